@@ -1,0 +1,7 @@
+#include "Log.h"
+
+int main()
+{
+    cocos2d::log("Tessivar: nothing to show yet");
+    return 0;
+}
