@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Ref.h"
+
+namespace cocos2d {
+
+class Event;
+class EventListener;
+class Node;
+
+// Delivers input events to listeners. Scene-graph listeners hear events
+// only while their node is running and not paused, the node drawn on top
+// first; fixed-priority listeners always hear them, lower priority first.
+class EventDispatcher : public Ref {
+public:
+    EventDispatcher();
+    ~EventDispatcher() override;
+
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* target, bool recursive = false);
+    void removeAllEventListeners();
+    void pauseEventListenersForTarget(Node* target, bool recursive = false);
+    void resumeEventListenersForTarget(Node* target, bool recursive = false);
+
+    void dispatchEvent(Event* event);
+
+    // Off while a scene transition runs: nothing is delivered.
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    bool isEnabled() const { return _enabled; }
+
+private:
+    struct Impl;
+    Impl* _impl;
+    bool _enabled = true;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace cocos2d {
+
+// Finds and reads the game's files. Bare names are looked up through the
+// search paths, which live under one resource root (the built or installed
+// data tree); absolute paths are used as they stand.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    // Drops the instance; the next getInstance starts afresh (tests use it
+    // after pointing the resource root elsewhere).
+    static void destroyInstance();
+
+    // The directory relative search paths hang under, ending with '/'.
+    // Taken from TESSIVAR_RESOURCE_ROOT, else the data/ folder next to the
+    // program, else the build's or the installed data tree.
+    const std::string& getResourceRoot() const { return _resourceRoot; }
+
+    // A relative path is taken under the resource root. Appended at the end
+    // unless front is true; a path already listed is not added twice.
+    void addSearchPath(const std::string& path, bool front = false);
+    // Absolute directories, each ending with '/'; the resource root first.
+    const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
+
+    // The full path of an existing file, or "" when no search path has it.
+    std::string fullPathForFilename(const std::string& filename) const;
+    bool isFileExist(const std::string& filename) const;
+
+    // Whole-file reads; "" and an empty vector when the file can't be read.
+    std::string getStringFromFile(const std::string& filename) const;
+    std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
+
+    // One member of a zip archive, optionally protected with the traditional
+    // PKWARE password. Returns a malloc'd buffer the caller frees, or null
+    // with *size 0 when the archive, the member or the password is wrong.
+    unsigned char* getFileDataFromZip(const std::string& zipFilePath, const std::string& memberName,
+                                      ssize_t* size, const std::string& password = "") const;
+
+    // Where the player's files live: TESSIVAR_WRITABLE_PATH when set, else
+    // $XDG_DATA_HOME/tessivar/ or ~/.local/share/tessivar/. Created on
+    // first use; ends with '/'.
+    std::string getWritablePath() const;
+
+private:
+    FileUtils();
+    static std::string findResourceRoot();
+
+    std::string _resourceRoot;
+    std::vector<std::string> _searchPaths;
+};
+
+} // namespace cocos2d

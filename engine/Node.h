@@ -1,0 +1,224 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AffineTransform.h"
+#include "Ref.h"
+#include "Types.h"
+
+namespace cocos2d {
+
+class Action;
+class ActionManager;
+class EventDispatcher;
+class Renderer;
+class Scene;
+class Scheduler;
+
+// The base of the scene graph. Positions are in the parent's space; the
+// default anchor point is (0, 0). Rotation is in degrees, clockwise.
+class Node : public Ref {
+public:
+    static constexpr int INVALID_TAG = -1;
+
+    static Node* create();
+
+    // ---- hierarchy ----
+    // Children are kept ordered by local z-order; among equal z-orders the
+    // order of insertion is kept.
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void addChild(Node* child, int localZOrder, const std::string& name);
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+    const std::vector<Node*>& getChildren() const { return _children; }
+    size_t getChildrenCount() const { return _children.size(); }
+    Node* getParent() const { return _parent; }
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
+    void removeFromParent();
+    virtual void removeFromParentAndCleanup(bool cleanup);
+    virtual void removeAllChildren();
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    virtual void reorderChild(Node* child, int localZOrder);
+    virtual void setLocalZOrder(int localZOrder);
+    int getLocalZOrder() const { return _localZOrder; }
+    virtual void sortAllChildren();
+    void setTag(int tag) { _tag = tag; }
+    int getTag() const { return _tag; }
+    void setName(const std::string& name) { _name = name; }
+    const std::string& getName() const { return _name; }
+    // The scene this node is in, or null.
+    Scene* getScene() const;
+
+    // ---- geometry ----
+    virtual void setPosition(const Vec2& position);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return _position; }
+    void getPosition(float* x, float* y) const { *x = _position.x; *y = _position.y; }
+    void setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
+    void setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
+    float getPositionX() const { return _position.x; }
+    float getPositionY() const { return _position.y; }
+    void setNormalizedPosition(const Vec2& position); // relative to the parent's content size
+    virtual void setRotation(float degrees);
+    float getRotation() const { return _rotation; }
+    virtual void setScale(float scale);
+    virtual void setScale(float scaleX, float scaleY);
+    virtual void setScaleX(float scaleX);
+    virtual void setScaleY(float scaleY);
+    float getScale() const { return _scaleX; }
+    float getScaleX() const { return _scaleX; }
+    float getScaleY() const { return _scaleY; }
+    virtual void setSkewX(float degrees);
+    virtual void setSkewY(float degrees);
+    float getSkewX() const { return _skewX; }
+    float getSkewY() const { return _skewY; }
+    virtual void setAnchorPoint(const Vec2& anchor);
+    const Vec2& getAnchorPoint() const { return _anchorPoint; }
+    const Vec2& getAnchorPointInPoints() const { return _anchorPointInPoints; }
+    virtual void setContentSize(const Size& size);
+    const Size& getContentSize() const { return _contentSize; }
+    virtual void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
+    // Bounding box of the content in the parent's space.
+    Rect getBoundingBox() const;
+
+    // ---- transforms ----
+    // An extra transform applied after the node's own (position, rotation,
+    // scale, skew, anchor); part of the node-to-parent transform.
+    void setAdditionalTransform(const AffineTransform& transform);
+    void clearAdditionalTransform();
+    virtual AffineTransform getNodeToParentTransform() const;
+    AffineTransform getParentToNodeTransform() const;
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const;
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    // The same, relative to the anchor point.
+    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+
+    // ---- appearance ----
+    virtual void setVisible(bool visible);
+    bool isVisible() const { return _visible; }
+    virtual void setOpacity(uint8_t opacity);
+    uint8_t getOpacity() const { return _realOpacity; }
+    uint8_t getDisplayedOpacity() const { return _displayedOpacity; }
+    virtual void setCascadeOpacityEnabled(bool enabled);
+    bool isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
+    virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+    virtual void setColor(const Color3B& color);
+    const Color3B& getColor() const { return _realColor; }
+    const Color3B& getDisplayedColor() const { return _displayedColor; }
+    virtual void setCascadeColorEnabled(bool enabled);
+    bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
+    virtual void updateDisplayedColor(const Color3B& parentColor);
+
+    // ---- user data ----
+    void setUserObject(Ref* object); // retained
+    Ref* getUserObject() const { return _userObject; }
+    void setUserData(void* data) { _userData = data; }
+    void* getUserData() const { return _userData; }
+
+    // ---- actions (run on the action manager, in real time) ----
+    Action* runAction(Action* action);
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
+    void stopAllActions();
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+    void setActionManager(ActionManager* actionManager);
+    ActionManager* getActionManager() const { return _actionManager; }
+
+    // ---- scheduling (on the node's scheduler, which may run a time scale) ----
+    virtual void update(float delta);
+    void scheduleUpdate();
+    void scheduleUpdateWithPriority(int priority);
+    void unscheduleUpdate();
+    void schedule(const std::function<void(float)>& callback, const std::string& key);
+    void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);
+    void scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    void unscheduleAllCallbacks();
+    void setScheduler(Scheduler* scheduler);
+    Scheduler* getScheduler() const { return _scheduler; }
+
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+
+    // ---- life cycle ----
+    // onEnter calls resume(), onExit calls pause(); both recurse into the
+    // children. pause()/resume() touch only this node's own updates,
+    // actions and event listeners.
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExitTransitionDidStart();
+    virtual void onExit();
+    // Stops actions and scheduled callbacks of this node and its children.
+    virtual void cleanup();
+    virtual void pause();
+    virtual void resume();
+    bool isRunning() const { return _running; }
+
+    // ---- drawing ----
+    // Draws the node and its children: children with negative z first,
+    // then the node itself, then the rest.
+    virtual void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags);
+    // Draws the node's own content; `transform` is node-to-world.
+    virtual void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags);
+
+    virtual bool init();
+
+protected:
+    Node();
+    ~Node() override;
+
+    void childrenSortIfNeeded();
+    void insertChild(Node* child, int z);
+    void detachChild(Node* child, bool cleanup);
+    void updateAnchorInPoints();
+    void cascadeOpacityToChildren();
+    void cascadeColorToChildren();
+
+    std::vector<Node*> _children; // retained
+    Node* _parent = nullptr;
+    int _localZOrder = 0;
+    uint64_t _orderOfArrival = 0; // keeps insertion order among equal z
+    bool _reorderChildDirty = false;
+    int _tag = INVALID_TAG;
+    std::string _name;
+
+    Vec2 _position;
+    float _rotation = 0.0f;
+    float _scaleX = 1.0f, _scaleY = 1.0f;
+    float _skewX = 0.0f, _skewY = 0.0f;
+    Vec2 _anchorPoint;
+    Vec2 _anchorPointInPoints;
+    Size _contentSize;
+    bool _ignoreAnchorPointForPosition = false;
+    AffineTransform _additionalTransform;
+    bool _useAdditionalTransform = false;
+
+    bool _visible = true;
+    uint8_t _realOpacity = 255, _displayedOpacity = 255;
+    Color3B _realColor = Color3B::WHITE, _displayedColor = Color3B::WHITE;
+    bool _cascadeOpacityEnabled = false;
+    bool _cascadeColorEnabled = false;
+
+    Ref* _userObject = nullptr;
+    void* _userData = nullptr;
+
+    bool _running = false;
+    ActionManager* _actionManager = nullptr; // retained
+    Scheduler* _scheduler = nullptr;         // retained
+    EventDispatcher* _eventDispatcher = nullptr; // retained
+};
+
+} // namespace cocos2d

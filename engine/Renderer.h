@@ -1,0 +1,63 @@
+#pragma once
+
+#include <vector>
+
+#include "Types.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace cocos2d {
+
+class Texture2D;
+
+// One vertex of a drawn triangle: position in world points (y up), colour
+// passed to the GPU as given (it modulates the texture), texture coordinates
+// in 0..1.
+struct V2F_C4B_T2F {
+    Vec2 position;
+    Color4B color;
+    Vec2 texCoords;
+};
+
+// Draws textured and plain triangles through one SDL_Renderer, windowed or
+// into an offscreen target. World points map to target pixels with y
+// flipped (origin at the bottom left).
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* renderer);
+    ~Renderer();
+
+    SDL_Renderer* getSDLRenderer() const { return _renderer; }
+
+    // Indexed triangles; a null texture draws flat colour. The blend
+    // function is applied as given (a custom blend mode).
+    void drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount,
+                       const int* indices, int indexCount, const BlendFunc& blend);
+    // One textured quad with corners bl, br, tl, tr (world points).
+    void drawQuad(Texture2D* texture, const V2F_C4B_T2F quad[4], const BlendFunc& blend);
+
+    // Offscreen drawing: everything drawn between push and pop lands in
+    // `target` (created with SDL_TEXTUREACCESS_TARGET); targets nest.
+    void pushTarget(SDL_Texture* target, int width, int height);
+    void popTarget();
+    void clear(const Color4B& color);
+
+    // Size in pixels of what is drawn into now (window or target).
+    Size getTargetSize() const;
+
+    // Triangles drawn since the last reset (for tests and the stats line).
+    int getDrawnTriangles() const { return _drawnTriangles; }
+    void resetStats() { _drawnTriangles = 0; }
+
+private:
+    struct Target {
+        SDL_Texture* texture;
+        int width, height;
+    };
+    SDL_Renderer* _renderer;
+    std::vector<Target> _targets;
+    int _drawnTriangles = 0;
+};
+
+} // namespace cocos2d
