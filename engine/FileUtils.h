@@ -22,7 +22,8 @@ public:
     const std::string& getResourceRoot() const { return _resourceRoot; }
 
     // A relative path is taken under the resource root. Appended at the end
-    // unless front is true; a path already listed is not added twice.
+    // unless front is true; a path already listed is not added twice (put in
+    // front, it moves there).
     void addSearchPath(const std::string& path, bool front = false);
     // Absolute directories, each ending with '/'; the resource root first.
     const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }

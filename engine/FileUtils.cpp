@@ -1,0 +1,275 @@
+#include "FileUtils.h"
+
+#include "Log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace cocos2d {
+
+namespace {
+
+FileUtils* s_instance = nullptr;
+
+// No member of our archives comes near this; a damaged header that claims
+// more must not make us allocate it.
+constexpr zip_uint64_t kMaxZipMemberSize = 256u * 1024u * 1024u;
+
+std::string withSlash(std::string dir)
+{
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string executableDir()
+{
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return "";
+    std::string exe(buf, static_cast<size_t>(n));
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "" : exe.substr(0, slash + 1);
+}
+
+// mkdir -p with private permissions for the directories we create.
+bool makeDirectories(const std::string& dir)
+{
+    if (dir.empty())
+        return false;
+    std::string partial;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = dir.find('/', pos + 1);
+        partial = dir.substr(0, pos);
+        if (partial.empty() || isDirectory(partial))
+            continue;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return isDirectory(dir);
+}
+
+std::string homeDirectory()
+{
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return home;
+    if (const passwd* pw = ::getpwuid(::getuid()))
+        if (pw->pw_dir && pw->pw_dir[0] == '/')
+            return pw->pw_dir;
+    return "";
+}
+
+} // namespace
+
+FileUtils* FileUtils::getInstance()
+{
+    if (!s_instance)
+        s_instance = new FileUtils();
+    return s_instance;
+}
+
+void FileUtils::destroyInstance()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+FileUtils::FileUtils()
+    : _resourceRoot(findResourceRoot())
+{
+    _searchPaths.push_back(_resourceRoot);
+}
+
+std::string FileUtils::findResourceRoot()
+{
+    const char* env = std::getenv("TESSIVAR_RESOURCE_ROOT");
+    if (env && env[0])
+        return withSlash(env);
+
+    std::vector<std::string> candidates;
+    std::string exeDir = executableDir();
+    if (!exeDir.empty()) {
+        candidates.push_back(exeDir + "data");
+        candidates.push_back(exeDir + "../share/tessivar");
+    }
+#ifdef TESSIVAR_BUILD_DATA_DIR
+    candidates.push_back(TESSIVAR_BUILD_DATA_DIR);
+#endif
+#ifdef TESSIVAR_INSTALL_DATA_DIR
+    candidates.push_back(TESSIVAR_INSTALL_DATA_DIR);
+#endif
+    for (const std::string& dir : candidates)
+        if (isDirectory(dir))
+            return withSlash(dir);
+    // Nothing found: keep the program's own directory so lookups fail cleanly.
+    return exeDir.empty() ? std::string("./") : exeDir;
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front)
+{
+    std::string full = withSlash(!path.empty() && path[0] == '/' ? path : _resourceRoot + path);
+    auto listed = std::find(_searchPaths.begin(), _searchPaths.end(), full);
+    if (listed != _searchPaths.end()) {
+        if (!front)
+            return;
+        _searchPaths.erase(listed); // moved to the front below
+    }
+    if (front)
+        _searchPaths.insert(_searchPaths.begin(), full);
+    else
+        _searchPaths.push_back(full);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const
+{
+    if (filename.empty())
+        return "";
+    if (filename[0] == '/')
+        return filename;
+    for (const std::string& dir : _searchPaths) {
+        std::string candidate = dir + filename;
+        if (isRegularFile(candidate))
+            return candidate;
+    }
+    return "";
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const
+{
+    std::string full = fullPathForFilename(filename);
+    return !full.empty() && isRegularFile(full);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) const
+{
+    std::vector<unsigned char> data = getDataFromFile(filename);
+    return std::string(data.begin(), data.end());
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const
+{
+    std::string full = fullPathForFilename(filename);
+    if (full.empty() || !isRegularFile(full))
+        return {};
+    std::ifstream in(full, std::ios::binary);
+    if (!in)
+        return {};
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return {};
+    return data;
+}
+
+unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, const std::string& memberName,
+                                             ssize_t* size, const std::string& password) const
+{
+    if (size)
+        *size = 0;
+    if (zipFilePath.empty() || memberName.empty())
+        return nullptr;
+
+    int err = 0;
+    zip_t* archive = zip_open(zipFilePath.c_str(), ZIP_RDONLY, &err);
+    if (!archive)
+        return nullptr;
+
+    unsigned char* buffer = nullptr;
+    zip_uint64_t total = 0;
+    bool ok = false;
+    zip_int64_t index = zip_name_locate(archive, memberName.c_str(), 0);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (index >= 0 && zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) == 0
+        && (st.valid & ZIP_STAT_SIZE) && st.size <= kMaxZipMemberSize) {
+        zip_file_t* member = password.empty()
+            ? zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0)
+            : zip_fopen_index_encrypted(archive, static_cast<zip_uint64_t>(index), 0, password.c_str());
+        if (member) {
+            // One spare byte so an empty member still gets a buffer of its own.
+            buffer = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(st.size) + 1));
+            if (buffer) {
+                ok = true;
+                while (total < st.size) {
+                    zip_int64_t n = zip_fread(member, buffer + total, st.size - total);
+                    if (n <= 0) {
+                        ok = false;
+                        break;
+                    }
+                    total += static_cast<zip_uint64_t>(n);
+                }
+                // Reading to the end lets libzip check the CRC: a wrong
+                // password that slipped past the header check fails here.
+                unsigned char probe;
+                if (ok && zip_fread(member, &probe, 1) != 0)
+                    ok = false;
+            }
+            if (zip_fclose(member) != 0)
+                ok = false;
+        }
+    }
+    zip_discard(archive);
+
+    if (!ok) {
+        std::free(buffer);
+        return nullptr;
+    }
+    if (size)
+        *size = static_cast<ssize_t>(total);
+    return buffer;
+}
+
+std::string FileUtils::getWritablePath() const
+{
+    std::string dir;
+    const char* env = std::getenv("TESSIVAR_WRITABLE_PATH");
+    if (env && env[0]) {
+        dir = env;
+    } else {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        // Relative values are invalid by the XDG rules and are ignored.
+        if (xdg && xdg[0] == '/') {
+            dir = withSlash(xdg) + "tessivar";
+        } else {
+            std::string home = homeDirectory();
+            if (home.empty())
+                return "";
+            dir = withSlash(home) + ".local/share/tessivar";
+        }
+    }
+    dir = withSlash(dir);
+    if (!makeDirectories(dir)) {
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            log("Can't create the writable directory %s: %s", dir.c_str(), std::strerror(errno));
+        }
+    }
+    return dir;
+}
+
+} // namespace cocos2d
