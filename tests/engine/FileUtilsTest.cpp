@@ -94,4 +94,99 @@ TEST_F(FileUtilsTest, MissingAndAbsoluteNames)
     EXPECT_EQ(files->getStringFromFile(root), "");
 }
 
+// Builds an archive with one member protected by the traditional PKWARE
+// password, the way the arena packer does.
+void writeZip(const std::string& path, const std::string& member, const std::string& content,
+              const char* password)
+{
+    int err = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(archive, nullptr);
+    zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+    ASSERT_NE(source, nullptr);
+    zip_int64_t index = zip_file_add(archive, member.c_str(), source, ZIP_FL_OVERWRITE);
+    ASSERT_GE(index, 0);
+    if (password) {
+        ASSERT_EQ(zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE, password), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+TEST_F(FileUtilsTest, ZipMemberReadsOnlyWithTheRightPassword)
+{
+    std::string text(5000, 'x');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + (i * 7) % 26);
+    std::string archive = root + "/level.bin";
+    writeZip(archive, "level.bin", text, "secret");
+    std::string plain = root + "/plain.zip";
+    writeZip(plain, "doc.json", "{}", nullptr);
+
+    ssize_t size = -1;
+    unsigned char* data = files->getFileDataFromZip(archive, "level.bin", &size, "secret");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), static_cast<size_t>(size)), text);
+    std::free(data);
+
+    data = files->getFileDataFromZip(plain, "doc.json", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), static_cast<size_t>(size)), "{}");
+    std::free(data);
+
+    // A copy cut short in the middle, as a broken download leaves it.
+    std::string whole = files->getStringFromFile(archive);
+    std::string truncated = root + "/truncated.bin";
+    writeFile(truncated, whole.substr(0, whole.size() / 2));
+    std::string garbage = root + "/garbage.bin";
+    writeFile(garbage, "this is not an archive at all");
+
+    struct Case { const char* what; std::string path; std::string member; std::string password; };
+    const Case failures[] = {
+        {"wrong password", archive, "level.bin", "secreT"},
+        {"no password", archive, "level.bin", ""},
+        {"missing member", archive, "other.bin", "secret"},
+        {"missing file", root + "/absent.bin", "level.bin", "secret"},
+        {"truncated archive", truncated, "level.bin", "secret"},
+        {"not an archive", garbage, "level.bin", "secret"},
+        {"empty path", "", "level.bin", "secret"},
+    };
+    for (const Case& c : failures) {
+        SCOPED_TRACE(c.what);
+        size = 123;
+        EXPECT_EQ(files->getFileDataFromZip(c.path, c.member, &size, c.password), nullptr);
+        EXPECT_EQ(size, 0);
+    }
+
+    // The password check in the member's header passes one wrong password in
+    // 256; those must still fail on the content's checksum.
+    int accepted = 0;
+    for (int i = 0; i < 1000; ++i) {
+        data = files->getFileDataFromZip(archive, "level.bin", &size, "guess" + std::to_string(i));
+        accepted += data != nullptr;
+        std::free(data);
+    }
+    EXPECT_EQ(accepted, 0);
+}
+
+TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithSlash)
+{
+    std::string wanted = root + "/save/deeper";
+    ::setenv("TESSIVAR_WRITABLE_PATH", wanted.c_str(), 1);
+    EXPECT_EQ(files->getWritablePath(), wanted + "/");
+    struct stat st;
+    ASSERT_EQ(::stat(wanted.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+
+    // Without the override the XDG data directory holds the game's folder.
+    ::unsetenv("TESSIVAR_WRITABLE_PATH");
+    std::string oldXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    ::setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
+    EXPECT_EQ(files->getWritablePath(), root + "/xdg/tessivar/");
+    EXPECT_EQ(::stat((root + "/xdg/tessivar").c_str(), &st), 0);
+    if (oldXdg.empty())
+        ::unsetenv("XDG_DATA_HOME");
+    else
+        ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+}
+
 } // namespace
