@@ -1,0 +1,146 @@
+#include "FileUtils.h"
+#include "UserDefault.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using cocos2d::UserDefault;
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Each test gets its own writable directory and a fresh store.
+class UserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tessivar-store-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ::setenv("TESSIVAR_WRITABLE_PATH", dir.c_str(), 1);
+        UserDefault::destroyInstance();
+    }
+    void TearDown() override
+    {
+        UserDefault::destroyInstance();
+        ::unsetenv("TESSIVAR_WRITABLE_PATH");
+        std::string cmd = "rm -rf '" + dir + "'";
+        (void)std::system(cmd.c_str());
+    }
+    UserDefault* reload()
+    {
+        UserDefault::destroyInstance();
+        return UserDefault::getInstance();
+    }
+    std::vector<std::string> filesInDir()
+    {
+        std::vector<std::string> names;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (dirent* e = ::readdir(d))
+                if (e->d_name[0] != '.')
+                    names.push_back(e->d_name);
+            ::closedir(d);
+        }
+        return names;
+    }
+    std::string dir;
+};
+
+TEST_F(UserDefaultTest, ValuesSurviveAReload)
+{
+    const std::pair<std::string, std::string> entries[] = {
+        {"plain", "value"},
+        {"k=with=equals", "v=also"},
+        {"#looks like a comment", "line\nbreak\r\tand\\backslash"},
+        {"unicode \xc3\xa9", std::string("nul\0inside", 10)},
+        {"empty", ""},
+        {"", "empty key"},
+    };
+    UserDefault* store = UserDefault::getInstance();
+    EXPECT_EQ(store->getFilePath(), dir + "/settings.txt");
+    for (const auto& e : entries)
+        store->setStringForKey(e.first.c_str(), e.second);
+    store->setStringForKey("plain", "changed");
+
+    store = reload();
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.first);
+        EXPECT_EQ(store->getStringForKey(e.first.c_str(), "default"), e.first == "plain" ? "changed" : e.second);
+    }
+    EXPECT_EQ(store->getStringForKey("absent", "fallback"), "fallback");
+    EXPECT_EQ(store->getStringForKey("absent"), "");
+    EXPECT_EQ(store->getStringForKey(nullptr, "fallback"), "fallback");
+    // Readable by a person: one line per key.
+    EXPECT_NE(readFile(store->getFilePath()).find("\nplain=changed\n"), std::string::npos);
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.txt"});
+}
+
+TEST_F(UserDefaultTest, DamagedFileIsKeptAsBackupAndTheStoreStartsEmpty)
+{
+    const std::string damaged = "key=value\nno separator here\n\x01\x02garbage";
+    { std::ofstream(dir + "/settings.txt", std::ios::binary) << damaged; }
+
+    UserDefault* store = UserDefault::getInstance();
+    EXPECT_EQ(store->getStringForKey("key", "default"), "default");
+
+    std::vector<std::string> names = filesInDir();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind("settings.txt.damaged-", 0), 0u) << names[0];
+    EXPECT_EQ(readFile(dir + "/" + names[0]), damaged);
+
+    store->setStringForKey("key", "fresh");
+    EXPECT_EQ(reload()->getStringForKey("key"), "fresh");
+    EXPECT_EQ(filesInDir().size(), 2u);
+}
+
+TEST_F(UserDefaultTest, KillDuringWritesLeavesTheOldOrTheNewStore)
+{
+    UserDefault* store = UserDefault::getInstance();
+    store->setStringForKey("other", "untouched");
+    store->setStringForKey("k", "old");
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Large values make a torn write easy to see.
+        for (int i = 0;; ++i)
+            store->setStringForKey("k", "new-" + std::to_string(i) + std::string(64 * 1024, 'x' + i % 3));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    store = reload();
+    std::string value = store->getStringForKey("k", "missing");
+    EXPECT_EQ(store->getStringForKey("other"), "untouched");
+    if (value != "old") {
+        ASSERT_EQ(value.rfind("new-", 0), 0u) << value.substr(0, 40);
+        size_t padding = value.find_first_of("xyz", 4);
+        ASSERT_NE(padding, std::string::npos);
+        EXPECT_EQ(value.size() - padding, 64u * 1024u);
+    }
+    // No backup: the file was never torn. The killed writer's leftover is cleared.
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.txt"});
+}
+
+} // namespace
