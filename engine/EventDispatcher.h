@@ -1,11 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include "Ref.h"
 
 namespace cocos2d {
 
 class Event;
 class EventListener;
+class EventTouch;
 class Node;
 
 // Delivers input events to listeners. Scene-graph listeners hear events
@@ -31,6 +34,8 @@ public:
     bool isEnabled() const { return _enabled; }
 
 private:
+    void dispatchTouchEvent(EventTouch* event, const std::vector<EventListener*>& order);
+
     struct Impl;
     Impl* _impl;
     bool _enabled = true;
