@@ -1,0 +1,189 @@
+#include "PartitionNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Renderer.h"
+
+namespace cocos2d {
+
+namespace {
+constexpr int kMaxCellsPerAxis = 4096; // keeps a tiny cell size from eating memory
+}
+
+PartitionNode* PartitionNode::create(const Rect& bounds, const Size& cellSize, const Size& margin)
+{
+    return createAutoreleased<PartitionNode>(bounds, cellSize, margin);
+}
+
+bool PartitionNode::init(const Rect& bounds, const Size& cellSize, const Size& margin)
+{
+    _bounds = bounds;
+    _margin = Size(std::max(0.0f, margin.width), std::max(0.0f, margin.height));
+    float w = std::max(0.0f, bounds.size.width), h = std::max(0.0f, bounds.size.height);
+    _columns = cellSize.width > 0.0f ? int(std::min<double>(std::ceil(w / cellSize.width), kMaxCellsPerAxis)) : 1;
+    _rows = cellSize.height > 0.0f ? int(std::min<double>(std::ceil(h / cellSize.height), kMaxCellsPerAxis)) : 1;
+    _columns = std::max(1, _columns);
+    _rows = std::max(1, _rows);
+    _cellSize = Size(_columns > 1 || cellSize.width > 0.0f ? std::max(cellSize.width, w / _columns) : w,
+                     _rows > 1 || cellSize.height > 0.0f ? std::max(cellSize.height, h / _rows) : h);
+    _cells.assign(size_t(_columns) * size_t(_rows), {});
+    return true;
+}
+
+void PartitionNode::cellRange(const Rect& box, int& x0, int& y0, int& x1, int& y1) const
+{
+    auto column = [this](float x) {
+        if (!(_cellSize.width > 0.0f))
+            return 0;
+        double c = std::floor((double(x) - _bounds.origin.x) / _cellSize.width);
+        return int(std::clamp(c, 0.0, double(_columns - 1)));
+    };
+    auto row = [this](float y) {
+        if (!(_cellSize.height > 0.0f))
+            return 0;
+        double r = std::floor((double(y) - _bounds.origin.y) / _cellSize.height);
+        return int(std::clamp(r, 0.0, double(_rows - 1)));
+    };
+    x0 = column(box.getMinX());
+    x1 = column(box.getMaxX());
+    y0 = row(box.getMinY());
+    y1 = row(box.getMaxY());
+}
+
+void PartitionNode::track(Node* child)
+{
+    if (!child || child->getParent() != this || _entryOf.count(child))
+        return;
+    uint32_t index = static_cast<uint32_t>(_entries.size());
+    _entries.push_back({child, child->getLocalZOrder(), _nextOrder++, 0});
+    _entryOf[child] = index;
+    int x0, y0, x1, y1;
+    cellRange(child->getBoundingBox(), x0, y0, x1, y1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            _cells[size_t(y) * _columns + x].push_back(index);
+}
+
+void PartitionNode::forget(Node* child)
+{
+    auto it = _entryOf.find(child);
+    if (it == _entryOf.end())
+        return;
+    _entries[it->second].node = nullptr;
+    _entryOf.erase(it);
+    ++_deadEntries;
+    if (_deadEntries > 64 && _deadEntries * 2 > _entries.size())
+        compact();
+}
+
+void PartitionNode::compact()
+{
+    // Rebuild the buckets from the children still present.
+    for (auto& cell : _cells)
+        cell.clear();
+    std::vector<Entry> live;
+    live.reserve(_entryOf.size());
+    for (const Entry& e : _entries)
+        if (e.node)
+            live.push_back(e);
+    _entries.clear();
+    _entryOf.clear();
+    _deadEntries = 0;
+    for (const Entry& e : live) {
+        track(e.node);
+        _entries.back().z = e.z;
+        _entries.back().order = e.order;
+    }
+}
+
+void PartitionNode::addChild(Node* child, int localZOrder, int tag)
+{
+    Node::addChild(child, localZOrder, tag);
+    track(child);
+}
+
+void PartitionNode::addChild(Node* child, int localZOrder, const std::string& name)
+{
+    Node::addChild(child, localZOrder, name);
+    track(child);
+}
+
+void PartitionNode::removeChild(Node* child, bool cleanup)
+{
+    if (!child || child->getParent() != this)
+        return;
+    forget(child);
+    Node::removeChild(child, cleanup);
+}
+
+void PartitionNode::removeAllChildrenWithCleanup(bool cleanup)
+{
+    Node::removeAllChildrenWithCleanup(cleanup);
+    for (auto& cell : _cells)
+        cell.clear();
+    _entries.clear();
+    _entryOf.clear();
+    _deadEntries = 0;
+    // Exit callbacks may have added children back.
+    for (Node* child : _children)
+        track(child);
+}
+
+void PartitionNode::reorderChild(Node* child, int localZOrder)
+{
+    Node::reorderChild(child, localZOrder);
+    auto it = _entryOf.find(child);
+    if (it != _entryOf.end()) {
+        _entries[it->second].z = localZOrder;
+        _entries[it->second].order = _nextOrder++;
+    }
+}
+
+void PartitionNode::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
+{
+    _drawnCount = 0;
+    if (!_visible || !renderer)
+        return;
+    AffineTransform transform = parentTransform * getNodeToParentTransform();
+    sortAllChildren();
+    if (_entryOf.empty())
+        return;
+
+    // The screen in this node's space, widened by the margin.
+    Size target = renderer->getTargetSize();
+    Rect view = transform.inverse().apply(Rect(0.0f, 0.0f, target.width, target.height));
+    view.origin.x -= _margin.width;
+    view.origin.y -= _margin.height;
+    view.size.width += 2.0f * _margin.width;
+    view.size.height += 2.0f * _margin.height;
+    if (++_frame == 0)
+        ++_frame; // stamp 0 means "never picked"
+    _picked.clear();
+    int x0, y0, x1, y1;
+    cellRange(view, x0, y0, x1, y1);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            for (uint32_t index : _cells[size_t(y) * _columns + x]) {
+                Entry& e = _entries[index];
+                if (e.node && e.stamp != _frame) {
+                    e.stamp = _frame;
+                    _picked.push_back(index);
+                }
+            }
+        }
+    }
+    std::sort(_picked.begin(), _picked.end(), [this](uint32_t a, uint32_t b) {
+        const Entry& ea = _entries[a];
+        const Entry& eb = _entries[b];
+        return ea.z != eb.z ? ea.z < eb.z : ea.order < eb.order;
+    });
+    for (uint32_t index : _picked) {
+        Node* child = _entries[index].node;
+        if (child->isVisible())
+            ++_drawnCount;
+        child->visit(renderer, transform, parentFlags);
+    }
+}
+
+} // namespace cocos2d
