@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// True when a debugger traces the process (a non-zero TracerPid).
+bool isDebuggerAttached();
+
+// Installs the handlers for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, on an
+// alternate stack: each writes a crash report through the store client
+// (SteamAPI_WriteMiniDump with the signal as the code) and ends the process
+// with status 255. Reports go to the writable directory.
+bool installCrashHandler();
+
+// Where reports are written; fixed outside any handler.
+void setCrashReportDirectory(const std::string& directory);
+
+// Async-signal-safe: writes crash-<time>-<pid>.txt starting with the comment
+// line. Returns false when the file can't be written.
+bool writeCrashReport(const char* comment, int signal, const void* signalInfo, unsigned buildId);
+
+} // namespace platform

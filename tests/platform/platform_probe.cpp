@@ -1,0 +1,66 @@
+// A stand-in for the game's main, driven by the platform tests:
+//   platform_probe crash <segv|raise-segv|abort|fpe|bus|ill> <comment>
+//   platform_probe restart <directory>
+#include "CrashHandler.h"
+#include "Restart.h"
+#include "steam_api.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int crash(const std::string& how, const char* comment)
+{
+    // As the game does: a debugger sees every fault where it happens.
+    if (!platform::isDebuggerAttached())
+        platform::installCrashHandler();
+    SteamAPI_SetMiniDumpComment("an older comment that must not show");
+    SteamAPI_SetMiniDumpComment(comment);
+    if (how == "segv") {
+        volatile int* nowhere = reinterpret_cast<volatile int*>(std::strtoul("16", nullptr, 10));
+        *nowhere = 1;
+    } else if (how == "raise-segv") {
+        std::raise(SIGSEGV);
+    } else if (how == "abort") {
+        std::abort();
+    } else if (how == "fpe") {
+        std::raise(SIGFPE);
+    } else if (how == "bus") {
+        std::raise(SIGBUS);
+    } else if (how == "ill") {
+        std::raise(SIGILL);
+    }
+    return 0;
+}
+
+int restart(const std::string& dir, char** argv)
+{
+    struct stat st;
+    if (::stat((dir + "/first").c_str(), &st) == 0) {
+        std::ofstream(dir + "/second") << ::getpid();
+        return 0;
+    }
+    std::ofstream(dir + "/first") << ::getpid();
+    if (!platform::requestRestart("Probe"))
+        return 3;
+    // Here the game's loop ends and its teardown runs.
+    platform::restartIfRequested(argv, "Probe");
+    return 4;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "crash") == 0)
+        return crash(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "restart") == 0)
+        return restart(argv[2], argv);
+    return 2;
+}
