@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -124,12 +125,15 @@ protected:
 
     // Runs the probe with the writable directory pointed at dir; returns the
     // wait status. A traced run has this process as its debugger.
-    int runProbe(std::vector<std::string> args, bool traced = false)
+    int runProbe(std::vector<std::string> args, bool traced = false,
+                 const std::string& program = TESSIVAR_PLATFORM_PROBE)
     {
-        args.insert(args.begin(), TESSIVAR_PLATFORM_PROBE);
+        args.insert(args.begin(), program);
         pid_t child = ::fork();
         if (child == 0) {
             ::setenv("TESSIVAR_WRITABLE_PATH", dir.c_str(), 1);
+            int err = ::open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            ::dup2(err, STDERR_FILENO);
             std::vector<char*> argv;
             for (std::string& a : args)
                 argv.push_back(&a[0]);
@@ -220,6 +224,21 @@ TEST_F(ProbeTest, RestartStartsTheProgramAgain)
     first >> firstPid;
     second >> secondPid;
     EXPECT_EQ(firstPid, secondPid); // exec keeps the process, replaces the program
+}
+
+TEST_F(ProbeTest, RestartWithoutItsProgramFileKeepsRunningAndSaysSo)
+{
+    std::string copy = dir + "/probe-copy";
+    std::string cmd = std::string("cp '") + TESSIVAR_PLATFORM_PROBE + "' '" + copy + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    int status = runProbe({"restart-orphaned", dir}, false, copy);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3); // refused, and the game carries on
+    EXPECT_FALSE(std::ifstream(dir + "/second").good());
+    std::stringstream err;
+    err << std::ifstream(dir + "/stderr.txt").rdbuf();
+    EXPECT_NE(err.str().find("Probe: The game must be restarted to apply this change."), std::string::npos)
+        << err.str();
 }
 
 TEST(Restart, OwnExecutableResolves)

@@ -1,6 +1,7 @@
 // A stand-in for the game's main, driven by the platform tests:
 //   platform_probe crash <segv|raise-segv|abort|fpe|bus|ill> <comment>
 //   platform_probe restart <directory>
+//   platform_probe restart-orphaned <directory>   (deletes its own file first)
 #include "CrashHandler.h"
 #include "Restart.h"
 #include "steam_api.h"
@@ -62,5 +63,10 @@ int main(int argc, char** argv)
         return crash(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "restart") == 0)
         return restart(argv[2], argv);
+    if (argc == 3 && std::strcmp(argv[1], "restart-orphaned") == 0) {
+        // An update that replaced the program while it ran looks like this.
+        ::unlink(platform::ownExecutable().c_str());
+        return restart(argv[2], argv);
+    }
     return 2;
 }
