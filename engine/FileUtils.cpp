@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -174,14 +173,34 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const
 {
     std::string full = fullPathForFilename(filename);
-    if (full.empty() || !isRegularFile(full))
+    if (full.empty())
         return {};
-    std::ifstream in(full, std::ios::binary);
-    if (!in)
+    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return {};
+    std::vector<unsigned char> data;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // Sized from the file, then read to its real end (it may have changed).
+        data.resize(static_cast<size_t>(st.st_size) + 1);
+        size_t used = 0;
+        for (;;) {
+            if (used == data.size())
+                data.resize(data.size() * 2);
+            ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                used = 0;
+                break;
+            }
+            if (n == 0)
+                break;
+            used += static_cast<size_t>(n);
+        }
+        data.resize(used);
+    }
+    ::close(fd);
     return data;
 }
 

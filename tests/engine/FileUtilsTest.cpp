@@ -90,6 +90,12 @@ TEST_F(FileUtilsTest, MissingAndAbsoluteNames)
     std::vector<unsigned char> data = files->getDataFromFile("bytes.bin");
     EXPECT_EQ(data, (std::vector<unsigned char>{'a', 0, 'b', 0xff}));
     EXPECT_TRUE(files->getDataFromFile("nope.bin").empty());
+
+    std::string big(300000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 31 + i / 977);
+    writeFile(root + "/big.bin", big);
+    EXPECT_EQ(files->getStringFromFile("big.bin"), big);
     EXPECT_EQ(files->getStringFromFile("nope.bin"), "");
     EXPECT_EQ(files->getStringFromFile(root), "");
 }
