@@ -386,3 +386,141 @@ def family_main(pictures, argv=None):
         return 0
     sys.stderr.write("usage: %s --list | --out DIR\n" % os.path.basename(sys.argv[0]))
     return 2
+
+
+# --- miniatures of the arena's inhabitants ------------------------------------
+# Small pictures of game objects for icons and level thumbnails, drawn in the
+# colours of their in-game images: pink microbes, purple antibodies with a red
+# eye, green lymph nodes, grey-blue mitochondria, lilac thrombocytes.
+
+MICROBE = (238, 112, 160)
+MICROBE_RIM = (176, 34, 92)
+DRONE = (92, 34, 110)
+DRONE_RIM = (46, 12, 58)
+EYE = (230, 20, 40)
+ZONE = (120, 200, 110)
+ZONE_RIM = (40, 130, 50)
+GRAVITON = (196, 206, 226)
+GRAVITON_RIM = (96, 108, 140)
+TRAP = (190, 160, 226)
+TRAP_RIM = (110, 70, 150)
+DEBRIS = (232, 196, 210)
+DEBRIS_RIM = (150, 70, 100)
+SPIKE = (200, 30, 50)
+WALL = (130, 70, 100)
+
+
+def _k(v):
+    return float(max(v, 0.6))
+
+
+def mini_microbe(svg, cx, cy, r, angle=0.0, kind="normal"):
+    """The player's microbe, heading along `angle` (degrees, screen, 0 = right)."""
+    rx, ry = {"normal": (r, r * 0.66), "fast": (r * 1.1, r * 0.5), "slow": (r * 0.9, r * 0.9)}[kind]
+    parts = []
+    for k, off in enumerate((-0.35, 0.0, 0.35)):
+        y0 = off * ry
+        pts = [(-rx * 0.9, y0), (-rx * 1.4, y0 + r * 0.18), (-rx * 1.85, y0 - r * 0.12), (-rx * 2.2, y0 + r * 0.1)]
+        parts.append(path(smooth_open(pts), fill="none", stroke=MICROBE_RIM, stroke_width=_k(r * 0.13),
+                          stroke_linecap="round"))
+    body = svg.radial([(0, lighten(MICROBE, 0.45)), (1, MICROBE)], fx=0.4, fy=0.35)
+    parts.append(ellipse(0, 0, rx, ry, fill=body, stroke=MICROBE_RIM, stroke_width=_k(r * 0.1)))
+    parts.append(circle(rx * 0.25, 0, r * 0.22, fill=MICROBE_RIM, opacity=0.55))
+    parts.append(ellipse(-rx * 0.15, -ry * 0.45, rx * 0.45, ry * 0.2, fill=WHITE, opacity=0.5))
+    return group(parts, transform="translate(%s %s) rotate(%s)" % (f(cx), f(cy), f(angle)))
+
+
+def mini_drone(svg, cx, cy, r, kind="dot"):
+    """An antibody: a dark purple body with a red eye (hunters are red)."""
+    parts = []
+    if kind == "hunter":
+        for i in range(4):
+            a = math.pi / 4 + i * math.pi / 2
+            x1, y1 = polar(0, 0, r * 1.5, a)
+            parts.append(path("M0,0 L%s,%s" % (f(x1), f(y1)), stroke=(200, 40, 50), stroke_width=_k(r * 0.3),
+                              stroke_linecap="round"))
+        parts.append(circle(0, 0, r, fill=(210, 50, 60), stroke=(110, 10, 20), stroke_width=_k(r * 0.12)))
+    elif kind == "hopper":
+        parts.append(path(poly_d([(0, -r * 1.2), (r * 1.1, r * 0.8), (-r * 1.1, r * 0.8)]), fill=DRONE,
+                          stroke=DRONE_RIM, stroke_width=_k(r * 0.14), stroke_linejoin="round"))
+    else:
+        spikes = star(0, 0, r * 1.3, r * 0.95, 10 if kind == "dot" else 6)
+        parts.append(path(poly_d(spikes), fill=DRONE_RIM))
+        parts.append(circle(0, 0, r, fill=DRONE, stroke=DRONE_RIM, stroke_width=_k(r * 0.1)))
+        if kind == "mine":
+            for i in range(6):
+                x1, y1 = polar(0, 0, r * 1.35, i * math.pi / 3)
+                parts.append(circle(x1, y1, r * 0.2, fill=(200, 40, 80)))
+    parts.append(ellipse(0, 0, r * 0.42, r * 0.28, fill=WHITE))
+    parts.append(circle(0, 0, r * 0.22, fill=EYE))
+    return group(parts, transform="translate(%s %s)" % (f(cx), f(cy)))
+
+
+def mini_zone(svg, cx, cy, r, core=True, rng=None):
+    """A lymph node: soft green tissue, speckled, with a darker core."""
+    rng = rng or random.Random(7)
+    body = svg.radial([(0, lighten(ZONE, 0.3), 0.95), (0.8, ZONE, 0.9), (1, ZONE, 0.0)])
+    parts = [circle(cx, cy, r, fill=body)]
+    for _ in range(int(6 + r / 3)):
+        a, d = rng.random() * 2 * math.pi, r * 0.75 * math.sqrt(rng.random())
+        x, y = polar(cx, cy, d, a)
+        parts.append(circle(x, y, max(r * 0.07, 0.8) * (0.7 + rng.random() * 0.6), fill=lighten(ZONE, 0.6),
+                            stroke=ZONE_RIM, stroke_width=_k(r * 0.015), opacity=0.8))
+    if core:
+        parts.append(circle(cx, cy, r * 0.3, fill=svg.radial([(0, lighten(GREEN, 0.5)), (1, (0, 150, 0))]),
+                            stroke=ZONE_RIM, stroke_width=_k(r * 0.04)))
+    return group(parts)
+
+
+def mini_graviton(svg, cx, cy, r, tint=GRAVITON):
+    """A mitochondrion: a grey-blue disc with a crown of suckers."""
+    parts = []
+    for i in range(8):
+        a = i * math.pi / 4
+        x1, y1 = polar(cx, cy, r * 1.05, a)
+        parts.append(circle(x1, y1, r * 0.2, fill=lighten(tint, 0.3), stroke=darken(tint, 0.45),
+                            stroke_width=_k(r * 0.06)))
+    parts.append(circle(cx, cy, r * 0.9, fill=svg.radial([(0, lighten(tint, 0.6)), (1, tint)], fx=0.4, fy=0.35),
+                        stroke=darken(tint, 0.45), stroke_width=_k(r * 0.08)))
+    parts.append(circle(cx, cy, r * 0.35, fill=darken(tint, 0.15)))
+    return group(parts)
+
+
+def mini_debris(svg, cx, cy, r, spiky=False, rng=None):
+    rng = rng or random.Random(11)
+    parts = []
+    if spiky:
+        parts.append(path(poly_d(star(cx, cy, r * 1.35, r * 0.95, 12)), fill=SPIKE, stroke=darken(SPIKE, 0.4),
+                          stroke_width=_k(r * 0.05), stroke_linejoin="round"))
+    parts.append(path(blob(cx, cy, r, 0.12, 9, rng), fill=svg.radial([(0, lighten(DEBRIS, 0.4)), (1, DEBRIS)]),
+                      stroke=DEBRIS_RIM, stroke_width=_k(r * 0.08)))
+    parts.append(path(blob(cx + r * 0.1, cy + r * 0.05, r * 0.5, 0.15, 7, rng), fill=(190, 90, 130), opacity=0.6))
+    return group(parts)
+
+
+def mini_trap(svg, cx, cy, r):
+    """A thrombocyte: a lilac bubble on little legs."""
+    parts = []
+    for i in range(5):
+        a = -math.pi / 2 + (i - 2) * 0.5
+        x1, y1 = polar(cx, cy, r * 1.35, -a)
+        parts.append(path("M%s,%s L%s,%s" % (f(cx), f(cy), f(x1), f(y1)), stroke=TRAP_RIM,
+                          stroke_width=_k(r * 0.12), stroke_linecap="round"))
+    parts.append(circle(cx, cy, r, fill=svg.radial([(0, lighten(TRAP, 0.55)), (1, TRAP)], fx=0.4, fy=0.35),
+                        stroke=TRAP_RIM, stroke_width=_k(r * 0.08)))
+    parts.append(circle(cx + r * 0.15, cy + r * 0.1, r * 0.3, fill=TRAP_RIM, opacity=0.4))
+    parts.append(ellipse(cx - r * 0.35, cy - r * 0.45, r * 0.3, r * 0.15, fill=WHITE, opacity=0.6))
+    return group(parts)
+
+
+def mini_indicator(svg, cx, cy, r, colour, angle=0.0):
+    """An off-screen marker: a ring with a pointer, tinted by what it marks."""
+    tip = polar(cx, cy, r * 1.6, math.radians(angle))
+    b1 = polar(cx, cy, r * 0.95, math.radians(angle + 28))
+    b2 = polar(cx, cy, r * 0.95, math.radians(angle - 28))
+    return group([
+        path(poly_d([b1, tip, b2]), fill=colour, stroke=darken(colour, 0.45), stroke_width=_k(r * 0.1),
+             stroke_linejoin="round"),
+        circle(cx, cy, r, fill=lighten(colour, 0.75), stroke=colour, stroke_width=_k(r * 0.25)),
+        circle(cx, cy, r * 1.12, fill="none", stroke=darken(colour, 0.45), stroke_width=_k(r * 0.06)),
+    ])
