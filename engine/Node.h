@@ -91,7 +91,8 @@ public:
 
     // ---- transforms ----
     // An extra transform applied after the node's own (position, rotation,
-    // scale, skew, anchor); part of the node-to-parent transform.
+    // scale, skew, anchor), in the parent's space; part of the
+    // node-to-parent transform.
     void setAdditionalTransform(const AffineTransform& transform);
     void clearAdditionalTransform();
     virtual AffineTransform getNodeToParentTransform() const;
@@ -176,16 +177,19 @@ public:
 
     virtual bool init();
 
-protected:
+    // Public so the create helpers can construct; hold nodes by reference
+    // counting, never delete them directly.
     Node();
     ~Node() override;
 
+protected:
     void childrenSortIfNeeded();
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     void updateAnchorInPoints();
     void cascadeOpacityToChildren();
     void cascadeColorToChildren();
+    void markTransformDirty() { _transformDirty = true; }
 
     std::vector<Node*> _children; // retained
     Node* _parent = nullptr;
@@ -216,6 +220,11 @@ protected:
     void* _userData = nullptr;
 
     bool _running = false;
+    bool _transitionFinished = false;
+    // The node-to-parent transform is rebuilt only after a change.
+    mutable AffineTransform _transform;
+    mutable bool _transformDirty = true;
+
     ActionManager* _actionManager = nullptr; // retained
     Scheduler* _scheduler = nullptr;         // retained
     EventDispatcher* _eventDispatcher = nullptr; // retained

@@ -56,7 +56,21 @@ T* createAutoreleased(Args&&... args)
         object->autorelease();
         return object;
     }
-    delete object;
+    if (object)
+        object->release(); // works with protected destructors
+    return nullptr;
+}
+
+// The same for creators whose init takes another name or arguments:
+// autoreleases `object` when `initialised`, else deletes it and gives null.
+template <class T> T* autoreleaseIfInitialised(T* object, bool initialised)
+{
+    if (object && initialised) {
+        object->autorelease();
+        return object;
+    }
+    if (object)
+        object->release();
     return nullptr;
 }
 

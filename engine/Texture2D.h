@@ -1,8 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include "Ref.h"
 #include "Types.h"
 
+struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 
@@ -17,18 +20,45 @@ public:
     // Wraps a texture this object then owns (e.g. a render target).
     static Texture2D* createWithSDLTexture(SDL_Texture* texture, int width, int height);
 
+    // Loads an image file (any format SDL_image reads). Null on failure.
+    static Texture2D* createWithFile(const std::string& fullPath);
+    // Raw RGBA8888 pixels, straight alpha, rows top to bottom.
+    static Texture2D* createWithRGBAData(const unsigned char* rgba, int width, int height);
+
+    // The renderer textures are made for. Set by the director when a view
+    // comes or goes; going away invalidates every live texture (SDL frees
+    // them with the renderer), so a late release can't double-free.
+    static void setSDLRenderer(SDL_Renderer* renderer);
+    static SDL_Renderer* getSDLRenderer();
+
+    // Filtering and wrapping, with the GL constants. Textures are always
+    // drawn with linear filtering; repeats are drawn by splitting quads
+    // (SDL has no wrap mode), so the wrap modes are recorded only.
+    struct TexParams {
+        unsigned int minFilter = 0x2601; // GL_LINEAR
+        unsigned int magFilter = 0x2601;
+        unsigned int wrapS = 0x812F;     // GL_CLAMP_TO_EDGE
+        unsigned int wrapT = 0x812F;
+    };
+    void setTexParameters(const TexParams& params);
+    const TexParams& getTexParameters() const { return _texParams; }
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+
     SDL_Texture* getSDLTexture() const { return _texture; }
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     Size getContentSize() const { return Size(float(_width), float(_height)); }
 
 protected:
-    Texture2D() = default;
+    Texture2D();
     ~Texture2D() override;
+    bool initWithSDLTexture(SDL_Texture* texture, int width, int height);
 
     SDL_Texture* _texture = nullptr;
     int _width = 0;
     int _height = 0;
+    TexParams _texParams;
 };
 
 } // namespace cocos2d

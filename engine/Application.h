@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+namespace cocos2d {
+
+// The program's application object: the game derives from it, constructs
+// one, and calls run(). The engine calls the hooks.
+class ApplicationProtocol {
+public:
+    virtual ~ApplicationProtocol() = default;
+
+    // The launch step: open the window, run the first scene. Returning
+    // false ends the run before the frame loop starts.
+    virtual bool applicationDidFinishLaunching() = 0;
+    // The window lost or regained the foreground.
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+    virtual void setAnimationInterval(float interval) = 0;
+    // Called before the launch step to set GLView::setGLContextAttrs.
+    virtual void initGLContextAttrs() {}
+};
+
+class Application : public ApplicationProtocol {
+public:
+    // The application constructed last (the game's delegate), or null.
+    static Application* getInstance();
+
+    Application();
+    ~Application() override;
+
+    // Runs the launch step once, then frames until Director::end; the
+    // frames are capped at the director's animation interval. Returns 0,
+    // or -1 without entering the loop when the launch step failed.
+    int run();
+
+    // Sets the frame interval (1/60 gives 60 frames per second at most).
+    void setAnimationInterval(float interval) override;
+
+    // Opens the address in the desktop's web browser; false when that
+    // can't be started.
+    bool openURL(const std::string& url);
+};
+
+} // namespace cocos2d

@@ -1,0 +1,324 @@
+#include "Director.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "ActionManager.h"
+#include "EventDispatcher.h"
+#include "GLView.h"
+#include "Renderer.h"
+#include "Scene.h"
+#include "Scheduler.h"
+#include "Texture2D.h"
+#include "TextureCache.h"
+#include "Transition.h"
+#include "Utils.h"
+
+namespace cocos2d {
+
+Director* Director::getInstance()
+{
+    // Lives for the whole process: nodes keep pointers to its services.
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director()
+    : _scheduler(new Scheduler()), _actionManager(new ActionManager()), _eventDispatcher(new EventDispatcher()),
+      _textureCache(new TextureCache())
+{
+}
+
+Director::~Director()
+{
+    purge();
+    setOpenGLView(nullptr);
+    _textureCache->release();
+    _eventDispatcher->release();
+    _actionManager->release();
+    _scheduler->release();
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Director::runWithScene(Scene* scene)
+{
+    if (!scene)
+        return;
+    if (_runningScene || !_scenesStack.empty()) {
+        replaceScene(scene);
+        return;
+    }
+    pushScene(scene);
+}
+
+void Director::replaceScene(Scene* scene)
+{
+    if (!scene)
+        return;
+    if (_scenesStack.empty()) {
+        pushScene(scene);
+        return;
+    }
+    _sendCleanupToScene = true;
+    scene->retain();
+    retire(_scenesStack.back());
+    _scenesStack.back() = scene;
+    _nextScene = scene;
+}
+
+void Director::pushScene(Scene* scene)
+{
+    if (!scene)
+        return;
+    _sendCleanupToScene = false;
+    scene->retain();
+    _scenesStack.push_back(scene);
+    _nextScene = scene;
+}
+
+void Director::popScene()
+{
+    popSceneWithTransition(nullptr);
+}
+
+void Director::popSceneWithTransition(const std::function<Scene*(Scene*)>& wrap)
+{
+    if (_scenesStack.empty())
+        return;
+    retire(_scenesStack.back());
+    _scenesStack.pop_back();
+    if (_scenesStack.empty()) {
+        _nextScene = nullptr;
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    Scene* below = _scenesStack.back();
+    Scene* shown = wrap ? wrap(below) : below;
+    if (shown && shown != below) {
+        shown->retain();
+        retire(below);
+        _scenesStack.back() = shown;
+    }
+    _nextScene = _scenesStack.back();
+}
+
+void Director::retire(Scene* scene)
+{
+    // Takes over the stack's reference.
+    _retired.push_back(scene);
+}
+
+void Director::retireScenes(Scene* handled)
+{
+    // Scenes that left the stack for good. The running scene and the scene
+    // a transition fades out get their exit and cleanup on their own road;
+    // any other leaving scene is cleaned up here. Release comes last, and
+    // the list is taken first: a cleanup may change scenes again.
+    std::vector<Scene*> retired;
+    retired.swap(_retired);
+    auto* transition = dynamic_cast<TransitionScene*>(_runningScene);
+    for (Scene* scene : retired) {
+        bool stillShown = scene == _runningScene || std::find(_scenesStack.begin(), _scenesStack.end(), scene) != _scenesStack.end();
+        bool fadingOut = transition && (transition->getOutScene() == scene || transition->getInScene() == scene);
+        if (scene != handled && !stillShown && !fadingOut)
+            scene->cleanup();
+    }
+    for (Scene* scene : retired)
+        scene->release();
+}
+
+void Director::setNextScene()
+{
+    Scene* next = _nextScene;
+    _nextScene = nullptr;
+    Scene* old = _runningScene;
+    if (next == old) {
+        retireScenes(old);
+        return;
+    }
+    auto* nextTransition = dynamic_cast<TransitionScene*>(next);
+    // A transition takes care of the scene it fades out; any other change
+    // ends the old scene here.
+    if (old && (!nextTransition || nextTransition->getOutScene() != old)) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        if (_sendCleanupToScene)
+            old->cleanup();
+    }
+    next->retain();
+    _runningScene = next;
+    retireScenes(old);
+    if (old)
+        old->release();
+    // The scene a transition brought in is running already.
+    if (!_runningScene->isRunning()) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::end() { _ended = true; }
+
+// ---------------------------------------------------------------- frames
+
+void Director::mainLoop()
+{
+    double now = utils::gettime();
+    float dt = 0.0f;
+    if (_nextDeltaTimeZero) {
+        _nextDeltaTimeZero = false;
+    } else {
+        dt = float(std::max(0.0, now - _lastFrameTime));
+    }
+    _lastFrameTime = now;
+    mainLoop(dt);
+}
+
+void Director::mainLoop(float dt)
+{
+    if (_ended)
+        return;
+    if (!_animationStopped) {
+        _deltaTime = dt;
+        // Actions run in real time, whatever scheduler a node uses.
+        _actionManager->update(dt);
+        _scheduler->update(dt);
+        if (_nextScene)
+            setNextScene();
+        drawScene();
+        ++_totalFrames;
+    }
+    AutoreleasePool::getCurrentPool()->clear();
+}
+
+void Director::drawScene()
+{
+    if (!_renderer || !_frameTarget)
+        return;
+    SDL_Renderer* sdl = _view->getSDLRenderer();
+    _renderer->resetStats();
+    _renderer->pushTarget(_frameTarget, int(_winSize.width), int(_winSize.height));
+    _renderer->clear(_clearColor);
+    if (_runningScene)
+        _runningScene->visit(_renderer, AffineTransform::IDENTITY, 0);
+    _renderer->popTarget();
+
+    // Show the frame, stretched over the window.
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    SDL_RenderCopy(sdl, _frameTarget, nullptr, nullptr);
+    SDL_RenderPresent(sdl);
+}
+
+void Director::stopAnimation() { _animationStopped = true; }
+
+void Director::startAnimation()
+{
+    _animationStopped = false;
+    _nextDeltaTimeZero = true; // the time away is not a frame
+}
+
+void Director::setAnimationInterval(double interval)
+{
+    if (interval > 0.0)
+        _animationInterval = interval;
+}
+
+void Director::purge()
+{
+    _nextScene = nullptr;
+    Scene* running = _runningScene;
+    _runningScene = nullptr;
+    if (running) {
+        if (running->isRunning()) {
+            running->onExitTransitionDidStart();
+            running->onExit();
+        }
+        running->cleanup();
+    }
+    // Every scene leaves for good.
+    _retired.insert(_retired.end(), _scenesStack.begin(), _scenesStack.end());
+    _scenesStack.clear();
+    retireScenes(running);
+    if (running)
+        running->release();
+
+    _scheduler->unscheduleAll();
+    _actionManager->removeAllActions();
+    _eventDispatcher->removeAllEventListeners();
+    _eventDispatcher->setEnabled(true);
+    AutoreleasePool::getCurrentPool()->clear();
+    _ended = false;
+    _animationStopped = false;
+    _nextDeltaTimeZero = true;
+    _sendCleanupToScene = false;
+}
+
+// ---------------------------------------------------------------- view
+
+void Director::releaseFrameTarget()
+{
+    if (_frameTarget) {
+        SDL_DestroyTexture(_frameTarget);
+        _frameTarget = nullptr;
+    }
+}
+
+void Director::setOpenGLView(GLView* view)
+{
+    if (view == _view)
+        return;
+    if (view)
+        view->retain();
+    if (_view) {
+        if (_renderer)
+            _renderer->flush();
+        releaseFrameTarget();
+        delete _renderer;
+        _renderer = nullptr;
+        _textureCache->removeAllTextures();
+        Texture2D::setSDLRenderer(nullptr);
+        _view->release();
+    }
+    _view = view;
+    _winSize = Size::ZERO;
+    if (!_view || !_view->getSDLRenderer())
+        return;
+
+    SDL_Renderer* sdl = _view->getSDLRenderer();
+    Texture2D::setSDLRenderer(sdl);
+    _winSize = _view->getFrameSize();
+    _frameTarget = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, int(_winSize.width),
+                                     int(_winSize.height));
+    if (_frameTarget) {
+        SDL_SetTextureBlendMode(_frameTarget, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(_frameTarget, SDL_ScaleModeLinear);
+    }
+    _renderer = new Renderer(sdl);
+    _nextDeltaTimeZero = true;
+}
+
+bool Director::readFrame(std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    if (!_renderer || !_frameTarget)
+        return false;
+    _renderer->pushTarget(_frameTarget, int(_winSize.width), int(_winSize.height));
+    bool ok = _renderer->readPixels(rgba, width, height);
+    _renderer->popTarget();
+    return ok;
+}
+
+bool Director::saveFrame(const std::string& pngPath)
+{
+    if (!_renderer || !_frameTarget)
+        return false;
+    _renderer->pushTarget(_frameTarget, int(_winSize.width), int(_winSize.height));
+    bool ok = _renderer->savePNG(pngPath);
+    _renderer->popTarget();
+    return ok;
+}
+
+} // namespace cocos2d

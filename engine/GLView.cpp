@@ -1,0 +1,181 @@
+#include "GLView.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "Application.h"
+#include "Director.h"
+#include "FileUtils.h"
+#include "InputTranslator.h"
+#include "Log.h"
+#include "Texture2D.h"
+
+namespace cocos2d {
+
+namespace {
+GLView::GLContextAttrs s_contextAttrs;
+} // namespace
+
+void GLView::setGLContextAttrs(GLContextAttrs& attrs) { s_contextAttrs = attrs; }
+
+GLView::GLContextAttrs GLView::getGLContextAttrs() { return s_contextAttrs; }
+
+GLViewImpl::GLViewImpl() = default;
+
+GLViewImpl::~GLViewImpl() { end(); }
+
+GLViewImpl* GLViewImpl::createWithRect(const std::string& title, const Rect& rect, float frameZoomFactor)
+{
+    auto* view = new GLViewImpl();
+    return autoreleaseIfInitialised(view, view->initWithRect(title, rect, frameZoomFactor, false));
+}
+
+GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& title)
+{
+    auto* view = new GLViewImpl();
+    return autoreleaseIfInitialised(view, view->initWithRect(title, Rect(), 1.0f, true));
+}
+
+GLViewImpl* GLViewImpl::create(const std::string& title)
+{
+    return createWithRect(title, Rect(0, 0, 960, 640), 1.0f);
+}
+
+bool GLViewImpl::initWithRect(const std::string& title, const Rect& rect, float frameZoomFactor, bool fullscreen)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("GLView: no video: %s", SDL_GetError());
+        return false;
+    }
+    int width = int(std::lround(rect.size.width));
+    int height = int(std::lround(rect.size.height));
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (fullscreen) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+            log("GLView: no display mode: %s", SDL_GetError());
+            return false;
+        }
+        width = mode.w;
+        height = mode.h;
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    if (width <= 0 || height <= 0)
+        return false;
+    float zoom = (frameZoomFactor > 0.0f && !fullscreen) ? frameZoomFactor : 1.0f;
+    int windowWidth = int(std::lround(width * zoom)), windowHeight = int(std::lround(height * zoom));
+
+    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                               windowHeight, flags);
+    if (!_window) {
+        log("GLView: can't open a window: %s", SDL_GetError());
+        return false;
+    }
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!_renderer) {
+        // Last resort: the software renderer (no custom blend modes).
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!_renderer) {
+        log("GLView: no renderer: %s", SDL_GetError());
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+        return false;
+    }
+    _frameSize = Size(float(width), float(height));
+    _fullscreen = fullscreen;
+    return true;
+}
+
+void GLViewImpl::end()
+{
+    for (auto& entry : _cursors)
+        SDL_FreeCursor(entry.second);
+    _cursors.clear();
+    if (_renderer) {
+        if (Texture2D::getSDLRenderer() == _renderer)
+            Texture2D::setSDLRenderer(nullptr);
+        SDL_DestroyRenderer(_renderer);
+        _renderer = nullptr;
+    }
+    if (_window) {
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
+}
+
+void GLViewImpl::hideCursor()
+{
+    _cursorVisible = false;
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+void GLViewImpl::showCursor()
+{
+    _cursorVisible = true;
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+bool GLViewImpl::setCursor(const std::string& filename, const Vec2& hotSpot)
+{
+    auto it = _cursors.find(filename);
+    if (it == _cursors.end()) {
+        std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
+        SDL_Surface* image = path.empty() ? nullptr : IMG_Load(path.c_str());
+        if (!image)
+            return false;
+        SDL_Cursor* cursor = SDL_CreateColorCursor(image, int(hotSpot.x), int(hotSpot.y));
+        SDL_FreeSurface(image);
+        if (!cursor)
+            return false;
+        it = _cursors.emplace(filename, cursor).first;
+    }
+    SDL_SetCursor(it->second);
+    return true;
+}
+
+void GLViewImpl::pollEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            Director::getInstance()->end();
+            break;
+        case SDL_WINDOWEVENT: {
+            Application* app = Application::getInstance();
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED:
+                if (!_inBackground) {
+                    _inBackground = true;
+                    if (app)
+                        app->applicationDidEnterBackground();
+                }
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED:
+                if (_inBackground) {
+                    _inBackground = false;
+                    if (app)
+                        app->applicationWillEnterForeground();
+                }
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                Director::getInstance()->end();
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        default:
+            dispatchSDLEvent(event);
+            break;
+        }
+    }
+}
+
+} // namespace cocos2d

@@ -1,0 +1,659 @@
+#include "Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ActionManager.h"
+#include "Director.h"
+#include "EventDispatcher.h"
+#include "Scene.h"
+#include "Scheduler.h"
+
+namespace cocos2d {
+
+namespace {
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+uint64_t s_globalOrderOfArrival = 0;
+} // namespace
+
+Node::Node()
+{
+    Director* director = Director::getInstance();
+    _scheduler = director->getScheduler();
+    _actionManager = director->getActionManager();
+    _eventDispatcher = director->getEventDispatcher();
+    safeRetain(_scheduler);
+    safeRetain(_actionManager);
+    safeRetain(_eventDispatcher);
+}
+
+Node::~Node()
+{
+    safeRelease(_userObject);
+    for (Node* child : _children) {
+        child->_parent = nullptr;
+        child->release();
+    }
+    _children.clear();
+    if (_actionManager)
+        _actionManager->removeAllActionsFromTarget(this);
+    if (_scheduler)
+        _scheduler->unscheduleAllForTarget(this);
+    if (_eventDispatcher)
+        _eventDispatcher->removeEventListenersForTarget(this);
+    safeRelease(_actionManager);
+    safeRelease(_scheduler);
+    safeRelease(_eventDispatcher);
+}
+
+Node* Node::create() { return createAutoreleased<Node>(); }
+
+bool Node::init() { return true; }
+
+// ---------------------------------------------------------------- hierarchy
+
+void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0, child ? child->_tag : INVALID_TAG); }
+
+void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->_tag : INVALID_TAG); }
+
+void Node::addChild(Node* child, int localZOrder, int tag)
+{
+    if (!child || child == this || child->_parent)
+        return; // a node has one parent; adding it twice would corrupt both lists
+    child->_tag = tag;
+    insertChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder, const std::string& name)
+{
+    if (!child || child == this || child->_parent)
+        return;
+    child->_name = name;
+    insertChild(child, localZOrder);
+}
+
+void Node::insertChild(Node* child, int z)
+{
+    child->retain();
+    child->_localZOrder = z;
+    child->_orderOfArrival = ++s_globalOrderOfArrival;
+    child->_parent = this;
+    _children.push_back(child);
+    _reorderChildDirty = true;
+
+    if (_cascadeOpacityEnabled)
+        child->updateDisplayedOpacity(_displayedOpacity);
+    if (_cascadeColorEnabled)
+        child->updateDisplayedColor(_displayedColor);
+
+    if (_running) {
+        child->onEnter();
+        if (_transitionFinished)
+            child->onEnterTransitionDidFinish();
+    }
+}
+
+Node* Node::getChildByTag(int tag) const
+{
+    if (tag == INVALID_TAG)
+        return nullptr;
+    for (Node* child : _children)
+        if (child->_tag == tag)
+            return child;
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const
+{
+    if (name.empty())
+        return nullptr;
+    for (Node* child : _children)
+        if (child->_name == name)
+            return child;
+    return nullptr;
+}
+
+Scene* Node::getScene() const
+{
+    const Node* node = this;
+    while (node->_parent)
+        node = node->_parent;
+    return dynamic_cast<Scene*>(const_cast<Node*>(node));
+}
+
+void Node::removeChild(Node* child, bool cleanup)
+{
+    if (!child || child->_parent != this)
+        return;
+    detachChild(child, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup)
+{
+    // Keep the child alive through its exit callbacks even if they drop
+    // the last other reference.
+    child->retain();
+    if (_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup)
+        child->cleanup();
+    auto it = std::find(_children.begin(), _children.end(), child);
+    if (it != _children.end()) {
+        _children.erase(it);
+        child->_parent = nullptr;
+        child->release();
+    }
+    child->release();
+}
+
+void Node::removeChildByTag(int tag, bool cleanup)
+{
+    if (Node* child = getChildByTag(tag))
+        removeChild(child, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup)
+{
+    if (Node* child = getChildByName(name))
+        removeChild(child, cleanup);
+}
+
+void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+
+void Node::removeFromParentAndCleanup(bool cleanup)
+{
+    if (_parent)
+        _parent->removeChild(this, cleanup);
+}
+
+void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+
+void Node::removeAllChildrenWithCleanup(bool cleanup)
+{
+    // Exit callbacks may add or remove children: work on a retained copy.
+    std::vector<Node*> children = _children;
+    for (Node* child : children)
+        child->retain();
+    for (Node* child : children)
+        if (child->_parent == this)
+            detachChild(child, cleanup);
+    for (Node* child : children)
+        child->release();
+}
+
+void Node::reorderChild(Node* child, int localZOrder)
+{
+    if (!child || child->_parent != this)
+        return;
+    child->_orderOfArrival = ++s_globalOrderOfArrival;
+    child->_localZOrder = localZOrder;
+    _reorderChildDirty = true;
+}
+
+void Node::setLocalZOrder(int localZOrder)
+{
+    if (_localZOrder == localZOrder)
+        return;
+    if (_parent)
+        _parent->reorderChild(this, localZOrder);
+    else
+        _localZOrder = localZOrder;
+}
+
+void Node::sortAllChildren()
+{
+    if (!_reorderChildDirty)
+        return;
+    std::stable_sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
+        if (a->_localZOrder != b->_localZOrder)
+            return a->_localZOrder < b->_localZOrder;
+        return a->_orderOfArrival < b->_orderOfArrival;
+    });
+    _reorderChildDirty = false;
+}
+
+void Node::childrenSortIfNeeded() { sortAllChildren(); }
+
+// ---------------------------------------------------------------- geometry
+
+void Node::setPosition(const Vec2& position)
+{
+    if (_position == position)
+        return;
+    _position = position;
+    markTransformDirty();
+}
+
+void Node::setNormalizedPosition(const Vec2& position)
+{
+    Size parentSize = _parent ? _parent->getContentSize() : Size::ZERO;
+    setPosition(Vec2(position.x * parentSize.width, position.y * parentSize.height));
+}
+
+void Node::setRotation(float degrees)
+{
+    if (_rotation == degrees)
+        return;
+    _rotation = degrees;
+    markTransformDirty();
+}
+
+void Node::setScale(float scale) { setScale(scale, scale); }
+
+void Node::setScale(float scaleX, float scaleY)
+{
+    _scaleX = scaleX;
+    _scaleY = scaleY;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float scaleX) { setScale(scaleX, _scaleY); }
+void Node::setScaleY(float scaleY) { setScale(_scaleX, scaleY); }
+
+void Node::setSkewX(float degrees)
+{
+    _skewX = degrees;
+    markTransformDirty();
+}
+
+void Node::setSkewY(float degrees)
+{
+    _skewY = degrees;
+    markTransformDirty();
+}
+
+void Node::setAnchorPoint(const Vec2& anchor)
+{
+    if (_anchorPoint == anchor)
+        return;
+    _anchorPoint = anchor;
+    updateAnchorInPoints();
+}
+
+void Node::setContentSize(const Size& size)
+{
+    if (_contentSize == size)
+        return;
+    _contentSize = size;
+    updateAnchorInPoints();
+}
+
+void Node::updateAnchorInPoints()
+{
+    _anchorPointInPoints = Vec2(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+    markTransformDirty();
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore)
+{
+    _ignoreAnchorPointForPosition = ignore;
+    markTransformDirty();
+}
+
+Rect Node::getBoundingBox() const
+{
+    return getNodeToParentTransform().apply(Rect(0, 0, _contentSize.width, _contentSize.height));
+}
+
+// ---------------------------------------------------------------- transforms
+
+void Node::setAdditionalTransform(const AffineTransform& transform)
+{
+    _additionalTransform = transform;
+    _useAdditionalTransform = true;
+    markTransformDirty();
+}
+
+void Node::clearAdditionalTransform()
+{
+    _useAdditionalTransform = false;
+    markTransformDirty();
+}
+
+AffineTransform Node::getNodeToParentTransform() const
+{
+    if (!_transformDirty)
+        return _transform;
+
+    // parent <- translate(position) * rotate * scale * skew * translate(-anchor) <- node
+    float x = _position.x, y = _position.y;
+    if (_ignoreAnchorPointForPosition) {
+        // The node's lower-left corner sits at its position.
+        x += _anchorPointInPoints.x * _scaleX;
+        y += _anchorPointInPoints.y * _scaleY;
+    }
+    // Clockwise degrees: a negative angle in y-up space.
+    float radians = -_rotation * kDegToRad;
+    float cs = 1.0f, sn = 0.0f;
+    if (_rotation != 0.0f) {
+        cs = std::cos(radians);
+        sn = std::sin(radians);
+    }
+    AffineTransform t{cs * _scaleX, sn * _scaleX, -sn * _scaleY, cs * _scaleY, x, y};
+    if (_skewX != 0.0f || _skewY != 0.0f) {
+        AffineTransform skew{1.0f, std::tan(_skewY * kDegToRad), std::tan(_skewX * kDegToRad), 1.0f, 0.0f, 0.0f};
+        t = t * skew;
+    }
+    if (!_anchorPointInPoints.isZero())
+        t = t * AffineTransform::translation(-_anchorPointInPoints.x, -_anchorPointInPoints.y);
+    if (_useAdditionalTransform)
+        t = _additionalTransform * t;
+
+    _transform = t;
+    _transformDirty = false;
+    return _transform;
+}
+
+AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+
+AffineTransform Node::getNodeToWorldTransform() const
+{
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = _parent; p; p = p->_parent)
+        t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
+{
+    return convertToNodeSpace(worldPoint) - _anchorPointInPoints;
+}
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const
+{
+    return convertToWorldSpace(nodePoint + _anchorPointInPoints);
+}
+
+// ---------------------------------------------------------------- appearance
+
+void Node::setVisible(bool visible) { _visible = visible; }
+
+void Node::setOpacity(uint8_t opacity)
+{
+    _realOpacity = opacity;
+    uint8_t parentOpacity = (_parent && _parent->_cascadeOpacityEnabled) ? _parent->_displayedOpacity : 255;
+    updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity)
+{
+    _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255);
+    if (_cascadeOpacityEnabled)
+        cascadeOpacityToChildren();
+}
+
+void Node::cascadeOpacityToChildren()
+{
+    for (Node* child : _children)
+        child->updateDisplayedOpacity(_displayedOpacity);
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled)
+{
+    if (_cascadeOpacityEnabled == enabled)
+        return;
+    _cascadeOpacityEnabled = enabled;
+    if (enabled) {
+        setOpacity(_realOpacity);
+    } else {
+        _displayedOpacity = _realOpacity;
+        for (Node* child : _children)
+            child->updateDisplayedOpacity(255);
+    }
+}
+
+void Node::setColor(const Color3B& color)
+{
+    _realColor = color;
+    Color3B parentColor = (_parent && _parent->_cascadeColorEnabled) ? _parent->_displayedColor : Color3B::WHITE;
+    updateDisplayedColor(parentColor);
+}
+
+void Node::updateDisplayedColor(const Color3B& parentColor)
+{
+    _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255);
+    _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255);
+    _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255);
+    if (_cascadeColorEnabled)
+        cascadeColorToChildren();
+}
+
+void Node::cascadeColorToChildren()
+{
+    for (Node* child : _children)
+        child->updateDisplayedColor(_displayedColor);
+}
+
+void Node::setCascadeColorEnabled(bool enabled)
+{
+    if (_cascadeColorEnabled == enabled)
+        return;
+    _cascadeColorEnabled = enabled;
+    if (enabled) {
+        setColor(_realColor);
+    } else {
+        _displayedColor = _realColor;
+        for (Node* child : _children)
+            child->updateDisplayedColor(Color3B::WHITE);
+    }
+}
+
+// ---------------------------------------------------------------- user data
+
+void Node::setUserObject(Ref* object)
+{
+    safeRetain(object);
+    safeRelease(_userObject);
+    _userObject = object;
+}
+
+// ---------------------------------------------------------------- actions
+
+Action* Node::runAction(Action* action)
+{
+    if (!action || !_actionManager)
+        return action;
+    _actionManager->addAction(action, this, !_running);
+    return action;
+}
+
+void Node::stopAction(Action* action)
+{
+    if (action && _actionManager)
+        _actionManager->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag)
+{
+    if (_actionManager)
+        _actionManager->removeActionByTag(tag, this);
+}
+
+void Node::stopAllActionsByTag(int tag)
+{
+    if (_actionManager)
+        _actionManager->removeAllActionsByTag(tag, this);
+}
+
+void Node::stopAllActions()
+{
+    if (_actionManager)
+        _actionManager->removeAllActionsFromTarget(this);
+}
+
+Action* Node::getActionByTag(int tag) const
+{
+    return _actionManager ? _actionManager->getActionByTag(tag, this) : nullptr;
+}
+
+size_t Node::getNumberOfRunningActions() const
+{
+    return _actionManager ? _actionManager->getNumberOfRunningActionsInTarget(this) : 0;
+}
+
+void Node::setActionManager(ActionManager* actionManager)
+{
+    if (actionManager == _actionManager)
+        return;
+    stopAllActions();
+    safeRetain(actionManager);
+    safeRelease(_actionManager);
+    _actionManager = actionManager;
+}
+
+// ---------------------------------------------------------------- scheduling
+
+void Node::update(float) {}
+
+void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+
+void Node::scheduleUpdateWithPriority(int priority)
+{
+    if (_scheduler)
+        _scheduler->scheduleUpdate(this, priority, !_running);
+}
+
+void Node::unscheduleUpdate()
+{
+    if (_scheduler)
+        _scheduler->unscheduleUpdate(this);
+}
+
+void Node::schedule(const std::function<void(float)>& callback, const std::string& key)
+{
+    schedule(callback, 0.0f, key);
+}
+
+void Node::schedule(const std::function<void(float)>& callback, float interval, const std::string& key)
+{
+    if (_scheduler)
+        _scheduler->schedule(callback, this, interval, Scheduler::REPEAT_FOREVER, 0.0f, !_running, key);
+}
+
+void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key)
+{
+    if (_scheduler)
+        _scheduler->schedule(callback, this, 0.0f, 0, delay, !_running, key);
+}
+
+void Node::unschedule(const std::string& key)
+{
+    if (_scheduler)
+        _scheduler->unschedule(key, this);
+}
+
+bool Node::isScheduled(const std::string& key) const { return _scheduler && _scheduler->isScheduled(key, this); }
+
+void Node::unscheduleAllCallbacks()
+{
+    if (_scheduler)
+        _scheduler->unscheduleAllForTarget(this);
+}
+
+void Node::setScheduler(Scheduler* scheduler)
+{
+    // Only this node's own updates move: its actions stay on the action
+    // manager, in real time.
+    if (scheduler == _scheduler)
+        return;
+    unscheduleAllCallbacks();
+    safeRetain(scheduler);
+    safeRelease(_scheduler);
+    _scheduler = scheduler;
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void Node::onEnter()
+{
+    _transitionFinished = false;
+    // Children may be added or removed by a child's onEnter: iterate a copy.
+    std::vector<Node*> children = _children;
+    for (Node* child : children)
+        child->onEnter();
+    resume();
+    _running = true;
+}
+
+void Node::onEnterTransitionDidFinish()
+{
+    _transitionFinished = true;
+    std::vector<Node*> children = _children;
+    for (Node* child : children)
+        child->onEnterTransitionDidFinish();
+}
+
+void Node::onExitTransitionDidStart()
+{
+    std::vector<Node*> children = _children;
+    for (Node* child : children)
+        child->onExitTransitionDidStart();
+}
+
+void Node::onExit()
+{
+    pause();
+    _running = false;
+    std::vector<Node*> children = _children;
+    for (Node* child : children)
+        child->onExit();
+}
+
+void Node::cleanup()
+{
+    stopAllActions();
+    unscheduleAllCallbacks();
+    std::vector<Node*> children = _children;
+    for (Node* child : children)
+        child->cleanup();
+}
+
+void Node::pause()
+{
+    if (_scheduler)
+        _scheduler->pauseTarget(this);
+    if (_actionManager)
+        _actionManager->pauseTarget(this);
+    if (_eventDispatcher)
+        _eventDispatcher->pauseEventListenersForTarget(this);
+}
+
+void Node::resume()
+{
+    if (_scheduler)
+        _scheduler->resumeTarget(this);
+    if (_actionManager)
+        _actionManager->resumeTarget(this);
+    if (_eventDispatcher)
+        _eventDispatcher->resumeEventListenersForTarget(this);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
+{
+    if (!_visible)
+        return;
+    AffineTransform transform = parentTransform * getNodeToParentTransform();
+    sortAllChildren();
+
+    size_t i = 0;
+    const size_t count = _children.size();
+    for (; i < count && _children[i]->_localZOrder < 0; ++i)
+        _children[i]->visit(renderer, transform, parentFlags);
+    draw(renderer, transform, parentFlags);
+    for (; i < _children.size(); ++i)
+        _children[i]->visit(renderer, transform, parentFlags);
+}
+
+void Node::draw(Renderer*, const AffineTransform&, uint32_t) {}
+
+} // namespace cocos2d

@@ -1,0 +1,154 @@
+#include "Texture2D.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unordered_set>
+#include <vector>
+
+#include "Log.h"
+
+namespace cocos2d {
+
+namespace {
+SDL_Renderer* s_renderer = nullptr;
+
+std::unordered_set<Texture2D*>& liveTextures()
+{
+    static std::unordered_set<Texture2D*> live;
+    return live;
+}
+
+// Multiplies colour by alpha in place; rows of `pitch` bytes, RGBA order.
+void premultiply(unsigned char* pixels, int width, int height, int pitch)
+{
+    for (int y = 0; y < height; ++y) {
+        unsigned char* p = pixels + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < width; ++x, p += 4) {
+            unsigned a = p[3];
+            if (a == 255)
+                continue;
+            p[0] = static_cast<unsigned char>((p[0] * a + 127) / 255);
+            p[1] = static_cast<unsigned char>((p[1] * a + 127) / 255);
+            p[2] = static_cast<unsigned char>((p[2] * a + 127) / 255);
+        }
+    }
+}
+
+SDL_Texture* uploadRGBA(const unsigned char* pixels, int width, int height, int pitch)
+{
+    if (!s_renderer || width <= 0 || height <= 0)
+        return nullptr;
+    SDL_Texture* texture =
+        SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture)
+        return nullptr;
+    if (SDL_UpdateTexture(texture, nullptr, pixels, pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+} // namespace
+
+Texture2D::Texture2D() { liveTextures().insert(this); }
+
+Texture2D::~Texture2D()
+{
+    liveTextures().erase(this);
+    if (_texture)
+        SDL_DestroyTexture(_texture);
+}
+
+void Texture2D::setSDLRenderer(SDL_Renderer* renderer)
+{
+    if (renderer == s_renderer)
+        return;
+    // Textures of the old renderer die with it.
+    for (Texture2D* texture : liveTextures())
+        texture->_texture = nullptr;
+    s_renderer = renderer;
+}
+
+SDL_Renderer* Texture2D::getSDLRenderer() { return s_renderer; }
+
+bool Texture2D::initWithSDLTexture(SDL_Texture* texture, int width, int height)
+{
+    if (!texture)
+        return false;
+    _texture = texture;
+    _width = width;
+    _height = height;
+    return true;
+}
+
+Texture2D* Texture2D::createWithSDLTexture(SDL_Texture* texture, int width, int height)
+{
+    auto* object = new Texture2D();
+    return autoreleaseIfInitialised(object, object->initWithSDLTexture(texture, width, height));
+}
+
+Texture2D* Texture2D::createWithRGBAData(const unsigned char* rgba, int width, int height)
+{
+    if (!rgba || width <= 0 || height <= 0)
+        return nullptr;
+    std::vector<unsigned char> pixels(rgba, rgba + static_cast<size_t>(width) * height * 4);
+    premultiply(pixels.data(), width, height, width * 4);
+    SDL_Texture* texture = uploadRGBA(pixels.data(), width, height, width * 4);
+    Texture2D* result = createWithSDLTexture(texture, width, height);
+    if (!result && texture)
+        SDL_DestroyTexture(texture);
+    return result;
+}
+
+Texture2D* Texture2D::createWithSurface(SDL_Surface* surface)
+{
+    if (!surface || !s_renderer)
+        return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba)
+        return nullptr;
+    SDL_LockSurface(rgba);
+    premultiply(static_cast<unsigned char*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
+    SDL_Texture* texture = uploadRGBA(static_cast<unsigned char*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
+    SDL_UnlockSurface(rgba);
+    int w = rgba->w, h = rgba->h;
+    SDL_FreeSurface(rgba);
+    Texture2D* result = createWithSDLTexture(texture, w, h);
+    if (!result && texture)
+        SDL_DestroyTexture(texture);
+    return result;
+}
+
+Texture2D* Texture2D::createWithFile(const std::string& fullPath)
+{
+    if (fullPath.empty() || !s_renderer)
+        return nullptr;
+    SDL_Surface* surface = IMG_Load(fullPath.c_str());
+    if (!surface) {
+        log("Texture2D: can't read image %s: %s", fullPath.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    Texture2D* texture = createWithSurface(surface);
+    SDL_FreeSurface(surface);
+    return texture;
+}
+
+void Texture2D::setTexParameters(const TexParams& params) { _texParams = params; }
+
+void Texture2D::setAntiAliasTexParameters()
+{
+    _texParams.minFilter = _texParams.magFilter = 0x2601;
+    if (_texture)
+        SDL_SetTextureScaleMode(_texture, SDL_ScaleModeLinear);
+}
+
+void Texture2D::setAliasTexParameters()
+{
+    _texParams.minFilter = _texParams.magFilter = 0x2600; // GL_NEAREST
+    if (_texture)
+        SDL_SetTextureScaleMode(_texture, SDL_ScaleModeNearest);
+}
+
+} // namespace cocos2d
