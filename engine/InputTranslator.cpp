@@ -50,7 +50,6 @@ const std::array<KeyCode, SDL_NUM_SCANCODES>& keyTable()
         set(SDL_SCANCODE_BACKSPACE, KeyCode::KEY_BACKSPACE);
         set(SDL_SCANCODE_TAB, KeyCode::KEY_TAB);
         set(SDL_SCANCODE_RETURN, KeyCode::KEY_KP_ENTER); // one Enter for the menus
-        set(SDL_SCANCODE_RETURN2, KeyCode::KEY_KP_ENTER);
         set(SDL_SCANCODE_KP_ENTER, KeyCode::KEY_KP_ENTER);
         set(SDL_SCANCODE_CAPSLOCK, KeyCode::KEY_CAPS_LOCK);
         set(SDL_SCANCODE_LSHIFT, KeyCode::KEY_LEFT_SHIFT);
@@ -59,10 +58,8 @@ const std::array<KeyCode, SDL_NUM_SCANCODES>& keyTable()
         set(SDL_SCANCODE_RCTRL, KeyCode::KEY_RIGHT_CTRL);
         set(SDL_SCANCODE_LALT, KeyCode::KEY_LEFT_ALT);
         set(SDL_SCANCODE_RALT, KeyCode::KEY_RIGHT_ALT);
-        set(SDL_SCANCODE_MENU, KeyCode::KEY_MENU);
         set(SDL_SCANCODE_APPLICATION, KeyCode::KEY_MENU);
         set(SDL_SCANCODE_LGUI, KeyCode::KEY_HYPER);
-        set(SDL_SCANCODE_RGUI, KeyCode::KEY_HYPER);
         set(SDL_SCANCODE_INSERT, KeyCode::KEY_INSERT);
         set(SDL_SCANCODE_HOME, KeyCode::KEY_HOME);
         set(SDL_SCANCODE_PAGEUP, KeyCode::KEY_PG_UP);
