@@ -533,7 +533,8 @@ void Label::draw(Renderer* renderer, const AffineTransform& transform, uint32_t 
 {
     if (!renderer || _lines.empty())
         return;
-    if (_textureDirty)
+    // A new renderer (the window was remade) drops every GPU texture.
+    if (_textureDirty || (_texture && !_texture->getSDLTexture()))
         rasterize();
     if (!_texture)
         return;
