@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Director.h"
+#include "EngineFixture.h"
 #include "EventDispatcher.h"
 #include "EventKeyboard.h"
 #include "EventListenerKeyboard.h"
@@ -16,6 +17,8 @@
 #include "EventMouse.h"
 #include "GLView.h"
 #include "InputTranslator.h"
+#include "Node.h"
+#include "Scene.h"
 #include "Touch.h"
 
 using namespace cocos2d;
@@ -228,6 +231,52 @@ TEST(EventTranslationWindowTest, CursorInPointsOfAZoomedWindow)
     director->getEventDispatcher()->removeEventListener(listener);
     director->setOpenGLView(nullptr);
     view->end();
+}
+
+// The whole road: SDL's queue, the window's event pump, a node's listener.
+class EventPumpTest : public EngineFixture {
+protected:
+    cocos2d::Size windowSize() const override { return cocos2d::Size(200, 100); }
+};
+
+TEST_F(EventPumpTest, ClickAndKeyReachANodeOfTheRunningScene)
+{
+    Scene* scene = Scene::create();
+    Node* button = Node::create();
+    scene->addChild(button);
+    runScene(scene);
+
+    std::vector<Vec2> clicks;
+    std::vector<KeyCode> keys;
+    auto* mouse = EventListenerMouse::create();
+    mouse->onMouseDown = [&](EventMouse* e) {
+        // What the menus do: the scene point is (x, y + window height).
+        clicks.emplace_back(e->getCursorX(), e->getCursorY() + director()->getWinSize().height);
+        e->stopPropagation();
+    };
+    auto* keyboard = EventListenerKeyboard::create();
+    keyboard->onKeyReleased = [&](KeyCode code, Event*) { keys.push_back(code); };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(mouse, button);
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboard, button);
+
+    const Uint32 windowId = SDL_GetWindowID(director()->getOpenGLView()->getSDLWindow());
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = windowId;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 50;
+    e.button.y = 25;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    e = SDL_Event{};
+    e.type = SDL_KEYUP;
+    e.key.windowID = windowId;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    director()->getOpenGLView()->pollEvents();
+
+    EXPECT_EQ(clicks, std::vector<Vec2>{Vec2(50, 75)});
+    EXPECT_EQ(keys, std::vector<KeyCode>{KeyCode::KEY_ESCAPE});
 }
 
 } // namespace
