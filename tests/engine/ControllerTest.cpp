@@ -42,6 +42,7 @@ protected:
         if (deviceIndex >= 0)
             detach();
         dispatcher->release();
+        AutoreleasePool::getCurrentPool()->clear();
     }
 
     // What the game's event pump does with the controller events.

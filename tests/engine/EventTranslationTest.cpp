@@ -30,7 +30,11 @@ using KeyCode = EventKeyboard::KeyCode;
 class EventTranslationTest : public ::testing::Test {
 protected:
     void SetUp() override { dispatcher = new EventDispatcher(); }
-    void TearDown() override { dispatcher->release(); }
+    void TearDown() override
+    {
+        dispatcher->release();
+        AutoreleasePool::getCurrentPool()->clear();
+    }
 
     static SDL_Event key(Uint32 type, SDL_Scancode scancode, Uint8 repeat = 0)
     {
