@@ -12,8 +12,12 @@ class EventTouch;
 class Node;
 
 // Delivers input events to listeners. Scene-graph listeners hear events
-// only while their node is running and not paused, the node drawn on top
-// first; fixed-priority listeners always hear them, lower priority first.
+// only while their node is running, not paused and in the running scene,
+// the node drawn on top first; fixed-priority listeners always hear them,
+// lower priority first: those below zero before the scene-graph listeners,
+// those of zero and above after them. Equal priorities, and listeners of
+// one node, go in the order they were added. A listener may be removed
+// and added again; adding one that is already added is ignored.
 class EventDispatcher : public Ref {
 public:
     EventDispatcher();
