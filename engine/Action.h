@@ -58,4 +58,16 @@ protected:
     float _duration = 0.0f;
 };
 
+namespace detail {
+// Points a retained member at a new object: the new one is retained, the
+// old one released (in that order, so re-setting the same object is safe).
+template <class T>
+void setRetained(T*& member, T* object)
+{
+    safeRetain(object);
+    safeRelease(member);
+    member = object;
+}
+} // namespace detail
+
 } // namespace cocos2d

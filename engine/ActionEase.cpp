@@ -8,9 +8,7 @@ bool ActionEase::initWithAction(ActionInterval* action)
 {
     if (!action)
         return false;
-    action->retain();
-    safeRelease(_inner);
-    _inner = action;
+    detail::setRetained(_inner, action);
     return initWithDuration(action->getDuration());
 }
 

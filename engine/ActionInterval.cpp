@@ -158,9 +158,7 @@ bool RepeatForever::init(ActionInterval* action)
 {
     if (!action)
         return false;
-    action->retain();
-    safeRelease(_inner);
-    _inner = action;
+    detail::setRetained(_inner, action);
     return initWithDuration(0.0f);
 }
 

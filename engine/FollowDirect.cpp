@@ -12,9 +12,7 @@ bool FollowDirect::init(Node* followed)
 {
     if (!followed)
         return false;
-    followed->retain();
-    safeRelease(_followed);
-    _followed = followed;
+    detail::setRetained(_followed, followed);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "ActionInterval.h"
 #include "ActionManager.h"
 #include "AffineTransform.h"
+#include "Animation.h"
 #include "Application.h"
 #include "AudioEngine.h"
 #include "CDT.h"
