@@ -1,0 +1,218 @@
+#include "EngineFixture.h"
+
+#include <cmath>
+
+#include "Node.h"
+#include "Scheduler.h"
+
+using namespace cocos2d;
+
+namespace {
+
+struct TransformCase {
+    const char* name;
+    Vec2 position;
+    float rotation;
+    float scaleX, scaleY;
+    Vec2 anchor;
+    Size size;
+    bool ignoreAnchor;
+    Vec2 local;    // a point in the node's space
+    Vec2 expected; // where it lands in the parent's space
+};
+
+} // namespace
+
+TEST(NodeTransform, PlacesPointsInTheParentsSpace)
+{
+    const TransformCase cases[] = {
+        {"plain translation", {10, 20}, 0, 1, 1, {0, 0}, {0, 0}, false, {1, 2}, {11, 22}},
+        {"rotation is clockwise", {0, 0}, 90, 1, 1, {0, 0}, {0, 0}, false, {1, 0}, {0, -1}},
+        {"scale per axis", {5, 5}, 0, 2, 3, {0, 0}, {0, 0}, false, {1, 1}, {7, 8}},
+        {"negative scale mirrors", {0, 0}, 0, -1, 1, {0, 0}, {0, 0}, false, {4, 1}, {-4, 1}},
+        {"anchor centres content", {100, 50}, 0, 1, 1, {0.5f, 0.5f}, {20, 10}, false, {10, 5}, {100, 50}},
+        {"anchor with scale", {100, 50}, 0, 2, 2, {0.5f, 0.5f}, {20, 10}, false, {0, 0}, {80, 40}},
+        {"anchor with rotation", {0, 0}, 90, 1, 1, {0.5f, 0.5f}, {20, 10}, false, {20, 5}, {0, -10}},
+        {"ignored anchor keeps the corner at the position", {30, 40}, 0, 1, 1, {0.5f, 0.5f}, {20, 10}, true,
+         {0, 0}, {30, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = Node::create();
+        node->setPosition(c.position);
+        node->setRotation(c.rotation);
+        node->setScale(c.scaleX, c.scaleY);
+        node->setAnchorPoint(c.anchor);
+        node->setContentSize(c.size);
+        node->setIgnoreAnchorPointForPosition(c.ignoreAnchor);
+        Vec2 p = node->getNodeToParentTransform().apply(c.local);
+        EXPECT_NEAR(p.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(p.y, c.expected.y, 1e-4f);
+        Vec2 back = node->getParentToNodeTransform().apply(p);
+        EXPECT_NEAR(back.x, c.local.x, 1e-4f);
+        EXPECT_NEAR(back.y, c.local.y, 1e-4f);
+    }
+    AutoreleasePool::getCurrentPool()->clear();
+}
+
+TEST(NodeTransform, HierarchyAndAdditionalTransformCompose)
+{
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    parent->setPosition(100, 0);
+    parent->setScale(2.0f);
+    child->setPosition(10, 10);
+    child->setRotation(180);
+    EXPECT_TRUE(child->convertToWorldSpace(Vec2(1, 0)).fuzzyEquals(Vec2(118, 20), 1e-4f));
+    EXPECT_TRUE(child->convertToNodeSpace(Vec2(118, 20)).fuzzyEquals(Vec2(1, 0), 1e-4f));
+
+    // The additional transform acts in the parent's space after the node's own.
+    child->setAdditionalTransform(AffineTransform::translation(0, 5));
+    EXPECT_TRUE(child->convertToWorldSpace(Vec2(1, 0)).fuzzyEquals(Vec2(118, 30), 1e-4f));
+    child->clearAdditionalTransform();
+    EXPECT_TRUE(child->convertToWorldSpace(Vec2(1, 0)).fuzzyEquals(Vec2(118, 20), 1e-4f));
+
+    // Skew: x leans by tan(skewX) per unit of y.
+    Node* skewed = Node::create();
+    skewed->setSkewX(45);
+    EXPECT_TRUE(skewed->getNodeToParentTransform().apply(Vec2(0, 2)).fuzzyEquals(Vec2(2, 2), 1e-4f));
+    AutoreleasePool::getCurrentPool()->clear();
+}
+
+TEST(NodeHierarchy, ChildrenSortByZKeepingInsertionOrder)
+{
+    Node* parent = Node::create();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    Node* d = Node::create();
+    parent->addChild(a, 1, 11);
+    parent->addChild(b, -1, 12);
+    parent->addChild(c, 1, 13);
+    parent->addChild(d, 0, 14);
+    parent->sortAllChildren();
+    std::vector<Node*> expected{b, d, a, c};
+    EXPECT_EQ(parent->getChildren(), expected);
+    EXPECT_EQ(parent->getChildByTag(13), c);
+    EXPECT_EQ(c->getParent(), parent);
+
+    // Re-setting a z moves the node behind the others of that z.
+    a->setLocalZOrder(1);
+    parent->sortAllChildren();
+    EXPECT_EQ(parent->getChildren(), expected);
+    a->setLocalZOrder(0);
+    parent->sortAllChildren();
+    expected = {b, d, a, c};
+    EXPECT_EQ(parent->getChildren(), expected);
+
+    parent->removeChildByTag(14);
+    EXPECT_EQ(d->getParent(), nullptr);
+    EXPECT_EQ(parent->getChildrenCount(), 3u);
+    // A node with a parent can't be added elsewhere.
+    Node* other = Node::create();
+    other->addChild(a);
+    EXPECT_EQ(a->getParent(), parent);
+    EXPECT_EQ(other->getChildrenCount(), 0u);
+    AutoreleasePool::getCurrentPool()->clear();
+}
+
+TEST(NodeAppearance, OpacityAndColourCascadeOnlyWhenEnabled)
+{
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    parent->setOpacity(128);
+    child->setOpacity(200);
+    EXPECT_EQ(child->getDisplayedOpacity(), 200);
+    parent->setCascadeOpacityEnabled(true);
+    EXPECT_EQ(child->getDisplayedOpacity(), 200 * 128 / 255);
+    Node* late = Node::create();
+    parent->addChild(late); // joins the cascade
+    EXPECT_EQ(late->getDisplayedOpacity(), 128);
+    parent->setCascadeOpacityEnabled(false);
+    EXPECT_EQ(child->getDisplayedOpacity(), 200);
+
+    parent->setCascadeColorEnabled(true);
+    parent->setColor(Color3B(255, 0, 128));
+    child->setColor(Color3B(255, 255, 255));
+    EXPECT_EQ(child->getDisplayedColor(), Color3B(255, 0, 128));
+    AutoreleasePool::getCurrentPool()->clear();
+}
+
+class NodeLifeCycleTest : public EngineFixture {
+protected:
+    std::vector<std::string> log; // outlives the scenes, which log until teardown
+};
+
+namespace {
+struct Probe : Node {
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    static Probe* make(std::vector<std::string>* log, const std::string& name)
+    {
+        Probe* p = new Probe();
+        p->log = log;
+        p->name = name;
+        p->autorelease();
+        return p;
+    }
+    void onEnter() override { log->push_back(name + " enter"); Node::onEnter(); }
+    void onExit() override { log->push_back(name + " exit"); Node::onExit(); }
+    void cleanup() override { log->push_back(name + " cleanup"); Node::cleanup(); }
+    void update(float) override { log->push_back(name + " update"); }
+};
+} // namespace
+
+TEST_F(NodeLifeCycleTest, RemovalCleansUpOnlyWhenAskedAndRecursively)
+{
+    Scene* scene = Scene::create();
+    runScene(scene);
+    Probe* parent = Probe::make(&log, "parent");
+    Probe* child = Probe::make(&log, "child");
+    parent->addChild(child);
+    scene->addChild(parent);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent enter", "child enter"}));
+    EXPECT_TRUE(parent->isRunning());
+
+    log.clear();
+    parent->retain();
+    scene->removeChild(parent, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent exit", "child exit"}));
+    EXPECT_FALSE(child->isRunning());
+
+    log.clear();
+    scene->addChild(parent);
+    parent->release();
+    child->scheduleUpdate();
+    advance(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent enter", "child enter", "child update"}));
+
+    log.clear();
+    parent->removeFromParentAndCleanup(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent exit", "child exit", "parent cleanup", "child cleanup"}));
+}
+
+TEST_F(NodeLifeCycleTest, ANodeThatIsNotRunningKeepsItsUpdatesPaused)
+{
+    Scene* scene = Scene::create();
+    runScene(scene);
+    Probe* probe = Probe::make(&log, "p");
+    probe->retain(); // outlives the frames before it joins the scene
+    probe->scheduleUpdate(); // not running yet: paused
+    advance(2);
+    EXPECT_TRUE(log.empty());
+    scene->addChild(probe);
+    probe->release();
+    log.clear();
+    advance(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"p update"}));
+    // pause() touches only this node's own updates.
+    probe->pause();
+    log.clear();
+    advance(1);
+    EXPECT_TRUE(log.empty());
+    probe->resume();
+    advance(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"p update"}));
+}
