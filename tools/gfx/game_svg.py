@@ -14,10 +14,11 @@ from svglib import blob as _blob, poly_d
 from svglib import rng_for as rng  # noqa: F401
 
 
-def svg(w, h, body, defs=""):
+def svg(w, h, body, defs="", scale=1):
+    """An SVG document drawn in a w x h box and rendered at scale times that."""
     d = "<defs>%s</defs>" % defs if defs else ""
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
-            'viewBox="0 0 %d %d">%s%s</svg>\n' % (w, h, w, h, d, body))
+            'viewBox="0 0 %d %d">%s%s</svg>\n' % (w * scale, h * scale, w, h, d, body))
 
 
 def radial(gid, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):

@@ -21,16 +21,18 @@ def cells_tile(name, count, rmin, rmax, stroke, fill, inner):
     # Large cells of a tissue: membranes with a faint inner edge and nuclei.
     r = rng(name)
     shapes = ""
-    for i in range(count):
-        x, y = r.uniform(0, TILE), r.uniform(0, TILE)
+    step = TILE / count  # one cell per square of a jittered grid: an even tissue
+    for i in range(count * count):
+        x = (i % count + 0.5) * step + r.uniform(-0.22, 0.22) * step
+        y = (i // count + 0.5) * step + r.uniform(-0.22, 0.22) * step
         rad = r.uniform(rmin, rmax)
         squash = r.uniform(0.75, 1.0)
         outline = blob(x, y, rad, rad * squash, 10, 0.08, r, r.uniform(0, 6.3))
-        shapes += ('<path d="%s" fill="%s" fill-opacity="0.35" stroke="%s" stroke-width="14" stroke-opacity="0.45"/>' % (outline, fill, stroke) +
+        shapes += ('<path d="%s" fill="%s" fill-opacity="0.3" stroke="%s" stroke-width="12" stroke-opacity="0.32"/>' % (outline, fill, stroke) +
                    '<path d="%s" fill="none" stroke="%s" stroke-width="4" stroke-opacity="0.5"/>' % (
                        blob(x, y, rad * 0.86, rad * 0.86 * squash, 10, 0.05, r), inner) +
                    '<path d="%s" fill="%s" fill-opacity="0.4"/>' % (blob(x + rad * 0.1, y, rad * 0.22, rad * 0.2, 7, 0.1, r), stroke))
-    return svg(TILE, TILE, wrapped(shapes, TILE, TILE))
+    return svg(TILE, TILE, wrapped(shapes, TILE, TILE), scale=2)
 
 
 def fibres_tile(name, count, colour, dots):
@@ -59,10 +61,13 @@ def plant_cells_tile(name):
     r = rng(name)
     shapes = ""
     for row in range(6):
-        y0 = row * TILE / 6
+        # rows and cell walls keep clear of the tile's edges, which then
+        # cross the cells' soft middles
+        y0 = row * TILE / 6 + TILE / 12
         widths = [r.uniform(70, 120) for _ in range(5)]
         widths = [w * TILE / sum(widths) for w in widths]  # a row spans the tile exactly
-        x = r.uniform(0, 60)
+        x = min(range(0, TILE, 4), key=lambda s: -min(min(abs((s + sum(widths[:k])) % TILE - e) for e in (0, TILE))
+                                                     for k in range(5)))
         for wdt in widths:
             h = TILE / 6 - 8
             a = r.uniform(-4, 4)
@@ -72,7 +77,7 @@ def plant_cells_tile(name):
                        '<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="#7d8a1c" fill-opacity="0.35"/>' % (
                            f(x + wdt / 2 + r.uniform(-10, 10)), f(y0 + TILE / 12), f(r.uniform(10, 16)), f(r.uniform(8, 12))))
             x += wdt
-    return svg(TILE, TILE, wrapped(shapes, TILE, TILE))
+    return svg(TILE, TILE, wrapped(shapes, TILE, TILE), scale=2)
 
 
 def speck(name, size, spots):
@@ -86,7 +91,7 @@ def speck(name, size, spots):
         k = r.uniform(0, 0.45)
         body += '<circle cx="%s" cy="%s" r="%s" fill="#cfcfcf" opacity="0.7"/>' % (
             f(c + c * k * math.cos(a)), f(c + c * k * math.sin(a)), f(c * r.uniform(0.08, 0.16)))
-    return svg(size, size, body, d)
+    return svg(size, size, body, d, scale=2)
 
 
 def green_cell():
@@ -99,11 +104,11 @@ def green_cell():
         a = r.uniform(0, 2 * math.pi)
         body += '<ellipse cx="%s" cy="%s" rx="12" ry="7" fill="#4f9a2a" opacity="0.55" transform="rotate(%s %s %s)"/>' % (
             f(128 + 70 * math.cos(a)), f(128 + 62 * math.sin(a)), f(math.degrees(a)), f(128 + 70 * math.cos(a)), f(128 + 62 * math.sin(a)))
-    return svg(256, 256, body, d)
+    return svg(256, 256, body, d, scale=2)
 
 
 IMAGES = {
-    "bg_thick": cells_tile("bg_thick", 14, 50, 100, "#b06890", "#f1d9e4", "#e9b9cf"),
+    "bg_thick": cells_tile("bg_thick", 4, 50, 66, "#b06890", "#f1d9e4", "#e9b9cf"),
     "bg_thin": fibres_tile("bg_thin", 16, "#a05c86", 24),
     "bg_set_2_thick": plant_cells_tile("bg_set_2_thick"),
     "bg_set_2_thin": fibres_tile("bg_set_2_thin", 12, "#7e8c26", 30),

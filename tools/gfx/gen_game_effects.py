@@ -162,11 +162,13 @@ def particle_bubble():
 
 
 def particle_speedup():
-    # A streak of speed: long along y, bright head.
-    d = linear("s", [(0, W, 1), (0.3, W, 0.8), (1, W, 0)]) + blur("b", 2)
-    body = ('<path d="M16,6 C26,6 28,20 26,60 L19,124 C18,127 14,127 13,124 L6,60 C4,20 6,6 16,6Z" fill="url(#s)" filter="url(#b)"/>' +
-            '<ellipse cx="16" cy="16" rx="7" ry="9" fill="%s"/>' % W)
-    return svg(32, 128, body, d)
+    # A spark of speed (particles are drawn square): a four-pointed glint
+    # with a soft halo.
+    d = radial("h", [(0, W, 0.9), (0.4, W, 0.35), (1, W, 0)])
+    spark = poly([(32, 2), (37, 27), (62, 32), (37, 37), (32, 62), (27, 37), (2, 32), (27, 27)])
+    body = ('<circle cx="32" cy="32" r="30" fill="url(#h)"/>' +
+            '<path d="%s" fill="%s"/>' % (spark, W))
+    return svg(64, 64, body, d)
 
 
 def near_miss():

@@ -20,8 +20,8 @@ from game_svg import (svg, radial, blur, smooth_open, blob,
                       poly, rng, f, run)
 
 # Hexagon pictures: flat-topped, corners on the left and right edges.
-HEX_SMALL = (256, 222)
-HEX_BIG = (512, 444)
+HEX_SMALL = (512, 444)
+HEX_BIG = (768, 666)
 
 PALETTES = {
     # living, calcified; normal and green environment
@@ -52,7 +52,7 @@ def cracks(r, cx, cy, R, n, width, colour):
     return '<g fill="none" stroke="%s" stroke-width="%s" stroke-linecap="round">%s</g>' % (colour, f(width), out)
 
 
-def tissue_piece(name, w, h, outline_d, kind, green, big):
+def tissue_piece(name, w, h, outline_d, kind, green, big, scale=1):
     """A hexagon or block of tissue, filling a w x h picture."""
     p = PALETTES[(kind, green)]
     r = rng(name)
@@ -89,7 +89,7 @@ def tissue_piece(name, w, h, outline_d, kind, green, big):
                       for b in (0, 2.1, 4.2)]), p["nucleus"] if i % 2 else p["detail"])
     body += '<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="#ffffff" opacity="0.35" transform="rotate(-30 %s %s)"/>' % (
         f(w * 0.32), f(h * 0.28), f(w * 0.12), f(h * 0.05), f(w * 0.32), f(h * 0.28))
-    return svg(w, h, body, d)
+    return svg(w, h, body, d, scale)
 
 
 def hex_piece(name, kind, green, big):
@@ -100,7 +100,7 @@ def hex_piece(name, kind, green, big):
 def rect_piece(name, kind, green):
     # A square block, stretched by the arena to any width and height.
     o = 'M12,4 H244 Q252,4 252,12 V244 Q252,252 244,252 H12 Q4,252 4,244 V12 Q4,4 12,4Z'
-    return tissue_piece(name, 256, 256, o, kind, green, False)
+    return tissue_piece(name, 256, 256, o, kind, green, False, scale=2)
 
 
 # Fog patches: each is a union of soft ellipses (cx, cy, rx, ry) in pixels.
