@@ -25,6 +25,8 @@ public:
     Value() = default;
     Value(bool v) : _type(Type::BOOLEAN) { _field.boolVal = v; }
     Value(int v) : _type(Type::INTEGER) { _field.intVal = v; }
+    // Stored as an int (blend factors and the like fit).
+    Value(unsigned int v) : _type(Type::INTEGER) { _field.intVal = static_cast<int>(v); }
     Value(float v) : _type(Type::FLOAT) { _field.floatVal = v; }
     Value(double v) : _type(Type::DOUBLE) { _field.doubleVal = v; }
     Value(const char* v);

@@ -24,6 +24,7 @@ TEST(ValueTest, ConversionsBetweenScalarKinds)
         {"true", Value(true), Value::Type::BOOLEAN, true, 1, 1.0f, "true"},
         {"int", Value(-42), Value::Type::INTEGER, true, -42, -42.0f, "-42"},
         {"zero int", Value(0), Value::Type::INTEGER, false, 0, 0.0f, "0"},
+        {"unsigned blend factor", Value(771u), Value::Type::INTEGER, true, 771, 771.0f, "771"},
         {"float", Value(2.75f), Value::Type::FLOAT, true, 2, 2.75f, "2.75"},
         {"negative float truncates", Value(-0.5f), Value::Type::FLOAT, true, 0, -0.5f, "-0.5"},
         {"double", Value(0.1), Value::Type::DOUBLE, true, 0, 0.1f, "0.1"},
