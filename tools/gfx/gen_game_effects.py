@@ -270,15 +270,18 @@ def sensor():
     d = (radial("s", [(0, "#c7d0ff", 1), (0.55, "#5a64f0", 1), (1, "#2a2fb0", 1)], fx=0.4, fy=0.38) +
          radial("g", [(0, "#8890ff", 0.45), (1, "#8890ff", 0)]) + blur("b", 3))
     dend = ""
-    for i in range(7):
-        a = 2 * math.pi * i / 7 + r.uniform(-0.2, 0.2)
-        pts = [(128 + 40 * math.cos(a), 128 + 40 * math.sin(a))]
-        rad, ang = 40, a
-        for k in range(3):
-            rad += r.uniform(22, 30)
-            ang += r.uniform(-0.3, 0.3)
-            pts.append((128 + rad * math.cos(ang), 128 + rad * math.sin(ang)))
-        dend += '<path d="%s" stroke-width="%s"/>' % (smooth_open(pts), f(r.uniform(9, 13)))
+    for i in range(6):
+        a = 2 * math.pi * i / 6 + r.uniform(-0.15, 0.15)
+        bend = r.uniform(-0.25, 0.25)
+        pts = [(128 + (40 + 22 * k) * math.cos(a + bend * k / 3), 128 + (40 + 22 * k) * math.sin(a + bend * k / 3))
+               for k in range(4)]
+        # thick at the cell body, thinner further out, forking at the tip
+        dend += '<path d="%s" stroke-width="13"/>' % smooth_open(pts[:3])
+        dend += '<path d="%s" stroke-width="8"/>' % smooth_open(pts)
+        tip, end = pts[-1], a + bend
+        for s in (-0.5, 0.5):
+            dend += '<path d="M%s,%s L%s,%s" stroke-width="5"/>' % (
+                f(tip[0]), f(tip[1]), f(tip[0] + 16 * math.cos(end + s)), f(tip[1] + 16 * math.sin(end + s)))
     body = ('<circle cx="128" cy="128" r="128" fill="url(#g)"/>' +
             '<g fill="none" stroke="#4048d0" stroke-linecap="round" opacity="0.85">%s</g>' % dend +
             '<path d="%s" fill="url(#s)" stroke="#20248a" stroke-width="5"/>' % blob(128, 128, 50, 48, 7, 0.06, r) +
