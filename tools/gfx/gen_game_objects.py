@@ -63,7 +63,8 @@ def debris_base(size, key):
             rad = c * (0.55 - 0.15 * k)
             pts.append((c + rad * math.cos(a + 0.3), c + rad * math.sin(a + 0.3)))
         cracks += '<path d="%s"/>' % smooth_open(pts)
-    body = ('<path d="%s" fill="url(#d)" stroke="#8e5a68" stroke-width="%s"/>' % (out, f(size / 60)) +
+    # several shells turn over each other, so each is a little translucent
+    body = ('<path d="%s" fill="url(#d)" fill-opacity="0.8" stroke="#8e5a68" stroke-width="%s"/>' % (out, f(size / 60)) +
             '<g fill="none" stroke="#a9737f" stroke-width="%s" stroke-linecap="round" opacity="0.7">%s</g>' % (f(size / 90), cracks))
     return svg(size, size, body, d)
 
@@ -73,8 +74,10 @@ def debris_inner(size, key):
     r = rng(key)
     c = size / 2
     d = radial("k", [(0, "#e8a8b8", 1), (0.7, "#b55a78", 1), (1, "#7e3050", 1)], fx=0.4, fy=0.36)
-    body = ('<path d="%s" fill="url(#k)" stroke="#5e2038" stroke-width="%s"/>' % (blob(c, c, c * 0.8, c * 0.76, 8, 0.08, r), f(size / 50)) +
-            '<path d="%s" fill="#f3c6d2" opacity="0.5"/>' % blob(c * 0.8, c * 0.75, c * 0.25, c * 0.18, 6, 0.1, r))
+    # drawn over the whole debris at nearly its full size: the kernel keeps
+    # to the middle of its picture so the shell shows around it
+    body = ('<path d="%s" fill="url(#k)" stroke="#5e2038" stroke-width="%s"/>' % (blob(c, c, c * 0.38, c * 0.35, 8, 0.08, r), f(size / 70)) +
+            '<path d="%s" fill="#f3c6d2" opacity="0.5"/>' % blob(c * 0.9, c * 0.88, c * 0.12, c * 0.09, 6, 0.1, r))
     return svg(size, size, body, d)
 
 
