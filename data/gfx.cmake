@@ -23,8 +23,21 @@ endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gfx-src/lossy.txt)
 
 set(GFX_OUTPUTS "")
+# Every picture name has one source; a second source of the same name would
+# silently compete for one output, so it stops the configuration instead.
+set_property(GLOBAL PROPERTY TESSIVAR_GFX_SOURCES "")
 function(tessivar_svg_to_webp svg)
   get_filename_component(name ${svg} NAME_WE)
+  get_property(known GLOBAL PROPERTY TESSIVAR_GFX_SOURCES)
+  foreach(entry ${known})
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 other_name)
+    if(other_name STREQUAL name)
+      list(GET pair 1 other_svg)
+      message(FATAL_ERROR "image ${name}.webp has two sources: ${other_svg} and ${svg}")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY TESSIVAR_GFX_SOURCES "${name}=${svg}")
   set(png ${GFX_PNG_DIR}/${name}.png)
   set(webp ${GFX_OUT}/${name}.webp)
   if(name IN_LIST GFX_LOSSY)
@@ -48,11 +61,15 @@ endforeach()
 
 # Generated families: each generator prints the names it writes with
 # --list (at configure time) and writes them into a folder with --out.
+# A generator is re-run when it or one of the shared helper modules (the
+# tools/gfx/*.py that are not generators themselves) changes.
 file(GLOB GFX_GENERATORS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/gfx/gen_*.py)
+file(GLOB GFX_HELPERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/gfx/*.py)
+list(REMOVE_ITEM GFX_HELPERS ${GFX_GENERATORS} "")
 foreach(gen ${GFX_GENERATORS})
   execute_process(COMMAND ${Python3_EXECUTABLE} ${gen} --list
     OUTPUT_VARIABLE gen_names RESULT_VARIABLE gen_rc OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT gen_rc EQUAL 0)
+  if(NOT gen_rc EQUAL 0 OR gen_names STREQUAL "")
     message(FATAL_ERROR "image generator ${gen} failed to list its outputs")
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${gen})
@@ -63,23 +80,23 @@ foreach(gen ${GFX_GENERATORS})
   foreach(n ${gen_names})
     list(APPEND gen_svgs ${gen_dir}/${n}.svg)
   endforeach()
-  file(GLOB gen_helpers ${CMAKE_SOURCE_DIR}/tools/gfx/*.py)
   add_custom_command(OUTPUT ${gen_svgs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${gen_dir}
     COMMAND ${Python3_EXECUTABLE} ${gen} --out ${gen_dir}
-    DEPENDS ${gen} ${gen_helpers}
+    DEPENDS ${gen} ${GFX_HELPERS}
     COMMENT "generating images with ${gen_id}" VERBATIM)
   foreach(svg ${gen_svgs})
     tessivar_svg_to_webp(${svg})
   endforeach()
 endforeach()
 
-# Physics shapes.
+# Physics shapes. A plain copy (not copy_if_different), so the copy is never
+# older than its source and an unchanged tree rebuilds nothing.
 file(GLOB SHAPE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shapes/*.json)
 foreach(shape ${SHAPE_FILES})
   get_filename_component(fname ${shape} NAME)
   add_custom_command(OUTPUT ${GFX_OUT}/${fname}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${shape} ${GFX_OUT}/${fname}
+    COMMAND ${CMAKE_COMMAND} -E copy ${shape} ${GFX_OUT}/${fname}
     DEPENDS ${shape} VERBATIM)
   list(APPEND GFX_OUTPUTS ${GFX_OUT}/${fname})
 endforeach()
