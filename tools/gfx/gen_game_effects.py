@@ -37,22 +37,24 @@ def boost_indicator():
 
 
 def collision_indicator():
-    # A splash of sparks where two bodies hit.
+    # A splash where two bodies hit (drawn twice as wide as high, across the
+    # contact normal): a bright crescent with sparks flying off it.
     r = rng("collision")
-    d = blur("b", 6) + radial("c", [(0, W, 1), (0.5, W, 0.6), (1, W, 0)])
+    d = blur("b", 5) + radial("c", [(0, W, 0.6), (0.5, W, 0.25), (1, W, 0)], cy=0.8, r=0.6)
     rays = ""
-    for i in range(14):
-        a = 2 * math.pi * i / 14 + r.uniform(-0.12, 0.12)
-        L = r.uniform(70, 120)
-        wdt = r.uniform(0.06, 0.11)
-        pts = [(128 + 18 * math.cos(a - wdt * 3), 128 + 18 * math.sin(a - wdt * 3)),
-               (128 + L * math.cos(a), 128 + L * math.sin(a)),
-               (128 + 18 * math.cos(a + wdt * 3), 128 + 18 * math.sin(a + wdt * 3))]
-        rays += '<path d="%s" fill="%s" opacity="%s"/>' % (poly(pts), W, f(r.uniform(0.6, 1)))
-    body = ('<circle cx="128" cy="128" r="60" fill="url(#c)"/>' +
-            '<g filter="url(#b)" opacity="0.6">%s</g>%s' % (rays, rays) +
-            '<circle cx="128" cy="128" r="16" fill="%s"/>' % W)
-    return svg(256, 256, body, d)
+    for i in range(11):
+        a = math.pi * (0.08 + 0.84 * i / 10) + r.uniform(-0.05, 0.05)
+        L = r.uniform(60, 110) * (0.6 + 0.4 * math.sin(a))
+        wdt = r.uniform(0.05, 0.08)
+        pts = [(128 + 40 * math.cos(a - wdt * 3), 120 - 40 * math.sin(a - wdt * 3)),
+               (128 + (40 + L) * math.cos(a), 120 - (40 + L) * math.sin(a)),
+               (128 + 40 * math.cos(a + wdt * 3), 120 - 40 * math.sin(a + wdt * 3))]
+        rays += '<path d="%s" opacity="%s"/>' % (poly(pts), f(r.uniform(0.6, 1)))
+    crescent = "M40,120 C60,60 196,60 216,120 C186,92 70,92 40,120Z"
+    body = ('<rect width="256" height="128" fill="url(#c)"/>' +
+            '<g fill="%s" filter="url(#b)" opacity="0.6">%s</g><g fill="%s">%s</g>' % (W, rays, W, rays) +
+            '<path d="%s" fill="%s" filter="url(#b)"/><path d="%s" fill="%s"/>' % (crescent, W, crescent, W))
+    return svg(256, 128, body, d)
 
 
 def death_indicator():
@@ -172,16 +174,16 @@ def particle_speedup():
 
 
 def near_miss():
-    # Two swooshes that curl past each other.
-    d = blur("b", 4)
-    a = "M30,170 C70,80 170,50 232,70"
-    b = "M226,86 C186,176 86,206 24,186"
-    strokes = ""
-    for path, w in ((a, 14), (b, 14)):
-        strokes += '<path d="%s" fill="none" stroke="%s" stroke-width="%d" stroke-linecap="round"/>' % (path, W, w)
-    body = ('<g filter="url(#b)" opacity="0.7">%s</g>%s' % (strokes, strokes) +
-            '<path d="M60,128 C90,100 150,100 196,128" fill="none" stroke="#dddddd" stroke-width="6" stroke-linecap="round" stroke-dasharray="4 16"/>')
-    return svg(256, 256, body, d)
+    # A close shave (drawn half as wide as high): two streaks of wind
+    # bowing past each other along the length of the mark.
+    d = blur("b", 4) + linear("s", [(0, W, 0), (0.5, W, 1), (1, W, 0)])
+    a = "M40,14 C10,80 14,176 52,242"
+    b = "M88,14 C118,80 114,176 76,242"
+    strokes = "".join('<path d="%s" fill="none" stroke="url(#s)" stroke-width="12" stroke-linecap="round"/>' % p
+                      for p in (a, b))
+    body = ('<g filter="url(#b)" opacity="0.8">%s</g>%s' % (strokes, strokes) +
+            '<path d="M64,40 V216" stroke="%s" stroke-width="6" stroke-linecap="round" stroke-dasharray="3 18" opacity="0.8"/>' % W)
+    return svg(128, 256, body, d)
 
 
 def proximity():
