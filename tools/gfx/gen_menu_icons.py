@@ -360,7 +360,19 @@ def motion_animation():
     return s.text()
 
 
-PICTURES = {
+def zoomed(make, k=1.12, size=N):
+    """The glyph enlarged about the middle: button icons are drawn at only
+    0.4 of the button, so they use their whole square."""
+    def wrapped():
+        text = make()
+        head, rest = text.split(">", 1)
+        shift = size * (1 - k) / 2
+        return '%s><g transform="translate(%s %s) scale(%s)">%s' % (
+            head, f(shift), f(shift), f(k), rest.replace("</svg>", "</g></svg>"))
+    return wrapped
+
+
+BUTTON_ICONS = {
     "menu_back_button": back,
     "menu_continue": cont,
     "menu_accept": accept,
@@ -376,18 +388,22 @@ PICTURES = {
     "menu_sensitivity_high": sensitivity(2),
     "menu_buy_button": buy,
     "menu_facebook": share,
-    "menu_pause": pause,
     "menu_survival": survival,
     "menu_infect": infect,
     "menu_tutorial": tutorial,
     "bonus_icon_time": bonus_time,
     "bonus_icon_health": bonus_health,
+}
+
+PICTURES = {name: zoomed(make) for name, make in BUTTON_ICONS.items()}
+PICTURES.update({
+    "menu_pause": pause,
     "notification_keyboard": keyboard,
     "notification_mouse": mouse,
     "notification_joypad": joypad,
     "notification_motion": motion,
     "notification_motion_animation": motion_animation,
-}
+})
 
 if __name__ == "__main__":
     sys.exit(family_main(PICTURES))
