@@ -1,7 +1,33 @@
-#include "Log.h"
+#include "Application.h"
+#include "Director.h"
+#include "GLView.h"
+#include "Showcase.h"
+
+namespace {
+
+// Until the game's own screens land, the program shows the engine's
+// showcase in a window.
+class ShowcaseApp : public cocos2d::Application {
+public:
+    bool applicationDidFinishLaunching() override
+    {
+        auto* director = cocos2d::Director::getInstance();
+        auto* view = cocos2d::GLViewImpl::createWithRect("Tessivar", cocos2d::Rect(0, 0, 1024, 768));
+        if (!view)
+            return false;
+        director->setOpenGLView(view);
+        director->setAnimationInterval(1.0 / 60);
+        director->runWithScene(showcase::ShowcaseScene::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override { cocos2d::Director::getInstance()->stopAnimation(); }
+    void applicationWillEnterForeground() override { cocos2d::Director::getInstance()->startAnimation(); }
+};
+
+} // namespace
 
 int main()
 {
-    cocos2d::log("Tessivar: nothing to show yet");
-    return 0;
+    ShowcaseApp app;
+    return app.run();
 }
