@@ -11,8 +11,8 @@ The empty slots are the same hexagon as a hollow socket.
 import math
 import sys
 
-from svglib import (BLUE, DEEP_GREEN, GREEN, ORANGE, OUTLINE, PINK, TEXT, WHITE, Svg, arc_d, circle, darken, f,
-                    family_main, lighten, outlined_fill, outlined_stroke, path, poly_d, polar, regular, sheen)
+from svglib import (DEEP_GREEN, GREEN, ORANGE, PINK, TEXT, WHITE, Svg, arc_d, circle, darken, f, family_main,
+                    lighten, outlined_fill, outlined_stroke, path, poly_d, polar, regular, sheen)
 
 N = 128
 C = 64

@@ -5,9 +5,9 @@ with a miniature of what makes the arena what it is."""
 import math
 import sys
 
-from svglib import (DRONE_RIM, GREEN, ORANGE, TEXT, WALL, WHITE, Svg, blob, circle, darken, f, family_main,
-                    group, lighten, mini_debris, mini_drone, mini_graviton, mini_microbe, mini_trap, mini_zone, path,
-                    poly_d, polar, regular, rng_for, smooth_closed, smooth_open)
+from svglib import (GREEN, TEXT, WALL, WHITE, Svg, blob, circle, darken, family_main, group, lighten, mini_debris,
+                    mini_drone, mini_graviton, mini_microbe, mini_trap, mini_zone, path, poly_d, polar, regular,
+                    rng_for, smooth_open)
 
 N = 192
 C = 96

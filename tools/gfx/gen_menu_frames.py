@@ -10,9 +10,9 @@ cytoplasm disc, an outer membrane and an inner ring of vesicles.
 import math
 import sys
 
-from svglib import (BLUE_2, GREEN, GROUND, OUTLINE, TEXT, WHITE, DEEP_GREEN, Svg, blob, circle, darken,
-                    ellipse, f, family_main, glow, group, lighten, mix, outlined_stroke, path,
-                    polar, rect, ring_d, rng_for, sheen, smooth_closed, wavy_ring)
+from svglib import (BLUE_2, GREEN, GROUND, OUTLINE, TEXT, WHITE, DEEP_GREEN, Svg, blob, circle, darken, ellipse, f,
+                    family_main, glow, group, lighten, mix, outlined_stroke, path, polar, rect, rng_for, sheen,
+                    smooth_closed, wavy_ring)
 
 BUTTON = 320
 

@@ -9,9 +9,9 @@ rim, a lighter top and a wet glint, so they read like the captions beside them.
 import math
 import sys
 
-from svglib import (BLUE_2, DEEP_GREEN, GREEN, ORANGE, OUTLINE, PINK, TEXT, WHITE, Svg, arc_d, circle, darken,
-                    ellipse, f, family_main, group, lighten, outlined_fill, outlined_stroke, path, polar, poly_d,
-                    rect, rng_for, sheen, smooth_closed)
+from svglib import (BLUE_2, DEEP_GREEN, GREEN, ORANGE, PINK, TEXT, WHITE, Svg, arc_d, circle, darken, f, family_main,
+                    group, lighten, outlined_fill, outlined_stroke, path, polar, poly_d, rect, rng_for, sheen,
+                    smooth_closed)
 
 N = 160          # button icons
 T = 128          # toast icons

@@ -8,7 +8,7 @@ import math
 import sys
 
 from svglib import (GREEN, DEEP_GREEN, MICROBE, MICROBE_RIM, WHITE, Svg, circle, darken, ellipse, f, family_main,
-                    group, lighten, mix, path, polar, rng_for, smooth_open)
+                    group, lighten, mix, path, rng_for, smooth_open)
 
 N = 384
 C = N / 2

@@ -6,7 +6,7 @@ metals; the cup carries a little microbe, the badge a star in a wavy rim."""
 import math
 import sys
 
-from svglib import (WHITE, Svg, circle, darken, f, family_main, lighten, path, poly_d, polar, sheen, wavy_ring)
+from svglib import (Svg, circle, darken, family_main, lighten, path, poly_d, polar, sheen, wavy_ring)
 
 METALS = {
     "gold": ((255, 214, 80), (196, 128, 12)),
@@ -24,7 +24,7 @@ def metal(s, tier, vertical=False):
 
 def cup(tier):
     def make():
-        s = Svg(192)
+        s = Svg(192, scale=256 / 192.0)   # the results screen shows it at a tenth of the diagonal
         hi, lo = METALS[tier]
         rim = darken(lo, 0.45)
         body = "M46,30 L146,30 C146,92 126,118 96,122 C66,118 46,92 46,30 Z"

@@ -3,12 +3,11 @@
 the colours it has in the arena, on a pale round slide of tissue."""
 
 import math
-import random
 import sys
 
-from svglib import (BLUE_2, EYE, GREEN, ORANGE, OUTLINE, TEXT, WHITE, Svg, circle, darken, f, family_main, group,
-                    lighten, mini_debris, mini_drone, mini_graviton, mini_indicator, mini_microbe, mini_trap,
-                    mini_zone, path, poly_d, polar, rect, rng_for, smooth_closed)
+from svglib import (BLUE_2, GREEN, ORANGE, TEXT, WHITE, Svg, circle, f, family_main, lighten, mini_debris,
+                    mini_drone, mini_graviton, mini_indicator, mini_microbe, mini_trap, mini_zone, path, poly_d,
+                    polar, rect, rng_for, smooth_closed)
 
 N = 128
 C = 64

@@ -55,11 +55,16 @@ def f(v):
 
 
 class Svg:
-    """An SVG document under construction: defs and body as text pieces."""
+    """An SVG document under construction: defs and body as text pieces.
 
-    def __init__(self, width, height=None):
+    Coordinates are in design units (`width` x `height`); `scale` sets how
+    many output pixels one design unit becomes.
+    """
+
+    def __init__(self, width, height=None, scale=1.0):
         self.width = width
         self.height = width if height is None else height
+        self.scale = scale
         self.defs = []
         self.body = []
         self._ids = 0
@@ -103,7 +108,8 @@ class Svg:
     def text(self):
         defs = "<defs>%s</defs>" % "".join(self.defs) if self.defs else ""
         return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s%s</svg>\n'
-                % (self.width, self.height, self.width, self.height, defs, "".join(self.body)))
+                % (round(self.width * self.scale), round(self.height * self.scale), self.width, self.height, defs,
+                   "".join(self.body)))
 
 
 def _stops(stops):
