@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Renders every built image of a gfx folder on one labelled PNG for review.
 
-    tools/contact_sheet.py BUILD/data/gfx sheet.png [--match TEXT ...]
+    tools/contact_sheet.py BUILD/data/gfx sheet.png [--match REGEX ...]
                            [--cell PIXELS] [--columns N] [--ground dark|light|check]
 
 Each picture is scaled to fit its cell (keeping its aspect), drawn over a
@@ -12,6 +12,7 @@ font the reviewing machine has (the sheet is a review aid, not game data).
 
 import argparse
 import base64
+import re
 import os
 import struct
 import subprocess
@@ -88,7 +89,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("gfx", help="folder of built .webp images")
     ap.add_argument("out", help="PNG file to write")
-    ap.add_argument("--match", action="append", default=[], help="only names containing this text (repeatable)")
+    ap.add_argument("--match", action="append", default=[], help="only names matching this regular expression (repeatable)")
     ap.add_argument("--cell", type=int, default=160, help="cell side in pixels")
     ap.add_argument("--columns", type=int, default=10)
     ap.add_argument("--ground", choices=("check", "light", "dark"), default="check")
@@ -96,7 +97,7 @@ def main():
 
     names = sorted(n for n in os.listdir(args.gfx) if n.endswith(".webp"))
     if args.match:
-        names = [n for n in names if any(m in n for m in args.match)]
+        names = [n for n in names if any(re.search(m, n) for m in args.match)]
     if not names:
         sys.stderr.write("no images found in %s\n" % args.gfx)
         return 1
