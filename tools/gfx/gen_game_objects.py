@@ -160,7 +160,7 @@ def wall_segment(solid):
     body += '<ellipse cx="32" cy="48" rx="7" ry="6" fill="%s" opacity="0.8"/>' % b
     if not solid:
         body += '<path d="M14,0 V64 M50,0 V64" stroke="%s" stroke-width="2" opacity="0.35"/>' % rim
-    return svg(64, 64, body, d)
+    return svg(64, 64, body, d, scale=2)
 
 
 def wall_node(solid):
@@ -234,13 +234,13 @@ def veins_cluster():
             pts.append((128 + rad * math.cos(ang), 128 + rad * math.sin(ang)))
             rad += r.uniform(16, 22)
             ang += r.uniform(0.1, 0.3)
-        paths += '<path d="%s" stroke-width="%s"/>' % (smooth_open(pts), f(r.uniform(5, 8)))
+        paths += '<path d="%s" stroke-width="%s"/>' % (smooth_open(pts), f(r.uniform(3.5, 5.5)))
         # a side branch
         mx, my = pts[2]
         bx, by = mx + 22 * math.cos(ang - 0.9), my + 22 * math.sin(ang - 0.9)
-        paths += '<path d="M%s,%s L%s,%s" stroke-width="3.5"/>' % (f(mx), f(my), f(bx), f(by))
-    body = ('<g fill="none" stroke="#2f7d3e" stroke-linecap="round" opacity="0.9">%s</g>' % paths +
-            '<circle cx="128" cy="128" r="36" fill="none" stroke="#2f7d3e" stroke-width="6"/>')
+        paths += '<path d="M%s,%s L%s,%s" stroke-width="2.5"/>' % (f(mx), f(my), f(bx), f(by))
+    body = ('<g fill="none" stroke="#3f8f48" stroke-linecap="round" opacity="0.85">%s</g>' % paths +
+            '<circle cx="128" cy="128" r="36" fill="none" stroke="#3f8f48" stroke-width="5"/>')
     return svg(256, 256, body)
 
 
