@@ -37,6 +37,8 @@
 #include "Log.h"
 #include "MessageBox.h"
 #include "Node.h"
+#include "ParticleExamples.h"
+#include "ParticleSystem.h"
 #include "PartitionNode.h"
 #include "ProxyNode.h"
 #include "Ref.h"
