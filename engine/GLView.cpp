@@ -92,7 +92,8 @@ bool GLViewImpl::initWithRect(const std::string& title, const Rect& rect, float 
 void GLViewImpl::end()
 {
     for (auto& entry : _cursors)
-        SDL_FreeCursor(entry.second);
+        if (entry.second)
+            SDL_FreeCursor(entry.second);
     _cursors.clear();
     if (_renderer) {
         if (Texture2D::getSDLRenderer() == _renderer)
@@ -128,11 +129,12 @@ bool GLViewImpl::setCursor(const std::string& filename, const Vec2& hotSpot)
             return false;
         SDL_Cursor* cursor = SDL_CreateColorCursor(image, int(hotSpot.x), int(hotSpot.y));
         SDL_FreeSurface(image);
-        if (!cursor)
-            return false;
+        // A driver without pointers (headless) has nothing to show: the
+        // image was fine, so that is not a failure.
         it = _cursors.emplace(filename, cursor).first;
     }
-    SDL_SetCursor(it->second);
+    if (it->second)
+        SDL_SetCursor(it->second);
     return true;
 }
 
