@@ -196,20 +196,26 @@ void Director::mainLoop(float dt)
 
 void Director::drawScene()
 {
-    if (!_renderer || !_frameTarget)
+    if (!_renderer)
         return;
     SDL_Renderer* sdl = _view->getSDLRenderer();
     _renderer->resetStats();
-    _renderer->pushTarget(_frameTarget, int(_winSize.width), int(_winSize.height));
+    // The frame is drawn into its own target, so tests and screenshots can
+    // read it back; a renderer without targets draws to the window.
+    if (_frameTarget)
+        _renderer->pushTarget(_frameTarget, int(_winSize.width), int(_winSize.height));
     _renderer->clear(_clearColor);
     if (_runningScene)
         _runningScene->visit(_renderer, AffineTransform::IDENTITY, 0);
-    _renderer->popTarget();
-
-    // Show the frame, stretched over the window.
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
-    SDL_RenderCopy(sdl, _frameTarget, nullptr, nullptr);
+    if (_frameTarget) {
+        _renderer->popTarget();
+        // Show the frame, stretched over the window.
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_RenderCopy(sdl, _frameTarget, nullptr, nullptr);
+    } else {
+        _renderer->flush();
+    }
     SDL_RenderPresent(sdl);
 }
 
@@ -303,21 +309,25 @@ void Director::setOpenGLView(GLView* view)
 
 bool Director::readFrame(std::vector<uint8_t>& rgba, int& width, int& height)
 {
-    if (!_renderer || !_frameTarget)
+    if (!_renderer)
         return false;
-    _renderer->pushTarget(_frameTarget, int(_winSize.width), int(_winSize.height));
+    if (_frameTarget)
+        _renderer->pushTarget(_frameTarget, int(_winSize.width), int(_winSize.height));
     bool ok = _renderer->readPixels(rgba, width, height);
-    _renderer->popTarget();
+    if (_frameTarget)
+        _renderer->popTarget();
     return ok;
 }
 
 bool Director::saveFrame(const std::string& pngPath)
 {
-    if (!_renderer || !_frameTarget)
+    if (!_renderer)
         return false;
-    _renderer->pushTarget(_frameTarget, int(_winSize.width), int(_winSize.height));
+    if (_frameTarget)
+        _renderer->pushTarget(_frameTarget, int(_winSize.width), int(_winSize.height));
     bool ok = _renderer->savePNG(pngPath);
-    _renderer->popTarget();
+    if (_frameTarget)
+        _renderer->popTarget();
     return ok;
 }
 

@@ -82,7 +82,14 @@ void TransitionScene::onExit()
     _eventDispatcher->setEnabled(true);
     if (_outScene->isRunning())
         _outScene->onExit();
-    _inScene->onEnterTransitionDidFinish();
+    if (_finished) {
+        _inScene->onEnterTransitionDidFinish();
+    } else if (_inScene->isRunning()) {
+        // Cut short by another scene change: the incoming scene never
+        // got the screen.
+        _inScene->onExitTransitionDidStart();
+        _inScene->onExit();
+    }
 }
 
 void TransitionScene::cleanup()
