@@ -1,5 +1,6 @@
-// Frame time of a busy scene, headless: 2,000 sprites that move, turn and
-// fade under actions, drawn through the same renderer the window uses.
+// Frame time of a busy scene, headless: 2,000 sprites that move and turn
+// under actions and 5 endless particle systems, drawn through the same
+// renderer the window uses.
 // Run by hand: SDL_VIDEODRIVER=offscreen ./bench_frame
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include "Director.h"
 #include "GLView.h"
 #include "Layer.h"
+#include "ParticleSystem.h"
 #include "Renderer.h"
 #include "Scene.h"
 #include "Sprite.h"
@@ -35,7 +37,7 @@ Texture2D* softDisc()
     return Texture2D::createWithRGBAData(px.data(), n, n);
 }
 
-Scene* busyScene(int sprites)
+Scene* busyScene(int sprites, int particleSystems)
 {
     Size win = Director::getInstance()->getWinSize();
     Scene* scene = Scene::create();
@@ -52,7 +54,31 @@ Scene* busyScene(int sprites)
             Sequence::create(MoveBy::create(1.0f, Vec2(20, 10)), MoveBy::create(1.0f, Vec2(-20, -10)))));
         scene->addChild(sprite, i % 3);
     }
-    // Five particle systems join here once the particle module lands.
+    for (int i = 0; i < particleSystems; ++i) {
+        ValueMap props;
+        props["maxParticles"] = 300;
+        props["duration"] = -1.0f;
+        props["particleLifespan"] = 2.0f;
+        props["particleLifespanVariance"] = 0.5f;
+        props["speed"] = 120.0f;
+        props["speedVariance"] = 30.0f;
+        props["angle"] = 90.0f;
+        props["angleVariance"] = 360.0f;
+        props["gravityy"] = -40.0f;
+        props["startParticleSize"] = 24.0f;
+        props["finishParticleSize"] = 4.0f;
+        props["startColorRed"] = 1.0f;
+        props["startColorGreen"] = 0.6f;
+        props["startColorBlue"] = 0.2f;
+        props["startColorAlpha"] = 1.0f;
+        props["finishColorAlpha"] = 0.0f;
+        props["blendFuncSource"] = 1;
+        props["blendFuncDestination"] = 1;
+        if (ParticleSystemQuad* system = ParticleSystemQuad::create(props)) {
+            system->setPosition(win.width * (i + 1) / (particleSystems + 1), win.height / 2);
+            scene->addChild(system, 5);
+        }
+    }
     return scene;
 }
 
@@ -77,7 +103,10 @@ void BM_FrameWithSprites(benchmark::State& state)
         return;
     }
     Director* director = Director::getInstance();
-    director->runWithScene(busyScene(int(state.range(0))));
+    director->runWithScene(busyScene(int(state.range(0)), int(state.range(1))));
+    // Let the particle systems fill up first.
+    for (int i = 0; i < 120; ++i)
+        director->mainLoop(1.0f / 60.0f);
     director->mainLoop(0.0f);
     for (auto _ : state)
         director->mainLoop(1.0f / 60.0f);
@@ -85,7 +114,7 @@ void BM_FrameWithSprites(benchmark::State& state)
     state.counters["triangles"] = director->getRenderer()->getDrawnTriangles();
     director->purge();
 }
-BENCHMARK(BM_FrameWithSprites)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithSprites)->Args({0, 0})->Args({2000, 5})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
