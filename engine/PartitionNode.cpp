@@ -8,7 +8,7 @@
 namespace cocos2d {
 
 namespace {
-constexpr int kMaxCellsPerAxis = 4096; // keeps a tiny cell size from eating memory
+constexpr double kMaxCells = 1 << 18; // keeps a tiny cell size from eating memory
 }
 
 PartitionNode* PartitionNode::create(const Rect& bounds, const Size& cellSize, const Size& margin)
@@ -18,15 +18,22 @@ PartitionNode* PartitionNode::create(const Rect& bounds, const Size& cellSize, c
 
 bool PartitionNode::init(const Rect& bounds, const Size& cellSize, const Size& margin)
 {
-    _bounds = bounds;
-    _margin = Size(std::max(0.0f, margin.width), std::max(0.0f, margin.height));
-    float w = std::max(0.0f, bounds.size.width), h = std::max(0.0f, bounds.size.height);
-    _columns = cellSize.width > 0.0f ? int(std::min<double>(std::ceil(w / cellSize.width), kMaxCellsPerAxis)) : 1;
-    _rows = cellSize.height > 0.0f ? int(std::min<double>(std::ceil(h / cellSize.height), kMaxCellsPerAxis)) : 1;
-    _columns = std::max(1, _columns);
-    _rows = std::max(1, _rows);
-    _cellSize = Size(_columns > 1 || cellSize.width > 0.0f ? std::max(cellSize.width, w / _columns) : w,
-                     _rows > 1 || cellSize.height > 0.0f ? std::max(cellSize.height, h / _rows) : h);
+    auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    _bounds = Rect(finite(bounds.origin.x), finite(bounds.origin.y), std::max(0.0f, finite(bounds.size.width)),
+                   std::max(0.0f, finite(bounds.size.height)));
+    _margin = Size(std::max(0.0f, finite(margin.width)), std::max(0.0f, finite(margin.height)));
+    const double w = _bounds.size.width, h = _bounds.size.height;
+    // No cell size on an axis: one cell spans it.
+    double cw = finite(cellSize.width) > 0.0f ? cellSize.width : std::max(w, 1.0);
+    double ch = finite(cellSize.height) > 0.0f ? cellSize.height : std::max(h, 1.0);
+    // Cells tiny against the bounds would make a huge grid: coarsen it.
+    while (std::ceil(w / cw) * std::ceil(h / ch) > kMaxCells) {
+        cw *= 2.0;
+        ch *= 2.0;
+    }
+    _columns = std::max(1, int(std::ceil(w / cw)));
+    _rows = std::max(1, int(std::ceil(h / ch)));
+    _cellSize = Size(float(cw), float(ch));
     _cells.assign(size_t(_columns) * size_t(_rows), {});
     return true;
 }
@@ -34,16 +41,12 @@ bool PartitionNode::init(const Rect& bounds, const Size& cellSize, const Size& m
 void PartitionNode::cellRange(const Rect& box, int& x0, int& y0, int& x1, int& y1) const
 {
     auto column = [this](float x) {
-        if (!(_cellSize.width > 0.0f))
-            return 0;
         double c = std::floor((double(x) - _bounds.origin.x) / _cellSize.width);
-        return int(std::clamp(c, 0.0, double(_columns - 1)));
+        return std::isfinite(c) ? int(std::clamp(c, 0.0, double(_columns - 1))) : 0;
     };
     auto row = [this](float y) {
-        if (!(_cellSize.height > 0.0f))
-            return 0;
         double r = std::floor((double(y) - _bounds.origin.y) / _cellSize.height);
-        return int(std::clamp(r, 0.0, double(_rows - 1)));
+        return std::isfinite(r) ? int(std::clamp(r, 0.0, double(_rows - 1))) : 0;
     };
     x0 = column(box.getMinX());
     x1 = column(box.getMaxX());

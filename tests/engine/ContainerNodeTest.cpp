@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "DrawNode.h"
 #include "PartitionNode.h"
@@ -134,6 +135,33 @@ TEST_F(ContainerNodeTest, PartitionKeepsZOrderAndForgetsRemovedChildren)
     drawn.clear();
     advance(1);
     EXPECT_TRUE(drawn.empty());
+}
+
+TEST_F(ContainerNodeTest, PartitionCopesWithOddSizes)
+{
+    struct Grid {
+        Rect bounds;
+        Size cell;
+        const char* name;
+    };
+    const Grid grids[] = {
+        {Rect(0, 0, 160, 120), Size(0, 0), "no cell size: one cell"},
+        {Rect(-1e6f, -1e6f, 2e6f, 2e6f), Size(0.01f, 0.01f), "cells tiny against the bounds"},
+        {Rect(0, 0, 0, 0), Size(10, 10), "empty bounds"},
+    };
+    for (const Grid& grid : grids) {
+        SCOPED_TRACE(grid.name);
+        std::vector<Probe*> drawn;
+        PartitionNode* partition = PartitionNode::create(grid.bounds, grid.cell, Size(1, 1));
+        ASSERT_NE(partition, nullptr);
+        partition->addChild(Probe::make(&drawn, Vec2(40, 40)));
+        partition->addChild(Probe::make(&drawn, Vec2(std::nanf(""), 0))); // must not break the grid
+        Scene* scene = Scene::create();
+        scene->addChild(partition);
+        runScene(scene);
+        ASSERT_GE(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0]->getPosition(), Vec2(40, 40));
+    }
 }
 
 TEST_F(ContainerNodeTest, ProxyPassesItsSizeOnAndCentresItsChildren)
