@@ -43,7 +43,9 @@ function(tessivar_svg_to_webp svg)
   if(name IN_LIST GFX_LOSSY)
     set(opts -q 88 -alpha_q 100 -m 4)
   else()
-    set(opts -lossless -q 75 -m 4)
+    # a middling lossless effort: files within a percent of the smallest at
+    # three quarters of the time
+    set(opts -lossless -q 50 -m 2)
   endif()
   add_custom_command(OUTPUT ${webp}
     COMMAND ${RSVG_CONVERT} -f png -o ${png} ${svg}
