@@ -10,6 +10,7 @@
 #include "FileUtils.h"
 #include "Label.h"
 #include "Layer.h"
+#include "ParticleSystem.h"
 #include "Sprite.h"
 #include "Texture2D.h"
 #include "TextureCache.h"
@@ -170,6 +171,31 @@ bool ShowcaseScene::initShowcase(int variant, bool crossFades)
         shape->setPosition(44, 44);
         addChild(shape, 1);
         shape->runAction(RepeatForever::create(RotateBy::create(6.0f, 360.0f)));
+    }
+
+    // A fountain of additive sparks in the lower right corner.
+    ValueMap sparks;
+    sparks["maxParticles"] = 160;
+    sparks["duration"] = -1.0f;
+    sparks["particleLifespan"] = 1.6f;
+    sparks["particleLifespanVariance"] = 0.4f;
+    sparks["speed"] = win.height * 0.35f;
+    sparks["speedVariance"] = win.height * 0.08f;
+    sparks["angle"] = 90.0f;
+    sparks["angleVariance"] = 18.0f;
+    sparks["gravityy"] = -win.height * 0.3f;
+    sparks["startParticleSize"] = 14.0f;
+    sparks["finishParticleSize"] = 3.0f;
+    sparks["startColorRed"] = variant % 2 == 0 ? 0.3f : 1.0f;
+    sparks["startColorGreen"] = 0.8f;
+    sparks["startColorBlue"] = variant % 2 == 0 ? 1.0f : 0.3f;
+    sparks["startColorAlpha"] = 1.0f;
+    sparks["finishColorAlpha"] = 0.0f;
+    sparks["blendFuncSource"] = 770;
+    sparks["blendFuncDestination"] = 1;
+    if (ParticleSystemQuad* fountain = ParticleSystemQuad::create(sparks)) {
+        fountain->setPosition(win.width * 0.85f, win.height * 0.1f);
+        addChild(fountain, 3);
     }
 
     // The title, in the menu font when there is one.

@@ -7,7 +7,7 @@ namespace showcase {
 
 // A scene that exercises the engine: a scrolling tiled backdrop, a ring of
 // tinted sprites turning and pulsing under actions, a drifting microbe,
-// a polygon, a title label, and (when `crossFades` is set) a cross-fade to
+// a polygon, a particle fountain, a title label, and (when `crossFades` is set) a cross-fade to
 // the other colour variant every few seconds. Its centre always holds a
 // white marker disc. Images are made in code, so it needs no data files;
 // the title shows when the menu font can be found.
