@@ -235,13 +235,15 @@ std::vector<char32_t> decodeUTF8(const std::string& text)
             ++i;
             continue;
         }
-        out.push_back(cp);
         i += size_t(extra) + 1;
+        if (cp == '\r')
+            continue; // Windows line ends: the '\n' breaks the line
+        out.push_back(cp == '\t' ? char32_t(' ') : cp);
     }
     return out;
 }
 
-bool isSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
+bool isSpace(char32_t cp) { return cp == ' '; }
 
 // "Over" composition of a coverage mask in one colour into a premultiplied
 // float buffer.

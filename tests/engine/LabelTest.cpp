@@ -127,6 +127,10 @@ TEST_F(LabelTest, LayoutEdgeCases)
 
     EXPECT_EQ(make("two\nlines", 20)->getStringNumLines(), 2);
     EXPECT_EQ(make("blank\n\nbetween", 20)->getStringNumLines(), 3);
+    Label* windowsLines = make("two\r\nlines", 20);
+    EXPECT_EQ(windowsLines->getStringNumLines(), 2);
+    EXPECT_EQ(windowsLines->getContentSize(), make("two\nlines", 20)->getContentSize());
+    EXPECT_EQ(make("a\tb", 20)->getContentSize(), make("a b", 20)->getContentSize());
 
     // A word longer than the box keeps its own line instead of breaking.
     Label* longWord = make("Microbiologically", 20, Size(30, 0));
