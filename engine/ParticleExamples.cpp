@@ -40,7 +40,7 @@ bool ParticleExplosion::initWithTotalParticles(int numberOfParticles)
     _posVar = Vec2::ZERO;
 
     _life = 1.5f;
-    _lifeVar = 0.5f;
+    _lifeVar = 0.25f;
 
     _startSize = 15.0f;
     _startSizeVar = 10.0f;
