@@ -353,10 +353,12 @@ def motion():
 
 
 def motion_animation():
-    """Four frames side by side: the device rocking from left to right."""
-    s = Svg(T * 4, T)
+    """Four frames of the device rocking from left to right, in a two-by-two
+    sheet (read left to right, top to bottom), square like the other icons."""
+    s = Svg(T * 2, T * 2)
     for i, a in enumerate((-24, -8, 8, 24)):
-        s.add(handheld(s, T * i + T / 2, T / 2 + 4, a, 1.15))
+        x, y = (i % 2) * T, (i // 2) * T
+        s.add(handheld(s, x + T / 2, y + T / 2 + 4, a, 1.15))
     return s.text()
 
 
