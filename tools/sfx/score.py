@@ -7,9 +7,10 @@ mono WAV (one sox call per lane of notes that do not overlap, the notes
 joined with sox's ':' effect chains), pans and mixes the voices into stereo,
 adds the room, and levels and encodes the result with level.sh.
 
-Tracks loop: the notes are rendered twice in a row, the room is added to
-both passes and the second pass is kept. Its beginning then already holds
-the ringing tails and echoes of the track's end, so the loop has no seam.
+Tracks loop: the track is rendered once more after its own end (from a
+lead-in long enough for any note, its ring and the room's tail), and the
+second pass is kept. Its beginning then already holds the ringing tails and
+echoes of the track's end, so the loop has no seam.
 """
 import math
 import os
@@ -95,11 +96,20 @@ class Track:
 
     # --- rendering ---------------------------------------------------
 
+    # Seconds that echoes and the room keep sounding after a note ends.
+    TAIL = 4.0
+
     def _render(self, work, out_mp3, rms_db, quality):
-        total = 2 * self.samples(self.beats)
+        period = self.samples(self.beats)
+        # Only the last notes of the first pass sound into the second, so
+        # the first pass starts just early enough for the longest of them.
+        longest = max(self.samples(n.beats) + int(round(v.ring * RATE))
+                      for v in self.voices for n in v.notes)
+        lead = min(period, longest + int(self.TAIL * RATE))
+        total = lead + period
         stems = []
         for v in self.voices:
-            stems.append(self._render_voice(work, v, total))
+            stems.append(self._render_voice(work, v, lead, total))
         dry = os.path.join(work, "dry.wav")
         # Merge the mono stems into channels, then fold them into left and
         # right by each voice's pan and volume (equal-power panning).
@@ -112,19 +122,21 @@ class Track:
         sox(merge + stems + ["-e", "floating-point", "-b", "32", dry,
                              "remix", "-m", ",".join(left), ",".join(right)])
         wet = os.path.join(work, "wet.wav")
-        half = self.samples(self.beats)
-        sox([dry, wet, "gain", "-6"] + self.room + ["trim", "%ds" % half, "%ds" % half])
+        sox([dry, wet, "gain", "-6"] + self.room + ["trim", "%ds" % lead, "%ds" % period])
         subprocess.run(["bash", os.path.join(TOOLS, "level.sh"), wet, out_mp3,
                         str(rms_db), str(quality)], check=True)
 
-    def _render_voice(self, work, voice, total):
-        """The voice, twice in a row, as one mono WAV of `total` samples."""
+    def _render_voice(self, work, voice, lead, total):
+        """The voice as one mono WAV of `total` samples: the last `lead`
+        samples of a first pass, then the whole second pass."""
         period = self.samples(self.beats)
         notes = []
         ring = int(round(voice.ring * RATE))
         for n in voice.notes:
-            for offset in (0, period):
+            for offset in (lead - period, lead):
                 start = self.samples(n.beat) + offset
+                if start < 0:
+                    continue
                 length = self.samples(n.beats) + ring
                 notes.append((start, min(length, total - start), n))
         notes.sort(key=lambda t: t[0])
