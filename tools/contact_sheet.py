@@ -95,6 +95,9 @@ def main():
     ap.add_argument("--ground", choices=("check", "light", "dark"), default="check")
     args = ap.parse_args()
 
+    if not os.path.isdir(args.gfx):
+        sys.stderr.write("%s is not a folder (build the data first)\n" % args.gfx)
+        return 1
     names = sorted(n for n in os.listdir(args.gfx) if n.endswith(".webp"))
     if args.match:
         names = [n for n in names if any(re.search(m, n) for m in args.match)]
