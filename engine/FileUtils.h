@@ -47,6 +47,12 @@ public:
     // first use; ends with '/'.
     std::string getWritablePath() const;
 
+    // Replaces the file at fullPath with data as a whole: written beside it
+    // as "<path>.tmp.<pid>", synced, renamed over it, then the directory
+    // synced. A crash leaves the old file or the new one, never a torn one.
+    // False (errno kept) when any step failed; the old file then stays.
+    bool writeFileAtomically(const std::string& fullPath, const std::string& data) const;
+
 private:
     FileUtils();
     static std::string findResourceRoot();

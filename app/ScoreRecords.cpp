@@ -1,0 +1,156 @@
+#include "app/ScoreRecords.h"
+
+#include <cctype>
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "FileUtils.h"
+
+namespace {
+
+constexpr int kByteShift = 3;
+
+std::map<std::string, std::unique_ptr<ScoreRecord>>& registry()
+{
+    static std::map<std::string, std::unique_ptr<ScoreRecord>> records;
+    return records;
+}
+
+std::string shifted(std::string text, int by)
+{
+    for (char& c : text)
+        c = static_cast<char>(static_cast<unsigned char>(c) + by);
+    return text;
+}
+
+// The lenient decimal reading of atoi/atol: leading blanks, an optional
+// sign, the leading digits; 0 when there are none. Saturates instead of
+// overflowing.
+int64_t leadingNumber(const std::string& word)
+{
+    size_t i = 0;
+    while (i < word.size() && std::isspace(static_cast<unsigned char>(word[i])))
+        ++i;
+    bool negative = false;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-'))
+        negative = word[i++] == '-';
+    int64_t number = 0;
+    for (; i < word.size() && std::isdigit(static_cast<unsigned char>(word[i])); ++i) {
+        number = number * 10 + (word[i] - '0');
+        if (number > INT32_MAX)
+            number = int64_t(INT32_MAX) + 1; // past the range either way
+    }
+    return negative ? -number : number;
+}
+
+int32_t toInt32(int64_t number)
+{
+    if (number > INT32_MAX)
+        return INT32_MAX;
+    if (number < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(number);
+}
+
+} // namespace
+
+std::string rotateKeyName(std::string key)
+{
+    for (char& c : key) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte > 127 || !std::isalpha(byte))
+            continue;
+        int i = std::tolower(byte) - 'a';
+        c = static_cast<char>(i < 14 ? byte + 13 : byte - 13);
+    }
+    return key;
+}
+
+std::string ScoreRecord::filePath() const
+{
+    std::string directory = cocos2d::FileUtils::getInstance()->getWritablePath();
+    if (directory.empty())
+        return std::string();
+    if (directory.back() != '/')
+        directory += '/';
+    return directory + "status_" + rotateKeyName(name);
+}
+
+bool ScoreRecord::save() const
+{
+    std::string path = filePath();
+    if (path.empty())
+        return false;
+    std::ostringstream text;
+    text << value % 15 << ' ' << value;
+    // Replaced whole, so a crash never leaves a torn record.
+    return cocos2d::FileUtils::getInstance()->writeFileAtomically(path, shifted(text.str(), kByteShift));
+}
+
+void ScoreRecord::load()
+{
+    std::string line;
+    std::string path = filePath();
+    if (!path.empty()) {
+        std::ifstream in(path, std::ios::binary);
+        if (in && std::getline(in, line))
+            line = shifted(line, -kByteShift);
+        else
+            line.clear();
+    }
+
+    std::istringstream words(line);
+    std::vector<std::string> parts{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+    if (parts.size() == 2) {
+        int64_t check = leadingNumber(parts[0]);
+        int32_t number = toInt32(leadingNumber(parts[1]));
+        if (number % 15 == check)
+            value = number;
+        else
+            save();
+    } else {
+        // Missing, empty or not two words: keep what memory holds.
+        save();
+    }
+    loaded = true;
+}
+
+namespace ScoreRecords {
+
+void ensureLoaded(bool force, std::string key)
+{
+    auto& records = registry();
+    auto found = records.find(key);
+    if (found == records.end()) {
+        auto record = std::make_unique<ScoreRecord>();
+        record->name = key;
+        found = records.emplace(key, std::move(record)).first;
+    }
+    ScoreRecord& record = *found->second;
+    if (!record.loaded || force)
+        record.load();
+}
+
+int32_t get(std::string key)
+{
+    auto& records = registry();
+    auto found = records.find(key);
+    return found == records.end() ? 0 : found->second->value;
+}
+
+bool submitIfHigher(int32_t value, std::string key)
+{
+    auto& records = registry();
+    auto found = records.find(key);
+    if (found == records.end() || !(found->second->value < value))
+        return false;
+    found->second->value = value;
+    return found->second->save();
+}
+
+} // namespace ScoreRecords

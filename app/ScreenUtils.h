@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "Geometry.h"
+
+namespace cocos2d {
+class Director;
+}
+
+// Small helpers the menus and screens share. Menus lay themselves out in
+// units of the window diagonal, so they look the same at every window size.
+
+// Letters a to z become A to Z; every other byte stays as it is.
+std::string toUpper(std::string text);
+
+// A position given as fractions of the window, in window-diagonal units.
+cocos2d::Vec2 fractionToDiagonalUnits(const cocos2d::Vec2& fraction);
+// A size in points, in window-diagonal units.
+cocos2d::Size pointsToDiagonalUnits(const cocos2d::Size& size);
+
+// Pops the running scene and shows the one below through a cross-fade of
+// the given duration; popping the last scene ends the director.
+void popSceneWithCrossFade(cocos2d::Director* director, float duration);

@@ -1,0 +1,144 @@
+#include "app/SettingsStore.h"
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+
+#include "Crypto.h"
+#include "UserDefault.h"
+
+namespace SettingsStore {
+
+namespace {
+
+const unsigned char kStoreKey[] = {'0', 'x', 'B', '7'};
+constexpr cocos2d::xxtea_long kStoreKeyLength = 4;
+
+// The plain text of a stored text, or nothing when it is not Base64 or does
+// not decipher with the store key (an edited or foreign store).
+std::optional<std::string> tryDecode(const std::string& stored)
+{
+    if (stored.empty())
+        return std::string();
+    unsigned char* cipher = nullptr;
+    int cipherLength = cocos2d::base64Decode(reinterpret_cast<const unsigned char*>(stored.data()),
+                                             static_cast<unsigned int>(stored.size()), &cipher);
+    if (!cipher || cipherLength <= 0) {
+        std::free(cipher);
+        return std::nullopt;
+    }
+    cocos2d::xxtea_long plainLength = 0;
+    unsigned char* plain = cocos2d::xxtea_decrypt(cipher, static_cast<cocos2d::xxtea_long>(cipherLength), kStoreKey,
+                                                  kStoreKeyLength, &plainLength);
+    std::free(cipher);
+    if (!plain)
+        return std::nullopt;
+    std::string text(reinterpret_cast<const char*>(plain), plainLength);
+    std::free(plain);
+    return text.substr(0, text.find('\0'));
+}
+
+// The stored value of a key, deciphered, with the default's own text when
+// the key is absent; nothing when the stored value is unreadable.
+std::optional<std::string> readPlain(const char* key, const std::string& defaultText)
+{
+    std::string stored =
+        cocos2d::UserDefault::getInstance()->getStringForKey(encode(key ? key : "").c_str(), encode(defaultText));
+    return tryDecode(stored);
+}
+
+void writePlain(const char* key, const std::string& text)
+{
+    cocos2d::UserDefault::getInstance()->setStringForKey(encode(key ? key : "").c_str(), encode(text));
+}
+
+// Reads a value of type T the way a stream extracts it; nothing when the
+// text does not hold one.
+template <typename T>
+std::optional<T> parse(const std::string& text)
+{
+    std::istringstream in(text);
+    T value{};
+    if (!(in >> value))
+        return std::nullopt;
+    return value;
+}
+
+template <typename T>
+std::string toText(const T& value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+template <typename T>
+T get(const char* key, const T& defaultValue)
+{
+    std::optional<std::string> plain = readPlain(key, toText(defaultValue));
+    if (!plain)
+        return defaultValue;
+    std::optional<T> value = parse<T>(*plain);
+    return value ? *value : defaultValue;
+}
+
+} // namespace
+
+std::string encode(const std::string& plain)
+{
+    if (plain.empty())
+        return std::string();
+    cocos2d::xxtea_long cipherLength = 0;
+    unsigned char* cipher =
+        cocos2d::xxtea_encrypt(reinterpret_cast<const unsigned char*>(plain.data()),
+                               static_cast<cocos2d::xxtea_long>(plain.size()), kStoreKey, kStoreKeyLength, &cipherLength);
+    if (!cipher)
+        return std::string();
+    char* text = nullptr;
+    cocos2d::base64Encode(cipher, cipherLength, &text);
+    std::free(cipher);
+    std::string result = text ? text : "";
+    std::free(text);
+    return result;
+}
+
+std::string decode(const std::string& stored)
+{
+    return tryDecode(stored).value_or(std::string());
+}
+
+bool getBool(const char* key, const bool& defaultValue)
+{
+    return get<bool>(key, defaultValue);
+}
+
+int getInt(const char* key, const int& defaultValue)
+{
+    return get<int>(key, defaultValue);
+}
+
+std::string getString(const char* key, const std::string& defaultValue)
+{
+    std::optional<std::string> plain = readPlain(key, defaultValue);
+    if (!plain)
+        return defaultValue;
+    // An empty or blank text is the empty string, not a missing value.
+    return parse<std::string>(*plain).value_or(std::string());
+}
+
+void setBool(const char* key, bool value)
+{
+    writePlain(key, value ? "1" : "0");
+}
+
+void setInt(const char* key, int value)
+{
+    writePlain(key, toText(value));
+}
+
+void setString(const char* key, const std::string& value)
+{
+    writePlain(key, value);
+}
+
+} // namespace SettingsStore

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// Every setting and every piece of progress (best scores aside) lives in the
+// engine's key/value store, with both keys and values enciphered: a reader
+// of the store's file sees neither which settings exist nor their values.
+// Values are kept as text; each getter falls back to the caller's default
+// when the key is absent or its stored value is unreadable.
+namespace SettingsStore {
+
+// The stored form of a text: XXTEA with the store key, then Base64. Empty
+// stays empty. Deterministic, so an enciphered key can be looked up.
+std::string encode(const std::string& plain);
+// The plain text of a stored text, up to its first zero byte; empty when
+// the text is empty or does not decipher.
+std::string decode(const std::string& stored);
+
+bool getBool(const char* key, const bool& defaultValue);
+int getInt(const char* key, const int& defaultValue);
+// A string reads back as its first white-space-delimited word.
+std::string getString(const char* key, const std::string& defaultValue);
+
+void setBool(const char* key, bool value);
+void setInt(const char* key, int value);
+void setString(const char* key, const std::string& value);
+
+} // namespace SettingsStore

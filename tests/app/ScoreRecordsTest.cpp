@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "AppFixture.h"
+#include "app/ScoreRecords.h"
+
+namespace {
+
+// The registry lives for the whole run, so each test uses keys of its own.
+class ScoreRecordsTest : public ProfileFixture {
+protected:
+    std::string recordFile(const std::string& key) { return profileDir() + "/status_" + rotateKeyName(key); }
+    // The stored form of a text: every byte shifted by 3.
+    static std::string stored(std::string text)
+    {
+        for (char& c : text)
+            c = static_cast<char>(static_cast<unsigned char>(c) + 3);
+        return text;
+    }
+};
+
+} // namespace
+
+TEST(RotateKeyNameTest, RotatesLettersKeepingCaseAndOtherBytes)
+{
+    EXPECT_EQ(rotateKeyName("abc"), "nop");
+    EXPECT_EQ(rotateKeyName("n"), "{");
+    EXPECT_EQ(rotateKeyName("N"), "[");
+    EXPECT_EQ(rotateKeyName("mozAMOZ"), "zbmNZBM");
+    EXPECT_EQ(rotateKeyName("grp.tessivar.infect_spiral.bin"), "tec.grffvine.v{srpg_fcveny.ov{");
+    EXPECT_EQ(rotateKeyName("3_\xc3\xa9."), "3_\xc3\xa9.");
+}
+
+TEST_F(ScoreRecordsTest, NewRecordCreatesItsFileWithZero)
+{
+    const std::string key = "grp.tessivar.tutorial_surviving.bin";
+    ASSERT_FALSE(std::filesystem::exists(recordFile(key)));
+    ScoreRecords::ensureLoaded(false, key);
+    EXPECT_EQ(ScoreRecords::get(key), 0);
+    EXPECT_EQ(readFile(recordFile(key)), "\x33\x23\x33");
+}
+
+TEST_F(ScoreRecordsTest, FileContentsByteForByte)
+{
+    struct Case {
+        int32_t value;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {7, "\x3A\x23\x3A"},
+        {2200, "\x34\x33\x23\x35\x35\x33\x33"},
+        {-7, stored("-7 -7")}, // the remainder follows the sign
+        {-22, stored("-7 -22")},
+        {INT_MAX, stored("7 2147483647")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string key = "grp.tessivar.bytes_" + std::to_string(n++) + ".bin";
+        ScoreRecords::ensureLoaded(false, key);
+        ASSERT_EQ(ScoreRecords::get(key), 0);
+        // Negative scores can't beat a new record's 0; load them from a file instead.
+        if (c.value > 0) {
+            EXPECT_TRUE(ScoreRecords::submitIfHigher(c.value, key));
+        } else {
+            writeFile(recordFile(key), c.bytes);
+            ScoreRecords::ensureLoaded(true, key);
+        }
+        EXPECT_EQ(ScoreRecords::get(key), c.value);
+        EXPECT_EQ(readFile(recordFile(key)), c.bytes) << c.value;
+    }
+}
+
+TEST_F(ScoreRecordsTest, BestScoresPersistAndOnlyRise)
+{
+    const std::string key = "grp.tessivar.persist.bin";
+    ScoreRecords::ensureLoaded(false, key);
+    EXPECT_TRUE(ScoreRecords::submitIfHigher(2800, key));
+    EXPECT_FALSE(ScoreRecords::submitIfHigher(2800, key)); // equal: nothing written
+    EXPECT_FALSE(ScoreRecords::submitIfHigher(100, key));
+    EXPECT_EQ(readFile(recordFile(key)), stored("10 2800"));
+
+    // Once loaded, a record is read again only when forced.
+    writeFile(recordFile(key), stored("10 3100"));
+    ScoreRecords::ensureLoaded(false, key);
+    EXPECT_EQ(ScoreRecords::get(key), 2800);
+    ScoreRecords::ensureLoaded(true, key);
+    EXPECT_EQ(ScoreRecords::get(key), 3100);
+}
+
+TEST_F(ScoreRecordsTest, UnloadedKeysReadZeroAndAcceptNothing)
+{
+    const std::string key = "grp.tessivar.never_loaded.bin";
+    writeFile(recordFile(key), stored("0 4500"));
+    EXPECT_EQ(ScoreRecords::get(key), 0);
+    EXPECT_FALSE(ScoreRecords::submitIfHigher(9000, key));
+    EXPECT_EQ(readFile(recordFile(key)), stored("0 4500"));
+}
+
+TEST_F(ScoreRecordsTest, DamagedFilesAreRewrittenFromMemory)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int32_t expectedValue;
+        std::string expectedFile;
+    };
+    const Case cases[] = {
+        {"check does not match", stored("4 7"), 0, stored("0 0")},
+        {"one word", stored("2200"), 0, stored("0 0")},
+        {"three words", stored("10 2200 1"), 0, stored("0 0")},
+        {"empty", "", 0, stored("0 0")},
+        {"two words that are not numbers", stored("ab cd"), 0, stored("ab cd")},
+        {"good line then more", stored("10 2200") + "\n" + "junk", 2200, stored("10 2200") + "\n" + "junk"},
+        {"binary garbage", std::string("\x00\xff\x80", 3), 0, stored("0 0")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string key = "grp.tessivar.damaged_" + std::to_string(n++) + ".bin";
+        writeFile(recordFile(key), c.bytes);
+        ScoreRecords::ensureLoaded(false, key);
+        EXPECT_EQ(ScoreRecords::get(key), c.expectedValue) << c.what;
+        EXPECT_EQ(readFile(recordFile(key)), c.expectedFile) << c.what;
+    }
+
+    // A loaded best score survives a damaged file: the file gets it back.
+    const std::string key = "grp.tessivar.damaged_later.bin";
+    ScoreRecords::ensureLoaded(false, key);
+    ASSERT_TRUE(ScoreRecords::submitIfHigher(5500, key));
+    writeFile(recordFile(key), "garbage");
+    ScoreRecords::ensureLoaded(true, key);
+    EXPECT_EQ(ScoreRecords::get(key), 5500);
+    EXPECT_EQ(readFile(recordFile(key)), stored("10 5500"));
+}
+
+TEST_F(ScoreRecordsTest, WritesReplaceTheFileWholeAndReportFailure)
+{
+    const std::string key = "grp.tessivar.atomic.bin";
+    ScoreRecords::ensureLoaded(false, key);
+    ASSERT_TRUE(ScoreRecords::submitIfHigher(1600, key));
+
+    // No temporary files are left beside the record.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(profileDir()))
+        files += entry.path().filename().string().rfind("status_", 0) == 0;
+    EXPECT_EQ(files, 1);
+
+    // Something that can't be replaced stands where the record goes: the
+    // write fails, says so, and leaves it untouched.
+    const std::string blocked = "grp.tessivar.blocked.bin";
+    ScoreRecords::ensureLoaded(false, blocked);
+    std::filesystem::remove(recordFile(blocked));
+    std::filesystem::create_directory(recordFile(blocked));
+    std::filesystem::create_directory(recordFile(blocked) + "/keep");
+    EXPECT_FALSE(ScoreRecords::submitIfHigher(3000, blocked));
+    EXPECT_EQ(ScoreRecords::get(blocked), 3000); // still shown this session
+    EXPECT_TRUE(std::filesystem::is_directory(recordFile(blocked) + "/keep"));
+    files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(profileDir()))
+        files += entry.path().filename().string().rfind("status_", 0) == 0;
+    EXPECT_EQ(files, 2); // the record and the blocked one: no leftover
+}
