@@ -135,7 +135,12 @@ Texture2D* Texture2D::createWithFile(const std::string& fullPath)
     return texture;
 }
 
-void Texture2D::setTexParameters(const TexParams& params) { _texParams = params; }
+void Texture2D::setTexParameters(const TexParams& params)
+{
+    _texParams = params;
+    if (_texture)
+        SDL_SetTextureScaleMode(_texture, params.magFilter == 0x2600 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
 
 void Texture2D::setAntiAliasTexParameters()
 {

@@ -31,9 +31,9 @@ public:
     static void setSDLRenderer(SDL_Renderer* renderer);
     static SDL_Renderer* getSDLRenderer();
 
-    // Filtering and wrapping, with the GL constants. Textures are always
-    // drawn with linear filtering; repeats are drawn by splitting quads
-    // (SDL has no wrap mode), so the wrap modes are recorded only.
+    // Filtering and wrapping, with the GL constants. The magnification
+    // filter picks linear or nearest sampling; repeats are drawn by
+    // splitting quads (SDL has no wrap mode), so wrap modes are recorded only.
     struct TexParams {
         unsigned int minFilter = 0x2601; // GL_LINEAR
         unsigned int magFilter = 0x2601;
