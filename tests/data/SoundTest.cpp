@@ -115,7 +115,6 @@ protected:
         ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
         ASSERT_EQ(Mix_QuerySpec(&rate_, &format_, &channels_), 1);
         ASSERT_TRUE(format_ == AUDIO_S16SYS || format_ == AUDIO_F32SYS) << "mixer format " << format_;
-        for (const SoundSpec& spec : kSounds) decoded_[spec.file] = decode(kDataDir / "sfx" / spec.file);
     }
     static void TearDownTestSuite() {
         decoded_.clear();
@@ -143,7 +142,12 @@ protected:
         return d;
     }
 
-    static const Decoded& sound(const char* file) { return decoded_.at(file); }
+    // Decoded once, when a test first asks for it.
+    static const Decoded& sound(const char* file) {
+        auto it = decoded_.find(file);
+        if (it == decoded_.end()) it = decoded_.emplace(file, decode(kDataDir / "sfx" / file)).first;
+        return it->second;
+    }
 
     static inline int rate_ = 0;
     static inline Uint16 format_ = 0;
