@@ -9,6 +9,13 @@
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(CWEBP cwebp REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# Run the generators with the interpreter itself rather than whatever PATH
+# found first: a version manager's shim costs a second or more per call.
+execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+  OUTPUT_VARIABLE GFX_PYTHON OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE gfx_python_rc)
+if(NOT gfx_python_rc EQUAL 0 OR NOT EXISTS "${GFX_PYTHON}")
+  set(GFX_PYTHON ${Python3_EXECUTABLE})
+endif()
 
 set(GFX_OUT ${TESSIVAR_DATA_DIR}/gfx)
 set(GFX_PNG_DIR ${CMAKE_BINARY_DIR}/gfx-png)
@@ -25,19 +32,13 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_S
 set(GFX_OUTPUTS "")
 # Every picture name has one source; a second source of the same name would
 # silently compete for one output, so it stops the configuration instead.
-set_property(GLOBAL PROPERTY TESSIVAR_GFX_SOURCES "")
 function(tessivar_svg_to_webp svg)
   get_filename_component(name ${svg} NAME_WE)
-  get_property(known GLOBAL PROPERTY TESSIVAR_GFX_SOURCES)
-  foreach(entry ${known})
-    string(REPLACE "=" ";" pair "${entry}")
-    list(GET pair 0 other_name)
-    if(other_name STREQUAL name)
-      list(GET pair 1 other_svg)
-      message(FATAL_ERROR "image ${name}.webp has two sources: ${other_svg} and ${svg}")
-    endif()
-  endforeach()
-  set_property(GLOBAL APPEND PROPERTY TESSIVAR_GFX_SOURCES "${name}=${svg}")
+  get_property(other_svg GLOBAL PROPERTY TESSIVAR_GFX_SOURCE_${name})
+  if(other_svg)
+    message(FATAL_ERROR "image ${name}.webp has two sources: ${other_svg} and ${svg}")
+  endif()
+  set_property(GLOBAL PROPERTY TESSIVAR_GFX_SOURCE_${name} ${svg})
   set(png ${GFX_PNG_DIR}/${name}.png)
   set(webp ${GFX_OUT}/${name}.webp)
   if(name IN_LIST GFX_LOSSY)
@@ -69,7 +70,7 @@ file(GLOB GFX_GENERATORS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/gfx/gen_*.p
 file(GLOB GFX_HELPERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/gfx/*.py)
 list(REMOVE_ITEM GFX_HELPERS ${GFX_GENERATORS} "")
 foreach(gen ${GFX_GENERATORS})
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${gen} --list
+  execute_process(COMMAND ${GFX_PYTHON} ${gen} --list
     OUTPUT_VARIABLE gen_names RESULT_VARIABLE gen_rc OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT gen_rc EQUAL 0 OR gen_names STREQUAL "")
     message(FATAL_ERROR "image generator ${gen} failed to list its outputs")
@@ -84,7 +85,7 @@ foreach(gen ${GFX_GENERATORS})
   endforeach()
   add_custom_command(OUTPUT ${gen_svgs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${gen_dir}
-    COMMAND ${Python3_EXECUTABLE} ${gen} --out ${gen_dir}
+    COMMAND ${GFX_PYTHON} ${gen} --out ${gen_dir}
     DEPENDS ${gen} ${GFX_HELPERS}
     COMMENT "generating images with ${gen_id}" VERBATIM)
   foreach(svg ${gen_svgs})
