@@ -268,3 +268,16 @@ TEST_F(LabelTest, UnchangedTextIsNotRenderedAgain)
     EXPECT_NE(label->texture(), first);
     first->release();
 }
+
+TEST_F(LabelTest, DrawsAgainInANewWindow)
+{
+    Label* label = make("Window", 30);
+    label->retain();
+    ASSERT_FALSE(render(label).empty());
+    // Remaking the window (a display change) drops every GPU texture.
+    GLView* view = GLViewImpl::createWithRect("engine test", Rect(0, 0, 320, 120));
+    ASSERT_NE(view, nullptr);
+    director()->setOpenGLView(view);
+    EXPECT_FALSE(render(label).empty());
+    label->release();
+}
