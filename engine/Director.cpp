@@ -7,6 +7,7 @@
 #include "ActionManager.h"
 #include "EventDispatcher.h"
 #include "GLView.h"
+#include "Log.h"
 #include "Renderer.h"
 #include "Scene.h"
 #include "Scheduler.h"
@@ -190,6 +191,8 @@ void Director::mainLoop(float dt)
             setNextScene();
         drawScene();
         ++_totalFrames;
+        if (_displayStats)
+            logStats();
     }
     AutoreleasePool::getCurrentPool()->clear();
 }
@@ -217,6 +220,23 @@ void Director::drawScene()
         _renderer->flush();
     }
     SDL_RenderPresent(sdl);
+}
+
+void Director::logStats()
+{
+    ++_statsFrames;
+    double now = utils::gettime();
+    if (_statsSince == 0.0) {
+        _statsSince = now;
+        _statsFrames = 0;
+        return;
+    }
+    if (now - _statsSince < 1.0)
+        return;
+    log("%.1f fps, %d draw calls, %d triangles", _statsFrames / (now - _statsSince),
+        _renderer ? _renderer->getDrawCalls() : 0, _renderer ? _renderer->getDrawnTriangles() : 0);
+    _statsSince = now;
+    _statsFrames = 0;
 }
 
 void Director::stopAnimation() { _animationStopped = true; }

@@ -64,6 +64,8 @@ public:
     bool isAnimationStopped() const { return _animationStopped; }
     void setAnimationInterval(double interval);
     double getAnimationInterval() const { return _animationInterval; }
+    // Frame statistics (frames per second, draw calls, triangles), logged
+    // once a second while on.
     void setDisplayStats(bool display) { _displayStats = display; }
     bool isDisplayStats() const { return _displayStats; }
     unsigned int getTotalFrames() const { return _totalFrames; }
@@ -102,6 +104,7 @@ private:
 
     void setNextScene();
     void drawScene();
+    void logStats();
     void releaseFrameTarget();
     // Scenes taken off the stack; those that are not the running scene are
     // cleaned up and released when the next scene takes over.
@@ -131,6 +134,8 @@ private:
     float _deltaTime = 0.0f;
     unsigned int _totalFrames = 0;
     bool _displayStats = false;
+    double _statsSince = 0.0;
+    unsigned int _statsFrames = 0;
     Color4B _clearColor{0, 0, 0, 255};
 };
 
