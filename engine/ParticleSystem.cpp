@@ -354,11 +354,13 @@ void ParticleSystem::update(float dt)
             continue;
         }
         if (_mode == Mode::GRAVITY) {
-            Vec2 radial;
-            if (p.pos.x != 0.0f || p.pos.y != 0.0f)
-                radial = p.pos.getNormalized();
-            Vec2 tangential(-radial.y, radial.x);
-            p.dir += (radial * p.radialAccel + tangential * p.tangentialAccel + _gravity) * dt;
+            Vec2 accel = _gravity;
+            if ((p.radialAccel != 0.0f || p.tangentialAccel != 0.0f) && (p.pos.x != 0.0f || p.pos.y != 0.0f)) {
+                // Away from the birth point, and at right angles to that.
+                const Vec2 radial = p.pos.getNormalized();
+                accel += radial * p.radialAccel + Vec2(-radial.y, radial.x) * p.tangentialAccel;
+            }
+            p.dir += accel * dt;
             p.pos += p.dir * dt;
         } else {
             p.angle += p.degreesPerSecond * dt;
@@ -396,6 +398,8 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
 {
     if (!renderer || _particleCount == 0 || _displayedOpacity == 0)
         return;
+    if (!_texture) // made before there was a renderer to make the dot with
+        setTexture(nullptr);
 
     // Where each particle's birth point lies in this node's space now.
     AffineTransform toNode;

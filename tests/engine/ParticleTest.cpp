@@ -99,14 +99,17 @@ TEST_F(ParticleTest, GravityModeMovesParticlesBySpeedAndGravity)
     struct Case {
         float angle, speed;
         Vec2 gravity;
+        float radialAccel;
         float seconds;
-        Vec2 expected; // x0 + v t + g t^2 / 2
+        Vec2 expected; // x0 + v t + a t^2 / 2
     };
     const Case cases[] = {
-        {0.0f, 0.0f, Vec2(0, -100), 1.0f, Vec2(0, -50)},
-        {0.0f, 30.0f, Vec2(0, -100), 1.0f, Vec2(30, -50)},
-        {90.0f, 40.0f, Vec2(0, 0), 0.5f, Vec2(0, 20)},
-        {180.0f, 20.0f, Vec2(10, 0), 2.0f, Vec2(-20, 0)},
+        {0.0f, 0.0f, Vec2(0, -100), 0.0f, 1.0f, Vec2(0, -50)},
+        {0.0f, 30.0f, Vec2(0, -100), 0.0f, 1.0f, Vec2(30, -50)},
+        {90.0f, 40.0f, Vec2(0, 0), 0.0f, 0.5f, Vec2(0, 20)},
+        {180.0f, 20.0f, Vec2(10, 0), 0.0f, 2.0f, Vec2(-20, 0)},
+        {90.0f, 10.0f, Vec2(0, 0), 20.0f, 1.0f, Vec2(0, 20)},   // pushed on away from the birth point
+        {0.0f, 10.0f, Vec2(0, 0), -10.0f, 1.0f, Vec2(5, 0)},    // pulled back towards it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "angle " << c.angle << " speed " << c.speed);
@@ -115,13 +118,14 @@ TEST_F(ParticleTest, GravityModeMovesParticlesBySpeedAndGravity)
         d["speed"] = c.speed;
         d["gravityx"] = c.gravity.x;
         d["gravityy"] = c.gravity.y;
+        d["radialAcceleration"] = c.radialAccel;
         ProbeSystem* system = ProbeSystem::create(d);
         ASSERT_NE(system, nullptr);
         system->setEmissionRate(1000.0f); // born on the first step
         step(system, c.seconds);
         ASSERT_EQ(system->getParticleCount(), 1);
         // Stepping in 1/64 s frames is within g * dt * t of the exact curve.
-        const float tolerance = 0.05f + c.gravity.length() * c.seconds / 64.0f;
+        const float tolerance = 0.05f + (c.gravity.length() + std::fabs(c.radialAccel)) * c.seconds / 64.0f;
         EXPECT_NEAR(system->offset(0).x, c.expected.x, tolerance);
         EXPECT_NEAR(system->offset(0).y, c.expected.y, tolerance);
     }
