@@ -62,7 +62,7 @@ def portrait(kind):
             parts += body(s, rx, ry)
             parts += organelles(s, rx, ry, rng)
             parts.append(ellipse(rx * 0.78, 0, 12, 22, fill=lighten(MICROBE, 0.7), opacity=0.9))
-            angle, dx = -30, 40
+            angle, reach, k = -30, (-195, 100), 1.15
         elif kind == "fast":
             rx, ry = 120, 46
             for k in range(4):
@@ -78,7 +78,7 @@ def portrait(kind):
                                  f(rx * 0.4), f(ry * 1.1), f(rx)), fill=fill, stroke=MICROBE_RIM, stroke_width=8.0,
                               stroke_linejoin="round"))
             parts += organelles(s, rx * 0.8, ry, rng, 4)
-            angle, dx = -24, 50
+            angle, reach, k = -24, (-270, 120), 0.95
         else:
             rx, ry = 112, 108
             parts += tentacles(s, 4, 60, rx * 0.9, 36, 14, rng)
@@ -86,9 +86,15 @@ def portrait(kind):
             parts.append(circle(0, 0, rx * 0.8, fill="none", stroke=MICROBE_RIM, stroke_width=4.0,
                                 stroke_dasharray="10 10", opacity=0.6))
             parts += organelles(s, rx, ry, rng, 9)
-            angle, dx = -15, 34
+            angle, reach, k = -15, (-170, 112), 1.08
         parts += glint(s, rx, ry)
-        s.add(group(parts, transform="translate(%s %s) rotate(%s)" % (f(C + dx), f(C + 6), f(angle))))
+        # The portrait fills its square (the small shop buttons show it at half
+        # the button): scaled by k and moved so that its reach, from tentacle
+        # tips to nose along its heading, is centred.
+        mid = (reach[0] + reach[1]) / 2.0 * k
+        a = math.radians(angle)
+        x, y = C - mid * math.cos(a), C - mid * math.sin(a)
+        s.add(group(parts, transform="translate(%s %s) rotate(%s) scale(%s)" % (f(x), f(y), f(angle), f(k))))
         return s.text()
     return make
 
