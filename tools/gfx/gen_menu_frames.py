@@ -53,15 +53,37 @@ def button_highlight():
     return s.text()
 
 
+def membrane(s, size, r_out, r_in, wobble, waves, alpha=1.0, rim=0.0):
+    """A cell membrane: a plum ring, lighter inside, darker at its rim, with
+    a gently rippled outline and the light catching its upper left."""
+    c = size / 2
+    d = (wavy_ring(c, c, r_out, wobble, waves, n=160) +
+         wavy_ring(c, c, r_in, wobble * 0.8, waves - 2, n=160, phase=1.5))
+    g = s.radial([(0, TEXT, alpha), (0.88, lighten(TEXT, 0.28), alpha), (0.95, TEXT, alpha), (1, OUTLINE, alpha)],
+                 units="userSpaceOnUse", cx=c, cy=c, r=r_out)
+    s.add(path(d, fill=g, fill_rule="evenodd", stroke=OUTLINE if rim else None, stroke_width=rim or None))
+    s.add(path(_arc(c, c, (r_out + r_in) / 2, 100, 165), fill="none", stroke=WHITE,
+               stroke_width=float((r_out - r_in) * 0.2), stroke_linecap="round", opacity=0.5))
+
+
+def vesicle_ring(s, size, r, count, bead, line, seed, jitter=0.0, dash=None, line_opacity=0.75, bead_opacity=1.0):
+    """A ring of small vesicles strung along a thin line."""
+    c = size / 2
+    rng = rng_for(seed)
+    s.add(circle(c, c, r, fill="none", stroke=OUTLINE, stroke_width=line, opacity=line_opacity, stroke_dasharray=dash))
+    for i in range(count):
+        a = 2 * math.pi * i / count + rng.random() * jitter * 0.01
+        x, y = polar(c, c, r + (rng.random() - 0.5) * jitter, a)
+        s.add(circle(x, y, bead * (1 + rng.random()), fill=lighten(TEXT, 0.4), stroke=OUTLINE,
+                     stroke_width=float(line * 0.6), opacity=bead_opacity))
+
+
 def button_outer():
-    """The cell membrane: a thick plum ring with a soft inner edge and cilia."""
+    """The button's membrane, with short cilia."""
     s = Svg(BUTTON)
     c = BUTTON / 2
     r_out, r_in = BUTTON * 0.475, BUTTON * 0.43
-    d = wavy_ring(c, c, r_out, 1.6, 9) + wavy_ring(c, c, r_in, 1.2, 7, phase=1.0)
-    g = s.radial([(0, TEXT), (0.86, lighten(TEXT, 0.25)), (0.93, TEXT), (1, OUTLINE)], units="userSpaceOnUse",
-                 cx=c, cy=c, r=r_out)
-    s.add(path(d, fill=g, fill_rule="evenodd", stroke=OUTLINE, stroke_width=2.0))
+    membrane(s, BUTTON, r_out, r_in, 1.6, 9, rim=2.0)
     rng = rng_for("outer")
     cilia = []
     for i in range(40):
@@ -70,24 +92,13 @@ def button_outer():
         x1, y1 = polar(c, c, r_out + 3 + rng.random() * 3, a + 0.03)
         cilia.append("M%s,%s L%s,%s" % (f(x0), f(y0), f(x1), f(y1)))
     s.add(path("".join(cilia), stroke=OUTLINE, stroke_width=2.2, stroke_linecap="round", opacity=0.7))
-    # light catches the upper left of the membrane
-    s.add(path(_arc(c, c, (r_out + r_in) / 2 + 2, 100, 170), fill="none", stroke=WHITE, stroke_width=3.0,
-               stroke_linecap="round", opacity=0.5))
     return s.text()
 
 
 def button_inner():
     """A thin ring of vesicles just inside the membrane."""
     s = Svg(BUTTON)
-    c = BUTTON / 2
-    r = BUTTON * 0.405
-    s.add(circle(c, c, r, fill="none", stroke=OUTLINE, stroke_width=2.5, opacity=0.75))
-    rng = rng_for("inner")
-    for i in range(28):
-        a = 2 * math.pi * i / 28
-        x, y = polar(c, c, r, a)
-        rr = 2.6 + rng.random() * 2.4
-        s.add(circle(x, y, rr, fill=mix(TEXT, WHITE, 0.35), stroke=OUTLINE, stroke_width=1.4))
+    vesicle_ring(s, BUTTON, BUTTON * 0.405, 28, 2.6, 2.5, "inner")
     return s.text()
 
 
@@ -106,28 +117,14 @@ def background_outer():
     c = PAGE / 2
     veil = s.radial([(0, GROUND, 0), (0.8, TEXT, 0.03), (0.9, TEXT, 0.1), (1, TEXT, 0)])
     s.add(circle(c, c, PAGE * 0.5, fill=veil))
-    r_out, r_in = PAGE * 0.485, PAGE * 0.455
-    g = s.radial([(0, TEXT, 0.8), (0.9, lighten(TEXT, 0.3), 0.8), (0.96, TEXT, 0.85), (1, OUTLINE, 0.9)],
-                 units="userSpaceOnUse", cx=c, cy=c, r=r_out)
-    d = wavy_ring(c, c, r_out, 3.5, 13, n=160) + wavy_ring(c, c, r_in, 3, 11, n=160, phase=2.0)
-    s.add(path(d, fill=g, fill_rule="evenodd"))
-    s.add(path(_arc(c, c, (r_out + r_in) / 2, 105, 160), fill="none", stroke=WHITE, stroke_width=6.0,
-               stroke_linecap="round", opacity=0.45))
+    membrane(s, PAGE, PAGE * 0.485, PAGE * 0.455, 3.5, 13, alpha=0.85)
     return s.text()
 
 
 def background_inner():
     s = Svg(PAGE)
-    c = PAGE / 2
-    r = PAGE * 0.43
-    rng = rng_for("page-inner")
-    s.add(circle(c, c, r, fill="none", stroke=OUTLINE, stroke_width=3.0, opacity=0.45,
-                 stroke_dasharray="26 14"))
-    for i in range(60):
-        a = 2 * math.pi * i / 60 + rng.random() * 0.04
-        x, y = polar(c, c, r + (rng.random() - 0.5) * 10, a)
-        rr = 4 + rng.random() * 5
-        s.add(circle(x, y, rr, fill=lighten(TEXT, 0.45), stroke=OUTLINE, stroke_width=2.0, opacity=0.75))
+    vesicle_ring(s, PAGE, PAGE * 0.43, 60, 4.0, 3.0, "page-inner", jitter=10, dash="26 14", line_opacity=0.45,
+                 bead_opacity=0.75)
     return s.text()
 
 
