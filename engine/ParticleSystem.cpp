@@ -153,15 +153,20 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dict)
     if (tex != dict.end()) {
         const std::string name = tex->second.asString();
         if (!name.empty()) {
-            Texture2D* texture = nullptr;
-            if (TextureCache* cache = Director::getInstance()->getTextureCache())
-                texture = cache->addImage(name);
+            Texture2D* texture = loadTexture(name);
             if (!texture)
                 log("particles: can't load texture \"%s\", using a plain dot", name.c_str());
             setTexture(texture);
+            _textureFile = name;
         }
     }
     return true;
+}
+
+Texture2D* ParticleSystem::loadTexture(const std::string& filename)
+{
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    return cache && Texture2D::getSDLRenderer() ? cache->addImage(filename) : nullptr;
 }
 
 void ParticleSystem::setTotalParticles(int total)
@@ -190,6 +195,7 @@ void ParticleSystem::setTotalParticles(int total)
 
 void ParticleSystem::setTexture(Texture2D* texture)
 {
+    _textureFile.clear();
     if (!texture)
         texture = getDefaultTexture();
     if (texture == _texture)
@@ -398,8 +404,13 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
 {
     if (!renderer || _particleCount == 0 || _displayedOpacity == 0)
         return;
-    if (!_texture) // made before there was a renderer to make the dot with
-        setTexture(nullptr);
+    if (!_texture || !_texture->getSDLTexture()) {
+        // Made before there was a renderer, or the window was remade (which
+        // drops every GPU texture): load the image again.
+        const std::string file = _textureFile;
+        setTexture(file.empty() ? nullptr : loadTexture(file));
+        _textureFile = file;
+    }
 
     // Where each particle's birth point lies in this node's space now.
     AffineTransform toNode;

@@ -182,6 +182,7 @@ protected:
         float radius = 0, deltaRadius = 0;
     };
 
+    static Texture2D* loadTexture(const std::string& filename);
     void emitParticles(int count);
     void initParticle(Particle& p, const Vec2& reference);
     // The emitter's reference point for the current position type.
@@ -220,6 +221,7 @@ protected:
     float _rotatePerSecond = 0, _rotatePerSecondVar = 0;
 
     Texture2D* _texture = nullptr; // retained
+    std::string _textureFile;      // where _texture came from, if a file
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
 
     bool _rescheduleOnEnter = false; // set once cleanup took the update away

@@ -344,15 +344,43 @@ TEST_F(ParticleTest, FreeRelativeAndGroupedParticlesWhileTheEmitterOrItsParentMo
     }
 }
 
+namespace {
+
+// An 8x8 image file of one colour.
+bool writeImage(const std::string& path, Color4B c)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return false;
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, c.r, c.g, c.b, c.a));
+    const bool written = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return written;
+}
+
+// One white particle of 20 points, still at (80, 60), with the texture of `path`.
+ParticleSystem* stillParticle(const std::string& path)
+{
+    ValueMap d = steadyDict(1, 100.0f);
+    d["textureFileName"] = path;
+    d["startParticleSize"] = d["finishParticleSize"] = 20.0f;
+    d["sourcePositionx"] = 80.0f;
+    d["sourcePositiony"] = 60.0f;
+    ParticleSystem* system = ParticleSystemQuad::create(d);
+    if (system) {
+        system->setEmissionRate(1.0f);
+        system->update(1.0f);
+        system->unscheduleUpdate();
+    }
+    return system;
+}
+
+} // namespace
+
 TEST_F(ParticleTest, AllParticlesDrawnTintedInOneCallWithTheTextureAndBlendOfTheFile)
 {
-    // A white 8x8 image as the particle texture.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(surface, nullptr);
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
     const std::string path = tempDir() + "/white.png";
-    ASSERT_EQ(IMG_SavePNG(surface, path.c_str()), 0);
-    SDL_FreeSurface(surface);
+    ASSERT_TRUE(writeImage(path, Color4B::WHITE));
 
     struct Case {
         const char* name;
@@ -437,4 +465,29 @@ TEST_F(ParticleTest, ExplosionBurstsItsParticlesOnceAndKeepsItsSetters)
     EXPECT_FALSE(explosion->isActive());
     step(explosion, 0.6f + std::fabs(explosion->getLifeVar()));
     EXPECT_EQ(explosion->getParticleCount(), 0);
+}
+
+TEST_F(ParticleTest, TextureComesBackWhenTheWindowIsRemade)
+{
+    const std::string path = tempDir() + "/red.png";
+    ASSERT_TRUE(writeImage(path, Color4B::RED));
+    ParticleSystem* system = stillParticle(path);
+    ASSERT_NE(system, nullptr);
+    system->retain();
+    Scene* scene = Scene::create();
+    scene->addChild(system);
+    runScene(scene);
+    EXPECT_TRUE(colorNear(pixelAt(80, 60), Color4B::RED));
+
+    // A new window drops every GPU texture; the image is loaded again.
+    system->removeFromParentAndCleanup(false);
+    director()->purge();
+    GLView* view = GLViewImpl::createWithRect("engine test", Rect(0, 0, 160, 120));
+    ASSERT_NE(view, nullptr);
+    director()->setOpenGLView(view);
+    Scene* again = Scene::create();
+    again->addChild(system);
+    runScene(again);
+    EXPECT_TRUE(colorNear(pixelAt(80, 60), Color4B::RED));
+    system->release();
 }
