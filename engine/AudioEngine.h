@@ -88,7 +88,7 @@ private:
 class AudioEngine {
 public:
     enum AudioState { ERROR = -1, INITIALIZING = 0, PLAYING = 1, PAUSED = 2 };
-    static const int INVALID_AUDIO_ID = -1;
+    static constexpr int INVALID_AUDIO_ID = -1;
 
     // Opens SDL_mixer, or the silent backend when no device opens.
     static bool lazyInit();
