@@ -1,0 +1,109 @@
+#include "world/FixtureParams.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <box2d/box2d.h>
+
+void expandRectToPoint(cocos2d::Rect& rect, const cocos2d::Vec2& point)
+{
+    if (rect.origin.x == 0.0f && rect.origin.y == 0.0f && rect.size.width == 0.0f && rect.size.height == 0.0f) {
+        rect.origin = point;
+        return;
+    }
+    if (rect.origin.x > point.x) {
+        rect.size.width += rect.origin.x - point.x;
+        rect.origin.x = point.x;
+    } else if (point.x > rect.getMaxX()) {
+        rect.size.width = point.x - rect.origin.x;
+    }
+    if (rect.origin.y > point.y) {
+        rect.size.height += rect.origin.y - point.y;
+        rect.origin.y = point.y;
+    } else if (point.y > rect.getMaxY()) {
+        rect.size.height = point.y - rect.origin.y;
+    }
+}
+
+namespace {
+
+float cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// The points Box2D would keep: the first 8, without near-duplicates (it
+// welds points closer than half its linear slop). Empty when a point is
+// not finite.
+std::vector<b2Vec2> weldedPoints(const std::vector<cocos2d::Vec2>& points)
+{
+    std::vector<b2Vec2> kept;
+    const size_t n = std::min<size_t>(points.size(), b2_maxPolygonVertices);
+    const float weld = 0.5f * b2_linearSlop;
+    for (size_t i = 0; i < n; ++i) {
+        const b2Vec2 v(points[i].x, points[i].y);
+        if (!std::isfinite(v.x) || !std::isfinite(v.y))
+            return {};
+        bool unique = true;
+        for (const b2Vec2& k : kept) {
+            if (b2DistanceSquared(v, k) < weld * weld) {
+                unique = false;
+                break;
+            }
+        }
+        if (unique)
+            kept.push_back(v);
+    }
+    return kept;
+}
+
+} // namespace
+
+bool isUsablePolygon(const std::vector<cocos2d::Vec2>& points)
+{
+    std::vector<b2Vec2> p = weldedPoints(points);
+    if (p.size() < 3)
+        return false;
+    // Convex hull (monotone chain, collinear points dropped); Box2D's own
+    // hull of the same points is no smaller.
+    std::sort(p.begin(), p.end(), [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<b2Vec2> hull(2 * p.size());
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p[i]) <= 0.0f)
+            --k;
+        hull[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], p[i - 1]) <= 0.0f)
+            --k;
+        hull[k++] = p[i - 1];
+    }
+    if (k < 4) // the first point closes the hull
+        return false;
+    hull.resize(k - 1);
+    // Box2D asserts on an area it can't tell from zero and on edges of no
+    // length; ask for a clear margin over both.
+    float area = 0.0f;
+    for (size_t i = 0; i < hull.size(); ++i) {
+        const b2Vec2& a = hull[i];
+        const b2Vec2& b = hull[(i + 1) % hull.size()];
+        area += a.x * b.y - a.y * b.x;
+        if ((b - a).LengthSquared() <= 100.0f * b2_epsilon * b2_epsilon)
+            return false;
+    }
+    area *= 0.5f;
+    return std::isfinite(area) && area > 100.0f * b2_epsilon;
+}
+
+bool makePolygonShape(const std::vector<cocos2d::Vec2>& points, b2PolygonShape& shape)
+{
+    if (!isUsablePolygon(points))
+        return false;
+    const size_t n = std::min<size_t>(points.size(), b2_maxPolygonVertices);
+    b2Vec2 vertices[b2_maxPolygonVertices];
+    for (size_t i = 0; i < n; ++i)
+        vertices[i].Set(points[i].x, points[i].y);
+    shape.Set(vertices, static_cast<int32>(n));
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Vec2.h"
+#include "world/GameObject.h"
+
+// Hears game-object events; every operation does nothing unless overridden.
+// Events name objects by id, so a listener may outlive what it hears about
+// and look it up again through the object manager. Whoever registers a
+// listener keeps it alive and removes it before it goes.
+class GameObjectActionListener {
+public:
+    virtual ~GameObjectActionListener() = default;
+
+    virtual void onDestroyed(int id) {}
+    virtual void onSplit(int id) {}
+    virtual void onEnabledChanged(int id, bool enabled) {}
+    virtual void onStunned(int id, float duration) {}
+    // `spec` is valid only during the call; spawnerId 0: no spawner.
+    virtual void onSpawned(int spawnerId, int newId, const GameObject::Spec* spec) {}
+    virtual void onVisibilityChanged(int id, bool visible) {}
+    // Sent once for each touching object, with that object first.
+    virtual void onCollision(int id, int otherId, int otherType, const cocos2d::Vec2& relativeVelocity,
+                             const cocos2d::Vec2& point) {}
+    virtual void onAreaEntered(int sensorId, int objectId) {}
+    virtual void onAreaLeft(int sensorId, int objectId) {}
+    virtual void onInsideArea(int sensorId, int objectId) {}
+    virtual void onPickupCollected(int pickupId, int collectorId) {}
+};

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "Ref.h"
+#include "gameplay/GameDirector.h"
+#include "gameplay/GameWorldLayer.h"
+#include "world/GameObject.h"
+#include "world/GameObjectActionListener.h"
+#include "world/SpecRegistry.h"
+
+// Owns every live game object of a run and is the only way to reach one:
+// by id. It files new objects, updates them once per physics step, carries
+// out commands by id (gated by trait bits, announced in a fixed order),
+// defers removals asked for while it updates to the end of that update, and
+// turns touching body pairs into contact reports repeated every update for
+// as long as the bodies touch. It is the physics world's contact listener.
+class GameObjectManager : public cocos2d::Ref, public b2ContactListener {
+public:
+    using BodyPair = std::pair<b2Body*, b2Body*>; // lower address first
+
+    explicit GameObjectManager(GameDirector* director);
+    ~GameObjectManager() override;
+
+    GameObject* getObject(int id) const;
+    const std::map<unsigned int, GameObject*>& getObjects() const { return objects; }
+    // Calls fn on every live object in ascending id order. It steps to the
+    // next larger id after each call, so objects that fn removes or files
+    // don't upset the walk (new ones, having larger ids, are visited too).
+    void forEachObject(const std::function<void(GameObject*)>& fn);
+
+    // ---- manager-level listeners (not owned; each held once) ----
+    void addActionListener(GameObjectActionListener* listener);
+    void removeActionListener(GameObjectActionListener* listener);
+    template <class... Params, class... Args>
+    void notifyActionListeners(void (GameObjectActionListener::*member)(Params...), Args&&... args);
+
+    // ---- commands by id: true when carried out ----
+    bool removeObject(int id);
+    bool destroyObject(int id);
+    bool splitObject(int id);
+    bool setObjectEnabled(int id, bool enabled);
+    bool setObjectVisible(int id, bool visible);
+
+    // One physics step: every object's update in id order, the contact
+    // reports, then the removals asked for meanwhile.
+    void update(float dt);
+    // Removes every object without notifications, lets go of the named
+    // controllers and forgets all contacts; listeners stay. Not during update.
+    void clear();
+    bool isUpdating() const { return updating; }
+
+    // Files a new object of kind T: builds it, adds it to the world layer at
+    // the Spec's z-order, runs onAddedToWorld and tells the listeners.
+    // A spawner that is still alive hears of its child.
+    template <class T>
+    int createObject(const typename T::Spec& spec, int spawnerId = 0);
+    // The controller of kind T for `owner`: with a named Spec the one shared
+    // instance of that name, made on first use; otherwise a new one.
+    template <class T>
+    T* createController(GameObject* owner, const typename T::Spec& spec);
+
+    // ---- b2ContactListener ----
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+
+    // Touching pairs being reported (for tests and tools).
+    size_t getContactCount() const { return contacts.size(); }
+
+private:
+    // Every fixture contact that touches between one pair of bodies; the
+    // pair is reported while any of them touches, through the latest.
+    using ContactList = std::vector<b2Contact*>;
+
+    static BodyPair makePair(b2Body* a, b2Body* b);
+    void runRemovalSteps(GameObject* object);
+    void processContacts();
+    void dropContact(b2Body* a, b2Body* b);
+    void dispatchContact(b2Contact* contact);
+
+    GameDirector* director;
+    GameWorldLayer* worldLayer; // retained
+    b2World* world;
+    std::map<unsigned int, GameObject*> objects; // one reference each
+    std::map<std::string, GameObjectController*> namedControllers; // one reference each
+    std::set<GameObject*> removalQueue;
+    std::set<BodyPair> endedContacts;
+    std::map<BodyPair, ContactList> contacts;
+    bool updating = false;
+    std::set<GameObjectActionListener*> actionListeners;
+};
+
+template <class... Params, class... Args>
+void GameObjectManager::notifyActionListeners(void (GameObjectActionListener::*member)(Params...), Args&&... args)
+{
+    if (actionListeners.empty())
+        return;
+    // A listener may add or remove listeners while it hears.
+    std::vector<GameObjectActionListener*> snapshot(actionListeners.begin(), actionListeners.end());
+    for (GameObjectActionListener* listener : snapshot) {
+        if (actionListeners.count(listener))
+            (listener->*member)(args...);
+    }
+}
+
+template <class T>
+int GameObjectManager::createObject(const typename T::Spec& spec, int spawnerId)
+{
+    T* object = new T(director, spec);
+    const int id = static_cast<int>(object->getId());
+    objects[object->getId()] = object;
+    object->retain();
+    if (worldLayer)
+        worldLayer->addChild(object, spec.zOrder);
+    object->onAddedToWorld();
+    notifyActionListeners(&GameObjectActionListener::onSpawned, spawnerId, id, &spec);
+    if (spawnerId != 0) {
+        if (GameObject* spawner = getObject(spawnerId)) {
+            spawner->onChildSpawned(id, true);
+            spawner->notifyActionListeners(&GameObjectActionListener::onSpawned, id,
+                                           static_cast<const GameObject::Spec*>(&spec));
+        }
+    }
+    object->release(); // the id map and the world layer hold it now
+    return id;
+}
+
+template <class T>
+T* GameObjectManager::createController(GameObject* owner, const typename T::Spec& spec)
+{
+    T* controller = nullptr;
+    if (!spec.name.empty()) {
+        auto it = namedControllers.find(spec.name);
+        if (it != namedControllers.end()) {
+            controller = dynamic_cast<T*>(it->second);
+            if (!controller)
+                return nullptr; // the name is taken by another kind
+        } else {
+            controller = new T(director, spec);
+            namedControllers[spec.name] = controller; // keeps the construction reference
+        }
+    } else {
+        controller = new T(director, spec);
+        controller->autorelease();
+    }
+    if (owner && owner->insertController(controller))
+        controller->attach(owner);
+    return controller;
+}
+
+// Registers object kind T (which names its description `T::Spec` and is
+// built from (director, spec)) so that its Specs' create files it.
+template <class T>
+void registerObjectKind()
+{
+    ObjectMakers::add<typename T::Spec>([](const typename T::Spec& spec, GameDirector* director, int spawnerId) {
+        GameObjectManager* manager = director ? director->getObjectManager() : nullptr;
+        return manager ? manager->createObject<T>(spec, spawnerId) : 0;
+    });
+}
+
+// Registers controller kind T so that its Specs' create makes it.
+template <class T>
+void registerControllerKind()
+{
+    ControllerMakers::add<typename T::Spec>([](const typename T::Spec& spec, GameObject* owner) -> GameObjectController* {
+        GameDirector* director = owner ? owner->getDirector() : nullptr;
+        GameObjectManager* manager = director ? director->getObjectManager() : nullptr;
+        return manager ? manager->createController<T>(owner, spec) : nullptr;
+    });
+}

@@ -1,0 +1,243 @@
+#include "world/PhysicsGameObject.h"
+
+#include <cmath>
+
+#include <box2d/box2d.h>
+
+#include "DrawNode.h"
+#include "Log.h"
+#include "gameplay/GameDirector.h"
+
+namespace {
+
+float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+
+// The fixture definition of one FixtureSpec (shape set by the caller).
+b2FixtureDef fixtureDefOf(const FixtureParams& params)
+{
+    b2FixtureDef def;
+    // A negative or broken density would leave the body without a usable
+    // mass; it counts as none.
+    def.density = params.density > 0.0f ? params.density : 0.0f;
+    def.friction = finiteOr(params.friction, 0.0f);
+    def.restitution = finiteOr(params.restitution, 0.0f);
+    def.isSensor = params.isSensor;
+    def.filter.categoryBits = params.categoryBits;
+    def.filter.maskBits = params.maskBits;
+    def.filter.groupIndex = 0;
+    return def;
+}
+
+void addDebugPolygon(cocos2d::Node* parent, const std::vector<cocos2d::Vec2>& vertices, const cocos2d::Color4B& colour)
+{
+    for (size_t i = 1; i + 1 < vertices.size(); ++i) {
+        cocos2d::Vec2 triangle[3] = {vertices[0], vertices[i], vertices[i + 1]};
+        cocos2d::DrawNode* node = cocos2d::DrawNode::create();
+        node->drawPolygon(triangle, 3, cocos2d::Color4F(colour), 0.0f, cocos2d::Color4F(0, 0, 0, 0));
+        parent->addChild(node, 2);
+    }
+}
+
+} // namespace
+
+PhysicsGameObject::PhysicsGameObject(GameDirector* director_, int type_, int traits_, const Spec& spec)
+    : GameObject(director_, type_, traits_)
+{
+    sprite = spec.createSprite();
+    if (sprite) {
+        sprite->retain();
+        addChild(sprite);
+    }
+    radius = spec.getBoundingRadius();
+
+    b2World* world = director ? director->getWorld() : nullptr;
+    const cocos2d::Vec2 position(finiteOr(spec.position.x, 0.0f), finiteOr(spec.position.y, 0.0f));
+    const float angle = finiteOr(spec.angle, 0.0f);
+    if (!spec.fixtures.empty() && world) {
+        b2BodyDef bodyDef;
+        bodyDef.type = spec.dynamic ? b2_dynamicBody : b2_staticBody;
+        bodyDef.position.Set(position.x, position.y);
+        bodyDef.angle = angle;
+        b2Body* newBody = world->CreateBody(&bodyDef);
+        for (const FixtureSpec& fixture : spec.fixtures) {
+            b2FixtureDef def = fixtureDefOf(fixture.params);
+            if (!fixture.vertices.empty()) {
+                // Fewer than 3 points, or points Box2D can't take, make no fixture.
+                b2PolygonShape polygon;
+                if (fixture.vertices.size() < 3 || !makePolygonShape(fixture.vertices, polygon))
+                    continue;
+                def.shape = &polygon;
+                newBody->CreateFixture(&def);
+                if (spec.debugOutline)
+                    addDebugPolygon(this, fixture.vertices, fixture.debugColor);
+            } else if (fixture.radius > 0.0f && std::isfinite(fixture.radius)) {
+                b2CircleShape circle;
+                circle.m_radius = fixture.radius;
+                circle.m_p.Set(finiteOr(fixture.centre.x, 0.0f), finiteOr(fixture.centre.y, 0.0f));
+                def.shape = &circle;
+                newBody->CreateFixture(&def);
+                if (spec.debugOutline) {
+                    cocos2d::DrawNode* node = cocos2d::DrawNode::create();
+                    node->drawDot(fixture.centre, fixture.radius, cocos2d::Color4F(fixture.debugColor));
+                    addChild(node, 0);
+                }
+            }
+        }
+        newBody->SetLinearDamping(spec.linearDamping);
+        newBody->SetAngularDamping(spec.angularDamping);
+        setUserObject(this);
+        newBody->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<cocos2d::Node*>(this));
+        body = newBody;
+    } else if (!spec.fixtures.empty()) {
+        cocos2d::log("PhysicsGameObject: no physics world to make a body in");
+    }
+
+    setPosition(position);
+    setRotation(-angle * kDegreesPerRadian);
+    previousPosition = getPosition();
+    previousRotation = getRotation();
+}
+
+PhysicsGameObject::~PhysicsGameObject()
+{
+    cocos2d::safeRelease(sprite);
+}
+
+void PhysicsGameObject::update(float)
+{
+    if (!body)
+        return;
+    const b2Vec2& p = body->GetPosition();
+    setPosition(p.x, p.y);
+    setRotation(-body->GetAngle() * kDegreesPerRadian);
+    previousPosition = getPosition();
+    previousRotation = getRotation();
+}
+
+float PhysicsGameObject::getRadius() { return radius; }
+
+void PhysicsGameObject::interpolate(float alpha)
+{
+    if (body)
+        interpolateNodeTransform(this, body, previousPosition, alpha, previousRotation);
+}
+
+void PhysicsGameObject::onRemovedFromWorld()
+{
+    if (body) {
+        b2Body* gone = body;
+        body = nullptr;
+        auto* node = reinterpret_cast<cocos2d::Node*>(gone->GetUserData().pointer);
+        gone->GetUserData().pointer = 0;
+        gone->GetWorld()->DestroyBody(gone);
+        // Last: this may drop the self-reference, and the caller holds another.
+        if (node)
+            node->setUserObject(nullptr);
+    }
+    GameObject::onRemovedFromWorld();
+}
+
+void PhysicsGameObject::setCollisionMask(uint16_t maskBits)
+{
+    if (!body)
+        return;
+    for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        b2Filter filter = fixture->GetFilterData();
+        filter.maskBits = maskBits;
+        fixture->SetFilterData(filter);
+    }
+}
+
+// ---- PhysicsGameObject::Spec ----
+
+PhysicsGameObject::Spec::Spec(cocos2d::Vec2 position_)
+{
+    position = position_;
+}
+
+PhysicsGameObject::Spec::Spec(Spec&& other) noexcept
+    : GameObject::Spec(other), fixtures(std::move(other.fixtures)), angle(other.angle),
+      linearDamping(other.linearDamping), angularDamping(other.angularDamping), debugOutline(other.debugOutline),
+      dynamic(other.dynamic), texture(std::move(other.texture)), anchorPoint(other.anchorPoint),
+      contentSize(other.contentSize), bounds(other.bounds)
+{
+    other.fixtures.clear();
+    other.texture.clear();
+}
+
+void PhysicsGameObject::Spec::addPolygonFixture(std::vector<cocos2d::Vec2> vertices, cocos2d::Color4B debugColor,
+                                                FixtureParams params)
+{
+    FixtureSpec fixture;
+    fixture.params = params;
+    fixture.vertices = std::move(vertices);
+    fixture.debugColor = debugColor;
+    fixtures.push_back(std::move(fixture));
+    for (const cocos2d::Vec2& v : fixtures.back().vertices)
+        expandRectToPoint(bounds, v);
+}
+
+void PhysicsGameObject::Spec::addCircleFixture(float radius_, cocos2d::Color4B debugColor, FixtureParams params)
+{
+    FixtureSpec fixture;
+    fixture.params = params;
+    fixture.debugColor = debugColor;
+    fixture.radius = radius_;
+    fixtures.push_back(std::move(fixture));
+    expandRectToPoint(bounds, cocos2d::Vec2(-radius_, -radius_));
+    expandRectToPoint(bounds, cocos2d::Vec2(radius_, radius_));
+}
+
+void PhysicsGameObject::Spec::setTexture(std::string name, cocos2d::Size size, cocos2d::Vec2 anchor)
+{
+    texture = std::move(name);
+    contentSize = size;
+    anchorPoint = anchor;
+}
+
+void PhysicsGameObject::Spec::scale(float sx, float sy)
+{
+    for (FixtureSpec& fixture : fixtures) {
+        for (cocos2d::Vec2& v : fixture.vertices) {
+            v.x *= sx;
+            v.y *= sy;
+        }
+        fixture.radius *= sx;
+    }
+    contentSize.width *= sx;
+    contentSize.height *= sy;
+    bounds.origin.x *= sx;
+    bounds.size.width *= sx;
+    bounds.origin.y *= sy;
+    bounds.size.height *= sy;
+}
+
+float PhysicsGameObject::Spec::getBoundingRadius() const
+{
+    float largest = 0.0f;
+    for (const FixtureSpec& fixture : fixtures) {
+        if (fixture.vertices.empty()) {
+            if (fixture.radius > largest)
+                largest = fixture.radius;
+            continue;
+        }
+        for (const cocos2d::Vec2& v : fixture.vertices)
+            largest = std::max(largest, v.length());
+    }
+    return largest;
+}
+
+cocos2d::SpriteExt* PhysicsGameObject::Spec::createSprite() const
+{
+    if (texture.empty())
+        return nullptr;
+    cocos2d::SpriteExt* sprite = cocos2d::SpriteExt::create(texture);
+    if (!sprite) {
+        cocos2d::log("Missing image %s: the object is drawn without it", texture.c_str());
+        return nullptr;
+    }
+    sprite->setBlendFunc(cocos2d::BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    sprite->setContentSize(contentSize);
+    sprite->setAnchorPoint(anchorPoint);
+    return sprite;
+}

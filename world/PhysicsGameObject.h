@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <rapidjson/fwd.h>
+
+#include "Sprite.h"
+#include "world/FixtureParams.h"
+#include "world/GameObject.h"
+
+// A game object backed by a Box2D body. Once per physics step its node
+// takes the body's position and angle; once per frame it is placed between
+// the last two physics states. Positions are world units, used unchanged
+// as node positions; the node rotation is the body angle in degrees,
+// negated. When the object leaves the world it destroys its body.
+//
+// While it has a body, the body's user data is the object (a node) and the
+// object is its own engine user object, which holds one reference to it
+// until onRemovedFromWorld.
+class PhysicsGameObject : public GameObject {
+public:
+    class Spec;
+
+    PhysicsGameObject(GameDirector* director, int type, int traits, const Spec& spec);
+    ~PhysicsGameObject() override;
+
+    // Node follows the body; the state is kept for the next interpolation.
+    void update(float dt) override;
+    float getRadius() override;
+    void interpolate(float alpha) override;
+    void onRemovedFromWorld() override;
+
+    // New mask bits for every fixture (category and group are kept).
+    void setCollisionMask(uint16_t maskBits);
+
+    cocos2d::SpriteExt* getSprite() const { return sprite; }
+    const cocos2d::Vec2& getPreviousPosition() const { return previousPosition; }
+    float getPreviousRotation() const { return previousRotation; }
+
+protected:
+    cocos2d::SpriteExt* sprite = nullptr; // retained, also a child
+    float radius = 0.0f;
+    cocos2d::Vec2 previousPosition;
+    float previousRotation = 0.0f;
+};
+
+// The description of an object with a body: its fixtures, body settings
+// and an optional sprite. `position` (from the base) is the body's start.
+class PhysicsGameObject::Spec : public GameObject::Spec {
+public:
+    std::vector<FixtureSpec> fixtures; // empty: no body
+    float angle = 0.0f;                // radians
+    float linearDamping = 0.0f;
+    float angularDamping = 0.0f;
+    bool debugOutline = false;
+    bool dynamic = true;
+    std::string texture; // empty: no sprite
+    cocos2d::Vec2 anchorPoint;
+    cocos2d::Size contentSize;
+    // What the fixtures cover in body coordinates; the zero rect is empty.
+    cocos2d::Rect bounds;
+
+    Spec() = default;
+    explicit Spec(cocos2d::Vec2 position);
+    Spec(const Spec& other) = default;
+    // Takes over the fixtures and the texture name (the source is left
+    // without them) and copies everything else; the shape cache stores its
+    // parsed Specs this way.
+    Spec(Spec&& other) noexcept;
+    Spec& operator=(const Spec& other) = default;
+    ~Spec() override = default;
+
+    void addPolygonFixture(std::vector<cocos2d::Vec2> vertices, cocos2d::Color4B debugColor, FixtureParams params);
+    void addCircleFixture(float radius, cocos2d::Color4B debugColor, FixtureParams params);
+    void setTexture(std::string name, cocos2d::Size contentSize, cocos2d::Vec2 anchorPoint);
+    // Scales vertices, circle radii (by sx), the content size and the bounds.
+    void scale(float sx, float sy);
+    // The farthest polygon vertex or the largest circle radius; 0 without
+    // fixtures.
+    float getBoundingRadius() const;
+    // The object's sprite (autoreleased), or null without a texture or when
+    // the image can't be had.
+    cocos2d::SpriteExt* createSprite() const;
+    // Appends the fixtures of a parsed shape file and takes its texture,
+    // anchor and size (defined with the shape cache).
+    void readShape(const rapidjson::Value& document, FixtureParams params);
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+
+#include "world/GameObject.h"
+#include "world/GameObjectController.h"
+
+// How each kind is made from its description. The descriptions (Specs)
+// live here in world/, where the arena loader fills them; the kinds live
+// above, in objects/, and each registers once how its Spec becomes an
+// object (or controller, or behaviour). A Spec's create asks the registry
+// for the maker of its own dynamic type.
+//
+// Until a kind has registered, its Specs make nothing: create returns 0 (or
+// null). Registration is an explicit call at start-up, not a static
+// initialiser, because the game is a static library and the linker drops
+// object files that nothing refers to.
+template <class SpecBase, class Result, class... Args>
+class SpecRegistry {
+public:
+    using Maker = std::function<Result(const SpecBase&, Args...)>;
+
+    // `maker` takes the concrete Spec type, then Args.
+    template <class SpecType, class F>
+    static void add(F maker)
+    {
+        makers()[std::type_index(typeid(SpecType))] = [maker](const SpecBase& spec, Args... args) {
+            return maker(static_cast<const SpecType&>(spec), args...);
+        };
+    }
+    template <class SpecType>
+    static void remove()
+    {
+        makers().erase(std::type_index(typeid(SpecType)));
+    }
+    static bool has(const SpecBase& spec) { return makers().count(std::type_index(typeid(spec))) != 0; }
+    // The registered maker's result, or Result{} (0, null) when the Spec's
+    // kind has not registered.
+    static Result make(const SpecBase& spec, Args... args)
+    {
+        auto it = makers().find(std::type_index(typeid(spec)));
+        if (it == makers().end())
+            return Result{};
+        return it->second(spec, args...);
+    }
+
+private:
+    static std::map<std::type_index, Maker>& makers()
+    {
+        static std::map<std::type_index, Maker> table;
+        return table;
+    }
+};
+
+// Object kinds: (Spec, director, spawner id or 0) -> new id.
+using ObjectMakers = SpecRegistry<GameObject::Spec, int, GameDirector*, int>;
+// Controller kinds: (Spec, owner) -> the controller attached to the owner.
+using ControllerMakers = SpecRegistry<GameObjectController::Spec, GameObjectController*, GameObject*>;
