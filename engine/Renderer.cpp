@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "Texture2D.h"
 
 namespace cocos2d {
@@ -51,10 +53,24 @@ SDL_BlendMode fallbackBlend(const BlendFunc& blend)
     return SDL_BLENDMODE_BLEND;
 }
 
+std::vector<Renderer*>& liveRenderers()
+{
+    static std::vector<Renderer*> live;
+    return live;
+}
+
 } // namespace
+
+void Renderer::textureWillBeDestroyed(SDL_Texture* texture)
+{
+    for (Renderer* renderer : liveRenderers())
+        if (renderer->_batchSDLTexture == texture && !renderer->_indices.empty())
+            renderer->flush();
+}
 
 Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer)
 {
+    liveRenderers().push_back(this);
     _vertices.reserve(4096);
     _indices.reserve(6144);
     int w = 0, h = 0;
@@ -63,7 +79,11 @@ Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer)
     _targetHeight = float(h);
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer()
+{
+    auto& live = liveRenderers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
 
 bool Renderer::applyBlend(SDL_Texture* texture, const BlendFunc& blend)
 {

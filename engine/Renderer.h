@@ -37,6 +37,10 @@ public:
 
     SDL_Renderer* getSDLRenderer() const { return _renderer; }
 
+    // Called before an SDL texture is destroyed: a pending batch that
+    // draws it is sent first, so nothing draws a freed texture.
+    static void textureWillBeDestroyed(SDL_Texture* texture);
+
     // Indexed triangles; a null texture draws flat colour. The blend
     // function is applied as given (a custom blend mode).
     void drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Log.h"
+#include "Renderer.h"
 
 namespace cocos2d {
 
@@ -57,8 +58,10 @@ Texture2D::Texture2D() { liveTextures().insert(this); }
 Texture2D::~Texture2D()
 {
     liveTextures().erase(this);
-    if (_texture)
+    if (_texture) {
+        Renderer::textureWillBeDestroyed(_texture);
         SDL_DestroyTexture(_texture);
+    }
 }
 
 void Texture2D::setSDLRenderer(SDL_Renderer* renderer)
