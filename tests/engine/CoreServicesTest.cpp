@@ -96,6 +96,13 @@ TEST_F(CoreServicesTest, ViewCursorAndWindowQueries)
     EXPECT_FALSE(view->isCursorVisible());
     view->showCursor();
     EXPECT_TRUE(view->isCursorVisible());
+    // Full screen takes the desktop's size.
+    GLView* full = GLViewImpl::createWithFullScreen("full");
+    ASSERT_NE(full, nullptr);
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    EXPECT_TRUE(full->isFullscreen());
+    EXPECT_EQ(full->getFrameSize(), Size(float(desktop.w), float(desktop.h)));
     // A window that can't be made gives null.
     EXPECT_EQ(GLViewImpl::createWithRect("bad", Rect(0, 0, 0, 0)), nullptr);
 }
