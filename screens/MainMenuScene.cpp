@@ -1,0 +1,5 @@
+#include "screens/MainMenuScene.h"
+
+MainMenuScene::MainMenuScene() = default;
+
+MainMenuScene::~MainMenuScene() = default;

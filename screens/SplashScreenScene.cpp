@@ -1,0 +1,84 @@
+#include "screens/SplashScreenScene.h"
+
+#include <chrono>
+#include <thread>
+
+#include "ActionInstant.h"
+#include "ActionInterval.h"
+#include "Director.h"
+#include "GLView.h"
+#include "Layer.h"
+#include "Sprite.h"
+#include "Utils.h"
+#include "resources/Images.h"
+#include "resources/Sounds.h"
+#include "screens/DesktopMainMenuScene.h"
+
+using cocos2d::Director;
+
+namespace {
+
+constexpr float kLogoWidthShare = 0.75f;
+
+// Loads everything the game draws and plays, on the main thread: no frame
+// is drawn meanwhile, so the mark stays on screen.
+void loadResources()
+{
+    double started = cocos2d::utils::gettime();
+    for (Gfx* image : gfxResources)
+        image->load();
+    loadAudioResources();
+    int64_t wait = SplashScreenScene::remainingWaitMillis(cocos2d::utils::gettime() - started);
+    if (wait > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    SplashScreenScene::showMainMenu();
+}
+
+} // namespace
+
+void SplashScreenScene::run()
+{
+    Director* director = Director::getInstance();
+    auto* splash = new SplashScreenScene();
+    splash->autorelease();
+    splash->initScene();
+    director->runWithScene(splash);
+}
+
+void SplashScreenScene::initScene()
+{
+    auto* background = cocos2d::LayerColor::create(cocos2d::Color4B::WHITE);
+    addChild(background);
+
+    cocos2d::Size window = Director::getInstance()->getWinSize();
+    // Without its mark the splash is plain white; the game still starts.
+    if (auto* logo = cocos2d::SpriteExt::create(GFX_HARROWMEDE.getName())) {
+        logo->setScale(logoScale(logo->getContentSize().width, window.width));
+        logo->setPosition(cocos2d::Vec2(window.width / 2, window.height / 2));
+        background->addChild(logo);
+    }
+
+    runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(kLoadDelay),
+                                        cocos2d::CallFunc::create(loadResources), nullptr));
+}
+
+void SplashScreenScene::showMainMenu()
+{
+    Director* director = Director::getInstance();
+    if (cocos2d::GLView* view = director->getOpenGLView())
+        view->showCursor();
+    director->replaceScene(DesktopMainMenuScene::create());
+}
+
+float SplashScreenScene::logoScale(float logoWidth, float windowWidth)
+{
+    float maxWidth = windowWidth * kLogoWidthShare;
+    return logoWidth > maxWidth ? maxWidth / logoWidth : 1.0f;
+}
+
+int64_t SplashScreenScene::remainingWaitMillis(double elapsed)
+{
+    if (elapsed >= kMinimumLoadSeconds)
+        return 0;
+    return static_cast<int64_t>((kMinimumLoadSeconds - elapsed) * 1000.0);
+}

@@ -1,0 +1,188 @@
+// The real program, started as a child process: how it fails to start,
+// how it ends, and what a crash leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "AppFixture.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1; // the exit status, or 128 + the signal that ended it
+    std::string errors;
+};
+
+class StartupTest : public ProfileFixture {
+protected:
+    // Starts the game headless with these extra variables; `whileRunning`
+    // gets its process id and may signal it.
+    Outcome runGame(const std::vector<std::string>& env, const std::function<void(pid_t)>& whileRunning = {})
+    {
+        // Everything the child needs is made before the fork.
+        const std::vector<std::string> ours = {
+            "TESSIVAR_WRITABLE_PATH=" + profileDir(),
+            std::string("TESSIVAR_RESOURCE_ROOT=") + TESSIVAR_TEST_DATA_DIR,
+            "SDL_VIDEODRIVER=offscreen",
+            "SDL_AUDIODRIVER=dummy",
+            "TESSIVAR_MESSAGEBOX_STDERR=1",
+            "ASAN_OPTIONS=detect_leaks=0",
+        };
+        // The case's own variables win over ours, ours over the inherited.
+        auto named = [](const std::vector<std::string>& list, const std::string& entry) {
+            std::string name = entry.substr(0, entry.find('=') + 1);
+            for (const std::string& own : list)
+                if (own.compare(0, name.size(), name) == 0)
+                    return true;
+            return false;
+        };
+        std::vector<std::string> settings = env;
+        for (const std::string& entry : ours)
+            if (!named(settings, entry))
+                settings.push_back(entry);
+        for (char** entry = environ; *entry; ++entry)
+            if (!named(settings, *entry) && std::string(*entry).rfind("TESSIVAR_STEAM_FAIL=", 0) != 0)
+                settings.push_back(*entry);
+        std::vector<char*> envp;
+        for (std::string& entry : settings)
+            envp.push_back(&entry[0]);
+        envp.push_back(nullptr);
+        std::string errorsPath = profileDir() + "/stderr.txt";
+        int errors = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        char* argv[] = {const_cast<char*>(TESSIVAR_GAME_PROGRAM), nullptr};
+
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(errors, STDERR_FILENO);
+            ::execve(TESSIVAR_GAME_PROGRAM, argv, envp.data());
+            ::_exit(127);
+        }
+        ::close(errors);
+        Outcome outcome;
+        if (pid < 0) {
+            ADD_FAILURE() << "fork failed";
+            return outcome;
+        }
+        if (whileRunning)
+            whileRunning(pid);
+        // A game that doesn't end within a minute has hung: end it and say so.
+        int status = 0;
+        for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; waited += 50) {
+            if (waited >= 60000) {
+                ADD_FAILURE() << "the game did not end";
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        outcome.errors = readFile(errorsPath);
+        return outcome;
+    }
+
+    // Waits (up to 60 s) until the game has recorded its version: the launch
+    // step has begun, so the window and the splash screen follow.
+    bool waitForLaunch(pid_t pid)
+    {
+        std::string settings = profileDir() + "/settings.txt";
+        for (int i = 0; i < 600; ++i) {
+            if (std::filesystem::exists(settings))
+                return true;
+            if (::waitpid(pid, nullptr, WNOHANG) == pid)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    std::vector<std::string> filesStartingWith(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(profileDir()))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                found.push_back(entry.path().string());
+        return found;
+    }
+
+    static int count(const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(StartupTest, StoreClientFailuresShowOneMessageAndEndWithMinusOne)
+{
+    struct Case {
+        const char* failure;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"init", "Steam Error: SteamAPI_Init() failed! Please try restarting Steam.\n"},
+        {"controller", "Steam Error: SteamController()->Init() failed!\n"},
+        // A client without a controller fails like a failed Init.
+        {"nocontroller", "Steam Error: SteamController()->Init() failed!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        Outcome outcome = runGame({std::string("TESSIVAR_STEAM_FAIL=") + c.failure});
+        EXPECT_EQ(outcome.status, 255) << "exit code -1";
+        EXPECT_EQ(count(outcome.errors, "Steam Error: "), 1) << outcome.errors;
+        EXPECT_NE(outcome.errors.find(c.message), std::string::npos) << outcome.errors;
+        // The launch step never ran: no version was recorded.
+        EXPECT_FALSE(std::filesystem::exists(profileDir() + "/settings.txt"));
+    }
+}
+
+TEST_F(StartupTest, AWindowThatCannotOpenIsReportedAndEndsWithMinusOne)
+{
+    Outcome outcome = runGame({"SDL_VIDEODRIVER=no-such-driver"});
+    EXPECT_EQ(outcome.status, 255);
+    EXPECT_NE(outcome.errors.find("Tessivar: The game window could not be opened."), std::string::npos)
+        << outcome.errors;
+}
+
+TEST_F(StartupTest, ClosingTheWindowEndsTheGameNormally)
+{
+    Outcome outcome = runGame({}, [this](pid_t pid) {
+        ASSERT_TRUE(waitForLaunch(pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ::kill(pid, SIGTERM); // what the window manager's close turns into
+    });
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_TRUE(filesStartingWith("crash-").empty());
+}
+
+TEST_F(StartupTest, ACrashWritesAReportNamingTheBuildAndNoLevelYet)
+{
+    Outcome outcome = runGame({}, [this](pid_t pid) {
+        ASSERT_TRUE(waitForLaunch(pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::kill(pid, SIGSEGV);
+    });
+    EXPECT_EQ(outcome.status, 255);
+    std::vector<std::string> reports = filesStartingWith("crash-");
+    ASSERT_EQ(reports.size(), 1u) << outcome.errors;
+    std::ifstream report(reports[0]);
+    std::string firstLine;
+    std::getline(report, firstLine);
+    EXPECT_EQ(firstLine, "Version: 1.1.5 (20170211), Last level = (none)");
+}
+
+} // namespace
