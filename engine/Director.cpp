@@ -106,6 +106,11 @@ void Director::popSceneWithTransition(const std::function<Scene*(Scene*)>& wrap)
     _nextScene = _scenesStack.back();
 }
 
+bool Director::isSceneInStack(const Scene* scene) const
+{
+    return std::find(_scenesStack.begin(), _scenesStack.end(), scene) != _scenesStack.end();
+}
+
 void Director::retire(Scene* scene)
 {
     // Takes over the stack's reference.
@@ -122,7 +127,7 @@ void Director::retireScenes(Scene* handled)
     retired.swap(_retired);
     auto* transition = dynamic_cast<TransitionScene*>(_runningScene);
     for (Scene* scene : retired) {
-        bool stillShown = scene == _runningScene || std::find(_scenesStack.begin(), _scenesStack.end(), scene) != _scenesStack.end();
+        bool stillShown = scene == _runningScene || isSceneInStack(scene);
         bool fadingOut = transition && (transition->getOutScene() == scene || transition->getInScene() == scene);
         if (scene != handled && !stillShown && !fadingOut)
             scene->cleanup();
@@ -142,11 +147,12 @@ void Director::setNextScene()
     }
     auto* nextTransition = dynamic_cast<TransitionScene*>(next);
     // A transition takes care of the scene it fades out; any other change
-    // ends the old scene here.
+    // ends the old scene here, and cleans it up when it left the stack for
+    // good (a covered scene keeps its state).
     if (old && (!nextTransition || nextTransition->getOutScene() != old)) {
         old->onExitTransitionDidStart();
         old->onExit();
-        if (_sendCleanupToScene)
+        if (!isSceneInStack(old))
             old->cleanup();
     }
     next->retain();

@@ -46,8 +46,11 @@ public:
     Scene* getNextScene() const { return _nextScene; }
     bool isNextScenePending() const { return _nextScene != nullptr; }
     size_t getSceneCount() const { return _scenesStack.size(); }
-    // Whether the scene leaving at the next change gets its cleanup.
+    // Whether the last scene change asked for took a scene off the stack
+    // (pop, replace) rather than covering it (push).
     bool isSendCleanupToScene() const { return _sendCleanupToScene; }
+    // Whether the scene is on the stack (shown or covered).
+    bool isSceneInStack(const Scene* scene) const;
 
     // Ends the run: the loop returns after the current frame.
     void end();

@@ -70,9 +70,9 @@ void TransitionScene::finish()
     _finished = true;
     unscheduleUpdate();
     Director* director = Director::getInstance();
-    // Whether the faded-out scene leaves for good was decided by the push
-    // or pop that made this transition.
-    _sendCleanupToScene = director->isSendCleanupToScene();
+    // The faded-out scene leaves for good unless it stays on the stack,
+    // covered (a push).
+    _sendCleanupToScene = !director->isSceneInStack(_outScene);
     director->replaceScene(_inScene);
 }
 

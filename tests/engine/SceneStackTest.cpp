@@ -139,6 +139,27 @@ TEST_F(SceneStackTest, TwoPopsInOneFrameFadeFromTheTopStraightToTheSceneBelowBot
     EXPECT_TRUE(colorNear(pixelAt(80, 60), Color4B::BLUE));
 }
 
+TEST_F(SceneStackTest, APoppedSceneIsCleanedUpEvenWhenAPushFollowsInTheSameFrame)
+{
+    director()->runWithScene(LoggingScene::make(&log, "A"));
+    advance(1);
+    director()->pushScene(LoggingScene::make(&log, "B"));
+    advance(1);
+    take();
+    director()->popScene();
+    director()->pushScene(LoggingScene::make(&log, "C"));
+    advance(1);
+    EXPECT_EQ(take(), (Log{"B leaving", "B exit", "B cleanup", "C enter", "C shown"}));
+    EXPECT_EQ(director()->getSceneCount(), 2u);
+
+    // The same with the new scene fading in.
+    director()->popScene();
+    director()->pushScene(TransitionCrossFade::create(0.1f, LoggingScene::make(&log, "D")));
+    advance(1);
+    advance(10);
+    EXPECT_EQ(take(), (Log{"C leaving", "D enter", "C exit", "D shown", "C cleanup"}));
+}
+
 TEST_F(SceneStackTest, SceneMadeWithoutInitStillRunsAndDraws)
 {
     auto* scene = new Scene(); // as a scene that skips init does
