@@ -1,0 +1,3 @@
+#pragma once
+
+// The player's microbe bursting apart; the run is lost once it has played out.

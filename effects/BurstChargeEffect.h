@@ -1,0 +1,3 @@
+#pragma once
+
+// Two blue rings on a drone that charges up to burst.

@@ -1,0 +1,3 @@
+#pragma once
+
+// Drives gravity bursts: timing, progress and radius of the current burst.

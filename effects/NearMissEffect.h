@@ -1,0 +1,3 @@
+#pragma once
+
+// A blue mark stretched along an enemy's close pass by the player.

@@ -1,0 +1,3 @@
+#pragma once
+
+// One sprite circling a game object.
