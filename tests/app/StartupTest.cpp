@@ -18,6 +18,10 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "CrashHandler.h"
+#include "app/Constants.h"
+#include "app/Startup.h"
+#include "steam_api.h"
 
 namespace {
 
@@ -183,6 +187,33 @@ TEST_F(StartupTest, ACrashWritesAReportNamingTheBuildAndNoLevelYet)
     std::string firstLine;
     std::getline(report, firstLine);
     EXPECT_EQ(firstLine, "Version: 1.1.5 (20170211), Last level = (none)");
+}
+
+TEST_F(StartupTest, CrashCommentNamesTheLastLevelLoaded)
+{
+    platform::setCrashReportDirectory(profileDir());
+    keepCrashCommentCurrent();
+    auto reportHead = [this] {
+        SteamAPI_WriteMiniDump(11, nullptr, 0);
+        std::vector<std::string> reports = filesStartingWith("crash-");
+        std::string head;
+        if (reports.size() == 1) {
+            std::ifstream report(reports[0]);
+            std::getline(report, head);
+        }
+        for (const std::string& path : reports)
+            std::filesystem::remove(path);
+        return head;
+    };
+
+    EXPECT_EQ(reportHead(), "Version: 1.1.5 (20170211), Last level = (none)");
+    setLastLevelName("KOBASA");
+    EXPECT_EQ(reportHead(), "Version: 1.1.5 (20170211), Last level = KOBASA");
+    // Back in the menus the last level is still the one named.
+    EXPECT_EQ(reportHead(), "Version: 1.1.5 (20170211), Last level = KOBASA");
+
+    setLastLevelNameObserver(nullptr);
+    setLastLevelName("(none)");
 }
 
 } // namespace
