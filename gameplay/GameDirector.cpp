@@ -5,12 +5,14 @@
 #include <box2d/box2d.h>
 
 #include "gameplay/GameWorldLayer.h"
+#include "world/GameCamera.h"
 #include "world/GameObjectManager.h"
 
 GameDirector::GameDirector() = default;
 
 GameDirector::~GameDirector()
 {
+    delete camera;
     // The manager forgets its objects (and their bodies) while the world
     // and the layer still exist.
     cocos2d::safeRelease(objectManager);
@@ -26,6 +28,8 @@ void GameDirector::init(TessivarScene* scene_, GameWorldLayer* layer, b2World* w
     if (world)
         world->SetAutoClearForces(false);
     objectManager = new GameObjectManager(this);
+    delete camera;
+    camera = worldLayer ? new GameCamera(worldLayer) : nullptr;
     if (worldLayer) {
         // Cull objects whenever the view changes.
         worldLayer->addViewListener([this](const cocos2d::Vec2& position, const cocos2d::Vec2& anchor,
@@ -62,6 +66,8 @@ void GameDirector::update(float dt)
     const float alpha = std::clamp(accumulator / -kStep, 0.0f, 1.0f);
     if (interpolationEnabled && alpha > 0.0f)
         objectManager->forEachObject([alpha](GameObject* object) { object->interpolate(alpha); });
+    if (camera)
+        camera->update(frameSimulatedTime);
 }
 
 void GameDirector::reset()
@@ -73,6 +79,8 @@ void GameDirector::reset()
     deferredCalls.clear();
     accumulator = 0.0f;
     state = GameState::PLAYING;
+    delete camera;
+    camera = nullptr;
 }
 
 void GameDirector::setState(int newState, bool immediate)
@@ -105,7 +113,13 @@ void GameDirector::deliverStateChange(int, int)
     // The in-game scene reacts to the change; it joins here with the scene.
 }
 
-void GameDirector::setPlayer(unsigned int id) { playerId = id; }
+void GameDirector::setPlayer(unsigned int id)
+{
+    playerId = id;
+    GameObject* player = objectManager ? objectManager->getObject(static_cast<int>(id)) : nullptr;
+    if (camera && player)
+        camera->setTarget(player);
+}
 
 cocos2d::Vec2 GameDirector::getPlayerPosition() const
 {
@@ -113,5 +127,5 @@ cocos2d::Vec2 GameDirector::getPlayerPosition() const
         if (GameObject* player = objectManager->getObject(static_cast<int>(playerId)))
             return player->getPosition();
     }
-    return worldLayer ? worldLayer->getViewPosition() : cocos2d::Vec2();
+    return camera ? camera->getPosition() : cocos2d::Vec2();
 }

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "world/PhysicsGameObject.h"
+#include <cmath>
+
+#include "ProbeKinds.h"
+#include "WorldFixture.h"
+
+namespace {
+
+const cocos2d::Color4B grey(100, 100, 100, 255);
 
 TEST(PhysicsSpec, DefaultsDescribeADynamicBodyWithNothingYet)
 {
@@ -14,10 +21,200 @@ TEST(PhysicsSpec, DefaultsDescribeADynamicBodyWithNothingYet)
     EXPECT_TRUE(spec.fixtures.empty());
     EXPECT_TRUE(spec.texture.empty());
     EXPECT_EQ(spec.bounds, cocos2d::Rect());
-    EXPECT_EQ(spec.create(nullptr), 0);
-    EXPECT_EQ(spec.createSpawned(nullptr, 3), 0);
+    EXPECT_EQ(spec.getBoundingRadius(), 0.0f);
+    EXPECT_EQ(spec.createSprite(), nullptr);
 
     PhysicsGameObject::Spec placed(cocos2d::Vec2(3, 4));
     EXPECT_EQ(placed.position, cocos2d::Vec2(3, 4));
     EXPECT_TRUE(placed.dynamic);
 }
+
+TEST(PhysicsSpec, BoundsGrowFromTheFirstPointThatIsNotTheOrigin)
+{
+    PhysicsGameObject::Spec polygon;
+    polygon.addPolygonFixture({{0, 0}, {4, 0}, {4, 3}}, grey, FixtureParams());
+    EXPECT_EQ(polygon.bounds, cocos2d::Rect(4, 0, 0, 3));
+
+    PhysicsGameObject::Spec circle;
+    circle.addCircleFixture(1.5f, grey, FixtureParams());
+    EXPECT_EQ(circle.bounds, cocos2d::Rect(-1.5f, -1.5f, 3, 3));
+
+    cocos2d::Rect grown(1, 1, 2, 2);
+    expandRectToPoint(grown, cocos2d::Vec2(-1, 5));
+    EXPECT_EQ(grown, cocos2d::Rect(-1, 1, 4, 4));
+}
+
+TEST(PhysicsSpec, ScaleAndBoundingRadius)
+{
+    PhysicsGameObject::Spec spec;
+    spec.addCircleFixture(1.0f, grey, FixtureParams());
+    spec.addPolygonFixture({{1, 1}, {-1, 1}}, grey, FixtureParams());
+    spec.setTexture("probe.webp", cocos2d::Size(2, 2), cocos2d::Vec2(0.5f, 0.5f));
+    spec.scale(2, 3);
+    EXPECT_EQ(spec.fixtures[0].radius, 2.0f);
+    EXPECT_EQ(spec.fixtures[1].vertices[0], cocos2d::Vec2(2, 3));
+    EXPECT_EQ(spec.contentSize, cocos2d::Size(4, 6));
+    EXPECT_EQ(spec.anchorPoint, cocos2d::Vec2(0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(spec.getBoundingRadius(), std::sqrt(13.0f));
+
+    // A circle's centre does not count.
+    PhysicsGameObject::Spec offCentre;
+    FixtureSpec circle;
+    circle.radius = 2;
+    circle.centre.set(5, 0);
+    offCentre.fixtures.push_back(circle);
+    EXPECT_EQ(offCentre.getBoundingRadius(), 2.0f);
+}
+
+TEST(PhysicsSpec, MovingTakesFixturesAndTextureAndCopiesTheRest)
+{
+    PhysicsGameObject::Spec source(cocos2d::Vec2(1, 2));
+    source.name = "plate";
+    source.zOrder = 7;
+    source.angle = 0.5f;
+    source.linearDamping = 0.25f;
+    source.dynamic = false;
+    source.addCircleFixture(1, grey, FixtureParams());
+    source.setTexture("plate.webp", cocos2d::Size(3, 3), cocos2d::Vec2(0.5f, 0.5f));
+    const cocos2d::Rect bounds = source.bounds;
+
+    PhysicsGameObject::Spec copy(source);
+    EXPECT_EQ(copy.fixtures.size(), 1u);
+    EXPECT_EQ(copy.texture, "plate.webp");
+
+    PhysicsGameObject::Spec moved(std::move(source));
+    EXPECT_EQ(moved.fixtures.size(), 1u);
+    EXPECT_EQ(moved.texture, "plate.webp");
+    EXPECT_TRUE(source.fixtures.empty());
+    EXPECT_TRUE(source.texture.empty());
+    EXPECT_EQ(source.position, cocos2d::Vec2(1, 2));
+    EXPECT_EQ(source.name, "plate");
+    EXPECT_EQ(source.zOrder, 7);
+    EXPECT_EQ(source.angle, 0.5f);
+    EXPECT_EQ(source.linearDamping, 0.25f);
+    EXPECT_FALSE(source.dynamic);
+    EXPECT_EQ(source.bounds, bounds);
+    EXPECT_EQ(source.contentSize, cocos2d::Size(3, 3));
+}
+
+TEST(PhysicsSpec, PolygonsBox2DCantTakeAreRecognised)
+{
+    struct Case {
+        const char* name;
+        std::vector<cocos2d::Vec2> points;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"triangle", {{0, 0}, {1, 0}, {0, 1}}, true},
+        {"clockwise square", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, true},
+        {"two points", {{0, 0}, {1, 0}}, false},
+        {"collinear", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, false},
+        {"welded together", {{0, 0}, {0.001f, 0}, {0, 0.001f}}, false},
+        {"not finite", {{0, 0}, {NAN, 0}, {0, 1}}, false},
+        {"twelve points: the first eight count", {{1, 0}, {0.7f, 0.7f}, {0, 1}, {-0.7f, 0.7f}, {-1, 0}, {-0.7f, -0.7f},
+                                                  {0, -1}, {0.7f, -0.7f}, {0.1f, 0}, {0.2f, 0}, {0.3f, 0}, {0.4f, 0}},
+         true},
+        {"first eight collinear", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {0, 5}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isUsablePolygon(c.points), c.usable);
+        b2PolygonShape shape;
+        EXPECT_EQ(makePolygonShape(c.points, shape), c.usable);
+    }
+}
+
+using PhysicsObjectTest = WorldFixture;
+
+TEST_F(PhysicsObjectTest, BodyFollowsTheSpec)
+{
+    ProbeObject::Spec spec = probeSpec(0, nullptr, cocos2d::Vec2(2, 3));
+    spec.dynamic = false;
+    spec.angle = 0.5f;
+    FixtureParams params;
+    params.categoryBits = 0x0010;
+    params.maskBits = 0x00F0;
+    params.isSensor = true;
+    spec.addPolygonFixture({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, grey, params);
+    spec.addPolygonFixture({{5, 0}, {6, 0}}, grey, params); // two points: no fixture
+    spec.addPolygonFixture({{0, 0}, {1, 0}, {2, 0}}, grey, params); // no area: no fixture
+    spec.addCircleFixture(0.0f, grey, params);                      // no radius: no fixture
+    auto* object = static_cast<PhysicsGameObject*>(manager()->getObject(manager()->createObject<ProbeObject>(spec)));
+    b2Body* body = object->getBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetType(), b2_staticBody);
+    EXPECT_EQ(gameObjectOfBody(body), object);
+    int fixtures = 0;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        ++fixtures;
+        EXPECT_EQ(f->GetFilterData().categoryBits, 0x0010);
+        EXPECT_TRUE(f->IsSensor());
+    }
+    EXPECT_EQ(fixtures, 1);
+    // The two-point polygon still counts for the radius.
+    EXPECT_FLOAT_EQ(object->getRadius(), 6.0f);
+    EXPECT_EQ(object->getPosition(), cocos2d::Vec2(2, 3));
+    EXPECT_FLOAT_EQ(object->getRotation(), -0.5f * 57.29578f);
+
+    object->setCollisionMask(0);
+    EXPECT_EQ(body->GetFixtureList()->GetFilterData().maskBits, 0);
+    EXPECT_EQ(body->GetFixtureList()->GetFilterData().categoryBits, 0x0010);
+
+    // A static body stays where the last update put it.
+    object->update(GameDirector::kStep);
+    object->interpolate(0.5f);
+    EXPECT_EQ(object->getPosition(), cocos2d::Vec2(2, 3));
+}
+
+TEST_F(PhysicsObjectTest, InterpolationBlendsBetweenTheLastTwoStates)
+{
+    ProbeObject::Spec spec = probeSpec(0);
+    giveCircle(spec, 1.0f);
+    auto* object = static_cast<PhysicsGameObject*>(manager()->getObject(manager()->createObject<ProbeObject>(spec)));
+    object->getBody()->SetLinearVelocity(b2Vec2(60, -30));
+    object->getBody()->SetAngularVelocity(6);
+    step(); // the node now shows the state before this step
+    const cocos2d::Vec2 before = object->getPreviousPosition();
+    const float rotationBefore = object->getPreviousRotation();
+    const b2Vec2 after = object->getBody()->GetPosition();
+    const float rotationAfter = -object->getBody()->GetAngle() * 57.29578f;
+    ASSERT_NE(before, cocos2d::Vec2(after.x, after.y));
+
+    object->interpolate(1.0f);
+    EXPECT_EQ(object->getPosition(), before);
+    EXPECT_EQ(object->getRotation(), rotationBefore);
+    object->interpolate(0.0f);
+    EXPECT_EQ(object->getPosition(), cocos2d::Vec2(after.x, after.y));
+    EXPECT_FLOAT_EQ(object->getRotation(), rotationAfter);
+    object->interpolate(0.25f);
+    EXPECT_FLOAT_EQ(object->getPositionX(), before.x * 0.25f + after.x * 0.75f);
+}
+
+TEST_F(PhysicsObjectTest, LeavingTheWorldDestroysTheBody)
+{
+    ProbeObject::Spec spec = probeSpec(0);
+    giveCircle(spec, 1.0f);
+    const int id = manager()->createObject<ProbeObject>(spec);
+    auto* object = static_cast<PhysicsGameObject*>(manager()->getObject(id));
+    object->retain();
+    EXPECT_EQ(world->GetBodyCount(), 1);
+    manager()->removeObject(id);
+    EXPECT_EQ(world->GetBodyCount(), 0);
+    EXPECT_EQ(object->getBody(), nullptr);
+    EXPECT_EQ(object->getUserObject(), nullptr);
+    EXPECT_EQ(object->getReferenceCount(), 1u) << "only the test holds it now";
+    object->update(GameDirector::kStep);
+    EXPECT_FLOAT_EQ(object->getRadius(), 1.0f);
+    object->release();
+}
+
+TEST_F(PhysicsObjectTest, ASpecWithoutFixturesMakesNoBody)
+{
+    const int id = manager()->createObject<ProbeObject>(probeSpec(0, nullptr, cocos2d::Vec2(5, 6)));
+    GameObject* object = manager()->getObject(id);
+    EXPECT_EQ(object->getBody(), nullptr);
+    EXPECT_EQ(object->getPosition(), cocos2d::Vec2(5, 6));
+    EXPECT_EQ(object->getUserObject(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "ProbeKinds.h"
+#include "WorldFixture.h"
+
+namespace {
+
+class ObjectManagerTest : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        manager()->addActionListener(&managerListener);
+    }
+    void TearDown() override
+    {
+        manager()->removeActionListener(&managerListener);
+        WorldFixture::TearDown();
+    }
+
+    int file(int traits) { return manager()->createObject<ProbeObject>(probeSpec(traits, &log)); }
+    ProbeObject* probe(int id) { return static_cast<ProbeObject*>(manager()->getObject(id)); }
+
+    EventLog log;
+    RecordingListener managerListener{"M", log};
+    RecordingListener objectListener{"O", log};
+};
+
+struct CommandCase {
+    const char* name;
+    int trait;
+    std::function<bool(GameObjectManager*, int)> command;
+    std::vector<std::string> heard; // with "#" for the id
+};
+
+std::vector<std::string> withId(const std::vector<std::string>& lines, int id)
+{
+    std::vector<std::string> out;
+    for (std::string line : lines) {
+        for (size_t at = line.find('#'); at != std::string::npos; at = line.find('#'))
+            line.replace(at, 1, std::to_string(id));
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST_F(ObjectManagerTest, CommandsTellListenersInTheirOrderAndNeedTheirTrait)
+{
+    using M = GameObjectManager;
+    const std::vector<CommandCase> cases = {
+        {"destroy", ObjectTrait::DESTROYABLE, [](M* m, int id) { return m->destroyObject(id); },
+         {"M:destroyed #", "O:destroyed #", "P#:onDestroy"}},
+        {"split", ObjectTrait::SPLITTABLE, [](M* m, int id) { return m->splitObject(id); },
+         {"M:split #", "O:split #", "P#:onSplit"}},
+        {"disable", ObjectTrait::SWITCHABLE, [](M* m, int id) { return m->setObjectEnabled(id, false); },
+         {"P#:setEnabled", "O:disabled #", "M:disabled #"}},
+        {"hide", ObjectTrait::HIDEABLE, [](M* m, int id) { return m->setObjectVisible(id, false); },
+         {"P#:setHidden", "O:hidden #", "M:hidden #"}},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every trait but the one the command needs: nothing happens.
+        const int without = file(0x7F & ~c.trait);
+        probe(without)->addActionListener(&objectListener);
+        log.clear();
+        EXPECT_FALSE(c.command(manager(), without));
+        EXPECT_TRUE(log.empty());
+
+        const int with = file(c.trait);
+        probe(with)->addActionListener(&objectListener);
+        log.clear();
+        EXPECT_TRUE(c.command(manager(), with));
+        EXPECT_EQ(log, withId(c.heard, with));
+        EXPECT_FALSE(c.command(manager(), 0)) << "id 0 names no object";
+    }
+}
+
+TEST_F(ObjectManagerTest, SwitchingToTheCurrentStateIsNoCommand)
+{
+    const int id = file(ObjectTrait::SWITCHABLE | ObjectTrait::HIDEABLE);
+    log.clear();
+    EXPECT_FALSE(manager()->setObjectEnabled(id, true));
+    EXPECT_FALSE(manager()->setObjectVisible(id, true));
+    EXPECT_TRUE(manager()->setObjectVisible(id, false));
+    EXPECT_TRUE(probe(id)->isHidden());
+    EXPECT_FALSE(probe(id)->isVisible());
+    log.clear();
+    EXPECT_FALSE(manager()->setObjectVisible(id, false));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ObjectManagerTest, FilingAddsToTheLayerAndTellsTheSpawner)
+{
+    const int spawner = file(0);
+    probe(spawner)->addActionListener(&objectListener);
+    ProbeObject::Spec spec = probeSpec(0, &log);
+    spec.zOrder = 12;
+    log.clear();
+    const int child = manager()->createObject<ProbeObject>(spec, spawner);
+    const std::string s = std::to_string(spawner), c = std::to_string(child);
+    EXPECT_EQ(log, (EventLog{"P" + c + ":onAddedToWorld", "M:spawned " + s + "->" + c,
+                             "P" + s + ":onChildSpawned " + c, "O:spawned " + s + "->" + c}));
+    EXPECT_EQ(probe(child)->getParent(), layer);
+    EXPECT_EQ(probe(child)->getLocalZOrder(), 12);
+
+    // A spawner that has gone meanwhile: the child is filed all the same.
+    ASSERT_TRUE(manager()->removeObject(spawner));
+    log.clear();
+    const int orphan = manager()->createObject<ProbeObject>(spec, spawner);
+    EXPECT_NE(manager()->getObject(orphan), nullptr);
+    EXPECT_EQ(log, (EventLog{"P" + std::to_string(orphan) + ":onAddedToWorld",
+                             "M:spawned " + s + "->" + std::to_string(orphan)}));
+}
+
+TEST_F(ObjectManagerTest, IdsCountOnAndAreNeverReused)
+{
+    const int first = file(0);
+    ASSERT_TRUE(manager()->removeObject(first));
+    EXPECT_EQ(manager()->getObject(first), nullptr);
+    EXPECT_FALSE(manager()->removeObject(first));
+    const int second = file(0);
+    EXPECT_EQ(second, first + 1);
+    // A new run continues the numbering.
+    director->reset();
+    director->init(nullptr, layer, world.get());
+    manager()->addActionListener(&managerListener);
+    EXPECT_EQ(file(0), second + 1);
+}
+
+TEST_F(ObjectManagerTest, RemovalsDuringTheUpdateWaitForItsEnd)
+{
+    const int remover = file(0);
+    const int target = file(0);
+    int created = 0;
+    int removedTwice = 0;
+    probe(remover)->spec.onUpdate = [&](ProbeObject&) {
+        if (created)
+            return;
+        removedTwice = manager()->removeObject(target) + manager()->removeObject(target);
+        created = file(0);
+    };
+    int targetUpdates = 0;
+    probe(target)->spec.onUpdate = [&](ProbeObject&) { ++targetUpdates; };
+    log.clear();
+    manager()->update(GameDirector::kStep);
+
+    EXPECT_EQ(removedTwice, 2);
+    EXPECT_EQ(targetUpdates, 1);
+    // Still updated in the walk that asked for its removal (its id is
+    // larger), then removed once; the object filed meanwhile was updated too.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "P" + std::to_string(target) + ":onRemovedFromWorld"), 1);
+    EXPECT_EQ(manager()->getObject(target), nullptr);
+    EXPECT_FALSE(manager()->removeObject(target));
+    ASSERT_NE(probe(created), nullptr);
+    EXPECT_EQ(probe(created)->updates, 1);
+    EXPECT_EQ(probe(remover)->updates, 1);
+    EXPECT_EQ(log.back(), "P" + std::to_string(target) + ":gone");
+}
+
+TEST_F(ObjectManagerTest, ClearRemovesSilentlyAndKeepsListeners)
+{
+    const int a = file(ObjectTrait::DESTROYABLE);
+    file(ObjectTrait::DESTROYABLE);
+    ProbeController::Spec named;
+    named.name = "swarm";
+    ASSERT_NE(named.create(probe(a)), nullptr);
+    EXPECT_EQ(ProbeController::alive, 1);
+    manager()->removeObject(a); // the registry still holds the controller
+    EXPECT_EQ(ProbeController::alive, 1);
+    log.clear();
+    manager()->clear();
+    EXPECT_TRUE(manager()->getObjects().empty());
+    EXPECT_EQ(ProbeController::alive, 0);
+    for (const std::string& line : log)
+        EXPECT_EQ(line.find("destroyed"), std::string::npos) << line;
+    EXPECT_EQ(layer->getChildrenCount(), 0u);
+
+    // The manager can be filled again, and its listeners still hear.
+    log.clear();
+    const int again = file(0);
+    EXPECT_EQ(log.back(), "M:spawned 0->" + std::to_string(again));
+}
+
+TEST_F(ObjectManagerTest, NamedControllersAreSharedAndRunOncePerObject)
+{
+    ProbeController::Spec named;
+    named.name = "pull";
+    ProbeController::Spec unnamed;
+    std::vector<int> ids = {file(0), file(0), file(0)};
+    GameObjectController* shared = nullptr;
+    for (int id : ids) {
+        GameObjectController* c = named.create(probe(id));
+        if (!shared)
+            shared = c;
+        EXPECT_EQ(c, shared);
+        EXPECT_TRUE(c->isAttached(probe(id)));
+    }
+    auto* own = static_cast<ProbeController*>(unnamed.create(probe(ids[0])));
+    EXPECT_NE(own, shared);
+    // Creating it again for the same owner attaches it once.
+    EXPECT_EQ(named.create(probe(ids[0])), shared);
+    EXPECT_EQ(probe(ids[0])->getControllers().size(), 2u);
+
+    manager()->update(GameDirector::kStep);
+    auto* pull = static_cast<ProbeController*>(shared);
+    EXPECT_EQ(pull->stepped, (std::vector<unsigned int>(ids.begin(), ids.end())));
+    EXPECT_EQ(own->stepped.size(), 1u);
+
+    // Removing an object detaches it from its controllers.
+    manager()->removeObject(ids[1]);
+    EXPECT_EQ(pull->getAttached().size(), 2u);
+}
+
+TEST_F(ObjectManagerTest, SpecsMakeObjectsOnlyThroughARegisteredKind)
+{
+    GameObject::Spec plain;
+    EXPECT_EQ(plain.create(director.get()), 0);
+    PhysicsGameObject::Spec physics;
+    EXPECT_EQ(physics.create(director.get()), 0);
+    EXPECT_TRUE(manager()->getObjects().empty());
+
+    // A kind that has registered is made through its Spec's create.
+    ProbeObject::Spec registered = probeSpec(0, &log);
+    const int id = registered.create(director.get());
+    ASSERT_NE(id, 0);
+    EXPECT_NE(probe(id), nullptr);
+
+    struct UnregisteredSpec : ProbeObject::Spec {
+        int create(GameDirector* d) const override { return ObjectMakers::make(*this, d, 0); }
+    } unregistered;
+    EXPECT_EQ(unregistered.create(director.get()), 0);
+    EXPECT_EQ(manager()->getObjects().size(), 1u);
+}
+
+TEST(ControllerBase, AttachAndDetachKeepEachObjectOnce)
+{
+    ProbeController::Spec spec;
+    auto* controller = new ProbeController(nullptr, spec);
+    GameObject a(nullptr, ObjectType::UNKNOWN, 0), b(nullptr, ObjectType::UNKNOWN, 0);
+    controller->detach(&a);
+    EXPECT_FALSE(controller->isAttached(&a));
+    controller->attach(&a);
+    controller->attach(&a);
+    controller->attach(&b);
+    EXPECT_EQ(controller->getAttached().size(), 2u);
+    controller->detachAll();
+    EXPECT_TRUE(controller->getAttached().empty());
+    controller->release();
+}
+
+} // namespace
