@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -34,7 +35,8 @@ class StartupTest : public ProfileFixture {
 protected:
     // Starts the game headless with these extra variables; `whileRunning`
     // gets its process id and may signal it.
-    Outcome runGame(const std::vector<std::string>& env, const std::function<void(pid_t)>& whileRunning = {})
+    Outcome runGame(const std::vector<std::string>& env, const std::function<void(pid_t)>& whileRunning = {},
+                    bool underDebugger = false)
     {
         // Everything the child needs is made before the fork.
         const std::vector<std::string> ours = {
@@ -71,6 +73,8 @@ protected:
         pid_t pid = ::fork();
         if (pid == 0) {
             ::dup2(errors, STDERR_FILENO);
+            if (underDebugger && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+                ::_exit(126);
             ::execve(TESSIVAR_GAME_PROGRAM, argv, envp.data());
             ::_exit(127);
         }
@@ -84,7 +88,7 @@ protected:
             whileRunning(pid);
         // A game that doesn't end within a minute has hung: end it and say so.
         int status = 0;
-        for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; waited += 50) {
+        for (int waited = 0; !ended(pid, status); waited += 50) {
             if (waited >= 60000) {
                 ADD_FAILURE() << "the game did not end";
                 ::kill(pid, SIGKILL);
@@ -106,9 +110,24 @@ protected:
         for (int i = 0; i < 600; ++i) {
             if (std::filesystem::exists(settings))
                 return true;
-            if (::waitpid(pid, nullptr, WNOHANG) == pid)
+            int status;
+            if (ended(pid, status))
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // Whether the child has ended (its status then in `status`). A traced
+    // child stops at every signal: the "debugger" passes each one on, except
+    // the stop at its start.
+    static bool ended(pid_t pid, int& status)
+    {
+        while (::waitpid(pid, &status, WNOHANG) == pid) {
+            if (!WIFSTOPPED(status))
+                return true;
+            int signal = WSTOPSIG(status);
+            ::ptrace(PTRACE_CONT, pid, nullptr, signal == SIGTRAP ? 0 : signal);
         }
         return false;
     }
@@ -187,6 +206,21 @@ TEST_F(StartupTest, ACrashWritesAReportNamingTheBuildAndNoLevelYet)
     std::string firstLine;
     std::getline(report, firstLine);
     EXPECT_EQ(firstLine, "Version: 1.1.5 (20170211), Last level = (none)");
+}
+
+TEST_F(StartupTest, UnderADebuggerAFaultIsNotTurnedIntoAReport)
+{
+    Outcome outcome = runGame(
+        {},
+        [this](pid_t pid) {
+            ASSERT_TRUE(waitForLaunch(pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            ::kill(pid, SIGSEGV);
+        },
+        true);
+    EXPECT_NE(outcome.status, 0);
+    EXPECT_NE(outcome.status, 255) << "the crash handler must not run";
+    EXPECT_TRUE(filesStartingWith("crash-").empty()) << outcome.errors;
 }
 
 TEST_F(StartupTest, CrashCommentNamesTheLastLevelLoaded)
