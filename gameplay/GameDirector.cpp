@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 
+#include "effects/SpecialEffectsManager.h"
 #include "gameplay/GameWorldLayer.h"
 #include "world/GameCamera.h"
 #include "world/GameObjectManager.h"
@@ -13,6 +14,9 @@ GameDirector::GameDirector() = default;
 GameDirector::~GameDirector()
 {
     delete camera;
+    // Effects go first: their cleanups may still look objects up.
+    delete effectsManager;
+    effectsManager = nullptr;
     // The manager forgets its objects (and their bodies) while the world
     // and the layer still exist.
     cocos2d::safeRelease(objectManager);
@@ -28,6 +32,8 @@ void GameDirector::init(TessivarScene* scene_, GameWorldLayer* layer, b2World* w
     if (world)
         world->SetAutoClearForces(false);
     objectManager = new GameObjectManager(this);
+    delete effectsManager;
+    effectsManager = new SpecialEffectsManager(this);
     delete camera;
     camera = worldLayer ? new GameCamera(worldLayer) : nullptr;
     if (worldLayer) {
@@ -68,6 +74,9 @@ void GameDirector::update(float dt)
         objectManager->forEachObject([alpha](GameObject* object) { object->interpolate(alpha); });
     if (camera)
         camera->update(frameSimulatedTime);
+    // Effects run on the simulated time: they stand still when no step was due.
+    if (effectsManager)
+        effectsManager->update(frameSimulatedTime);
 }
 
 void GameDirector::reset()
@@ -76,6 +85,8 @@ void GameDirector::reset()
     playerId = 0;
     if (objectManager)
         objectManager->clear();
+    if (effectsManager)
+        effectsManager->clear();
     deferredCalls.clear();
     accumulator = 0.0f;
     state = GameState::PLAYING;
