@@ -1,0 +1,79 @@
+#include "world/GameCamera.h"
+
+#include <algorithm>
+
+#include "Node.h"
+#include "gameplay/GameWorldLayer.h"
+
+GameCamera::GameCamera(GameWorldLayer* layer) : layer(layer)
+{
+    cocos2d::safeRetain(this->layer);
+}
+
+GameCamera::~GameCamera()
+{
+    cocos2d::safeRelease(layer);
+    cocos2d::safeRelease(target);
+}
+
+void GameCamera::setTarget(cocos2d::Node* node)
+{
+    if (!node)
+        return;
+    node->retain();
+    cocos2d::safeRelease(target);
+    target = node;
+    position = node->getPosition();
+    if (layer) {
+        layer->setViewAnchor(focus);
+        layer->setViewPositionAndZoom(position.x, position.y, 1.0f);
+    }
+}
+
+void GameCamera::update(float dt)
+{
+    if (!layer)
+        return;
+    const float offsetLength = std::min(smoothedOffset.length(), offsetCap);
+    float zoomGoal = 1.0f - offsetLength * maxZoomReduction / offsetCap;
+
+    if (!target) {
+        // Before anything is followed: let any drift die away.
+        smoothedOffset *= 0.98f;
+        position += smoothedOffset;
+        const float zoom = (1.0f - zoomRate) * layer->getZoom() + zoomRate * zoomGoal;
+        layer->setViewPositionAndZoom(position.x, position.y, zoom);
+        return;
+    }
+
+    const cocos2d::Vec2 viewPosition = layer->getViewPosition();
+    const cocos2d::Vec2 targetPosition = target->getPosition();
+    // The target's displacement since the last update, smoothed: a velocity
+    // in world units per update.
+    smoothedOffset = smoothedOffset * (1.0f - smoothing) + (targetPosition - viewPosition) * smoothing;
+
+    // Look ahead the same distance whichever way the target travels.
+    const auto shift = [this](float offset) {
+        return 0.5f - std::clamp(offset, -offsetCap, offsetCap) * maxFocusShift / offsetCap;
+    };
+    focus = cocos2d::Vec2(shift(smoothedOffset.x), shift(smoothedOffset.y));
+
+    zoomGoal = 1.0f - std::min(smoothedOffset.length(), offsetCap) * maxZoomReduction / offsetCap;
+    const float rate = overrideRate > 0.0f ? overrideRate : zoomRate;
+    if (overrideTime > 0.0f && overrideZoom > 0.0f) {
+        overrideTime -= dt;
+        zoomGoal = overrideZoom;
+        if (overrideTime <= 0.0f) {
+            // This update still uses the timed zoom and its rate.
+            overrideZoom = 0.0f;
+            overrideRate = 0.0f;
+        }
+    }
+    if (zoomFactor > 0.0f)
+        zoomGoal *= zoomFactor;
+
+    const float zoom = (1.0f - rate) * layer->getZoom() + rate * zoomGoal;
+    layer->setViewAnchor(focus);
+    layer->setViewPositionAndZoom(targetPosition.x, targetPosition.y, zoom);
+    position = targetPosition;
+}
