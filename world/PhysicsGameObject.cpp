@@ -53,6 +53,11 @@ PhysicsGameObject::PhysicsGameObject(GameDirector* director_, int type_, int tra
     b2World* world = director ? director->getWorld() : nullptr;
     const cocos2d::Vec2 position(finiteOr(spec.position.x, 0.0f), finiteOr(spec.position.y, 0.0f));
     const float angle = finiteOr(spec.angle, 0.0f);
+    // Box2D can't make a body while it steps.
+    if (world && world->IsLocked()) {
+        cocos2d::log("PhysicsGameObject: made while the world steps, so it has no body");
+        world = nullptr;
+    }
     if (!spec.fixtures.empty() && world) {
         b2BodyDef bodyDef;
         bodyDef.type = spec.dynamic ? b2_dynamicBody : b2_staticBody;

@@ -209,3 +209,38 @@ TEST(ObjectManagerTeardown, TheWorldStopsCallingAManagerThatHasGone)
 }
 
 } // namespace
+
+namespace {
+
+// Hands Box2D's calls on to the manager and removes an object from inside
+// the step, as a stray callback might.
+struct RemovingListener : b2ContactListener {
+    GameObjectManager* manager = nullptr;
+    int victim = 0;
+    bool removed = false;
+    void BeginContact(b2Contact* contact) override
+    {
+        removed = manager->removeObject(victim);
+        manager->BeginContact(contact);
+    }
+    void EndContact(b2Contact* contact) override { manager->EndContact(contact); }
+};
+
+TEST_F(ContactReportTest, ARemovalAskedForWhileTheWorldStepsWaitsForTheNextUpdate)
+{
+    fileFloor(ObjectTrait::COLLIDABLE);
+    const int ball = fileBall(ObjectTrait::COLLIDABLE);
+    RemovingListener listener;
+    listener.manager = manager();
+    listener.victim = ball;
+    world->SetContactListener(&listener);
+    step();
+    EXPECT_TRUE(listener.removed);
+    ASSERT_NE(manager()->getObject(ball), nullptr) << "its body can't go inside the step";
+    world->SetContactListener(manager());
+    manager()->update(GameDirector::kStep);
+    EXPECT_EQ(manager()->getObject(ball), nullptr);
+    EXPECT_EQ(world->GetBodyCount(), 1);
+}
+
+} // namespace
