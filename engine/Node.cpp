@@ -579,8 +579,9 @@ void Node::onEnter()
     std::vector<Node*> children = _children;
     for (Node* child : children)
         child->onEnter();
-    resume();
+    // Running first, so what an overriding resume() schedules is live.
     _running = true;
+    resume();
 }
 
 void Node::onEnterTransitionDidFinish()

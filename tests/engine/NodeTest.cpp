@@ -216,3 +216,28 @@ TEST_F(NodeLifeCycleTest, ANodeThatIsNotRunningKeepsItsUpdatesPaused)
     advance(1);
     EXPECT_EQ(log, (std::vector<std::string>{"p update"}));
 }
+
+namespace {
+// Starts its update from resume(), as the in-game scene does, after the
+// base class has resumed.
+struct ResumingNode : Node {
+    int updates = 0;
+    void resume() override
+    {
+        Node::resume();
+        scheduleUpdate();
+    }
+    void update(float) override { ++updates; }
+};
+} // namespace
+
+TEST_F(NodeLifeCycleTest, WhatResumeSchedulesOnEnterRuns)
+{
+    Scene* scene = Scene::create();
+    runScene(scene);
+    auto* node = new ResumingNode();
+    node->autorelease();
+    scene->addChild(node);
+    advance(2);
+    EXPECT_EQ(node->updates, 2);
+}
