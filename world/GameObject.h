@@ -80,8 +80,7 @@ public:
     void removeActionListener(GameObjectActionListener* listener);
     bool hasActionListener(GameObjectActionListener* listener) const;
     // Calls `member` on every listener, in set order, with this object's id
-    // first. A listener removed during the walk is not called any more; one
-    // added during the walk hears the next event.
+    // first (listeners may come and go meanwhile: see forEachListener).
     template <class... Params, class... Args>
     void notifyActionListeners(void (GameObjectActionListener::*member)(int, Params...), Args&&... args);
 
@@ -171,17 +170,27 @@ void interpolateNodeTransform(cocos2d::Node* node, b2Body* body, const cocos2d::
 // Degrees of node rotation per radian of body angle (the signs differ).
 inline constexpr float kDegreesPerRadian = 57.29578f;
 
+// Calls fn on every listener of `listeners` in address order. It steps to
+// the next larger address after each call, so a listener may add or remove
+// listeners as it hears: a removed one is not called any more, one added
+// behind the walk's position hears this event too. Allocates nothing.
+template <class Fn>
+void forEachListener(const std::set<GameObjectActionListener*>& listeners, Fn&& fn)
+{
+    for (auto it = listeners.begin(); it != listeners.end();) {
+        GameObjectActionListener* listener = *it;
+        fn(listener);
+        it = listeners.upper_bound(listener);
+    }
+}
+
 #include "world/GameObjectActionListener.h"
 
 template <class... Params, class... Args>
 void GameObject::notifyActionListeners(void (GameObjectActionListener::*member)(int, Params...), Args&&... args)
 {
-    if (!actionListeners || actionListeners->empty())
+    if (!actionListeners)
         return;
-    // Walk a snapshot: a listener may add or remove listeners as it hears.
-    std::vector<GameObjectActionListener*> snapshot(actionListeners->begin(), actionListeners->end());
-    for (GameObjectActionListener* listener : snapshot) {
-        if (actionListeners && actionListeners->count(listener))
-            (listener->*member)(static_cast<int>(id), args...);
-    }
+    forEachListener(*actionListeners,
+                    [&](GameObjectActionListener* listener) { (listener->*member)(static_cast<int>(id), args...); });
 }

@@ -26,3 +26,4 @@ public:
     virtual void onInsideArea(int sensorId, int objectId) {}
     virtual void onPickupCollected(int pickupId, int collectorId) {}
 };
+

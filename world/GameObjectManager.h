@@ -100,14 +100,7 @@ private:
 template <class... Params, class... Args>
 void GameObjectManager::notifyActionListeners(void (GameObjectActionListener::*member)(Params...), Args&&... args)
 {
-    if (actionListeners.empty())
-        return;
-    // A listener may add or remove listeners while it hears.
-    std::vector<GameObjectActionListener*> snapshot(actionListeners.begin(), actionListeners.end());
-    for (GameObjectActionListener* listener : snapshot) {
-        if (actionListeners.count(listener))
-            (listener->*member)(args...);
-    }
+    forEachListener(actionListeners, [&](GameObjectActionListener* listener) { (listener->*member)(args...); });
 }
 
 template <class T>
