@@ -1,5 +1,8 @@
 #include "gameplay/GameWorldLayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Director.h"
 
 GameWorldLayer::GameWorldLayer() = default;
@@ -64,7 +67,10 @@ void GameWorldLayer::clearViewListeners() { viewListeners.clear(); }
 void GameWorldLayer::setViewPositionAndZoom(float x, float y, float newZoom)
 {
     offset.set(-x, -y);
-    zoom = newZoom;
+    // A zoom of 0 (or a broken one) would divide the view by zero: the
+    // view keeps the zoom it has.
+    if (newZoom > 0.0f && std::isfinite(newZoom))
+        zoom = newZoom;
     applyViewTransform();
 }
 
