@@ -89,12 +89,16 @@ void ShapeCache::load(Shape* shape, const FixtureParams& params)
     // Filed before reading, so a file that fails is not read again.
     PhysicsGameObject::Spec& entry = entries[shape];
 
-    const std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile(shape->getName());
+    readShapeText(cocos2d::FileUtils::getInstance()->getStringFromFile(shape->getName()), params, entry);
+}
+
+void ShapeCache::readShapeText(const std::string& text, const FixtureParams& params, PhysicsGameObject::Spec& out)
+{
     rapidjson::Document document;
     document.Parse(text.data(), text.size());
     if (document.HasParseError())
         document.SetObject();
-    entry.readShape(document, params);
+    out.readShape(document, params);
 }
 
 bool ShapeCache::applyShape(Shape* shape, PhysicsGameObject::Spec& out) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include "world/FixtureParams.h"
 #include "world/PhysicsGameObject.h"
@@ -33,6 +34,10 @@ public:
     bool applyShape(Shape* shape, PhysicsGameObject::Spec& out) const;
 
     bool isLoaded(const Shape* shape) const { return entries.count(shape) != 0; }
+
+    // Parses the text of a shape file into `out` (readShape); text that is
+    // not JSON reads like a file without keys.
+    static void readShapeText(const std::string& text, const FixtureParams& params, PhysicsGameObject::Spec& out);
 
 private:
     ShapeCache() = default;

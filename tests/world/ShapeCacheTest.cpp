@@ -29,10 +29,8 @@ namespace {
 
 PhysicsGameObject::Spec parse(const std::string& json, FixtureParams params = FixtureParams())
 {
-    rapidjson::Document document;
-    document.Parse(json.c_str());
     PhysicsGameObject::Spec spec;
-    spec.readShape(document, params);
+    ShapeCache::readShapeText(json, params, spec);
     return spec;
 }
 
