@@ -1,0 +1,604 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <ftw.h>
+#include <unistd.h>
+
+#include "DataTreeFixture.h"
+#include "FileUtils.h"
+#include "Ref.h"
+#include "app/Constants.h"
+#include "resources/Levels.h"
+#include "tools/arenapack/ArenaPacker.h"
+#include "world/ArenaLoader.h"
+
+// Arena documents are packed into real archives with the game's packer and
+// read back through the loader, the engine's search paths and the zip
+// reader, as the game reads them.
+// The built data tree supplies the outline files of drones and statics; the
+// archives are written to a folder of their own.
+class ArenaLoaderTest : public DataTreeFixture {
+protected:
+    void SetUp() override
+    {
+        DataTreeFixture::SetUp();
+        char pattern[] = "/tmp/arena-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        cocos2d::FileUtils::getInstance()->addSearchPath(dir);
+        ArenaLoader::registerObjectParsers();
+    }
+
+    void TearDown() override
+    {
+        cocos2d::AutoreleasePool::getCurrentPool()->clear();
+        DataTreeFixture::TearDown();
+        nftw(
+            dir.c_str(), [](const char* path, const struct stat*, int, FTW*) { return std::remove(path); }, 8,
+            FTW_DEPTH | FTW_PHYS);
+    }
+
+    Level* level(const std::string& file)
+    {
+        levels.emplace_back(file, "Level " + file, Gfx("thumb.webp"), 0, 0, 0, 0);
+        return &levels.back();
+    }
+
+    void pack(const std::string& document, const std::string& file)
+    {
+        std::string error;
+        ASSERT_TRUE(arenapack::packArena(document, nullptr, dir + "/" + file, error)) << error;
+    }
+
+    // Packs the document as `file` and loads it.
+    Arena* loadDocument(const std::string& document, const std::string& file = "test.bin")
+    {
+        pack(document, file);
+        Arena* arena = ArenaLoader::load(level(file));
+        EXPECT_NE(arena, nullptr);
+        return arena;
+    }
+
+    // Loads an arena whose "objects" list is `objects`; the spec of the first
+    // entry when it is of type T.
+    template <class T>
+    T* firstObject(const std::string& objects, std::string* log = nullptr)
+    {
+        if (log)
+            testing::internal::CaptureStderr();
+        Arena* arena = loadDocument("{\"objects\": [" + objects + "]}");
+        if (log)
+            *log = testing::internal::GetCapturedStderr();
+        if (!arena || arena->specs.empty())
+            return nullptr;
+        return dynamic_cast<T*>(arena->specs.front());
+    }
+
+    std::string dir;
+    std::deque<Level> levels;
+};
+
+TEST_F(ArenaLoaderTest, TopLevelKeys)
+{
+    struct Case {
+        const char* document;
+        std::function<void(const Arena&)> check;
+    };
+    const Case cases[] = {
+        {R"({"script": "function init() end"})",
+         [](const Arena& a) {
+             EXPECT_EQ(a.script, "function init() end");
+             EXPECT_TRUE(a.specs.empty());
+             EXPECT_TRUE(a.polylines.empty());
+         }},
+        {R"({"startX": 3, "startY": 4.5})",
+         [](const Arena& a) {
+             EXPECT_FLOAT_EQ(a.getStartPosition().x, 3.0f);
+             EXPECT_FLOAT_EQ(a.getStartPosition().y, -4.5f);
+         }},
+        // One of the pair alone, or a text, leaves the start at the origin.
+        {R"({"startX": 3})", [](const Arena& a) { EXPECT_EQ(a.getStartPosition(), cocos2d::Vec2(0, 0)); }},
+        {R"({"startX": "3", "startY": 4})", [](const Arena& a) { EXPECT_EQ(a.getStartPosition(), cocos2d::Vec2(0, 0)); }},
+        {R"({"timeBonusThreshold": 60, "timeBonusPerSec": 5, "healthBonus": 250})",
+         [](const Arena& a) {
+             EXPECT_EQ(a.timeBonusThreshold, 60);
+             EXPECT_EQ(a.timeBonusPerSec, 5);
+             EXPECT_EQ(a.healthBonus, 250);
+         }},
+        {R"({"timeBonusPerSec": 5, "healthBonus": 1.5})",
+         [](const Arena& a) {
+             EXPECT_EQ(a.timeBonusPerSec, 0);
+             EXPECT_EQ(a.healthBonus, 0);
+         }},
+        {R"({"timeBonusThreshold": 60.5, "timeBonusPerSec": 5})", [](const Arena& a) { EXPECT_EQ(a.timeBonusPerSec, 0); }},
+        {R"({"environment": "greenish"})", [](const Arena& a) { EXPECT_EQ(a.environment, 1); }},
+        {R"({"environment": "Greenish"})", [](const Arena& a) { EXPECT_EQ(a.environment, 0); }},
+        {R"({"environment": 1})", [](const Arena& a) { EXPECT_EQ(a.environment, 0); }},
+        {R"({"cameraParams": {"viewWidth": 120, "viewHeight": 90.5, "viewFitPolicy": "FIT_HEIGHT",
+                              "cameraMaxZoomDelta": 0.25}})",
+         [](const Arena& a) {
+             EXPECT_FLOAT_EQ(a.cameraParams.viewWidth, 120.0f);
+             EXPECT_FLOAT_EQ(a.cameraParams.viewHeight, 90.5f);
+             EXPECT_EQ(a.cameraParams.fit, ViewFitPolicy::FIT_HEIGHT);
+             EXPECT_FLOAT_EQ(a.cameraParams.cameraMaxZoomDelta, 0.25f);
+         }},
+        {R"({"cameraParams": {"viewFitPolicy": "CROP"}})",
+         [](const Arena& a) { EXPECT_EQ(a.cameraParams.fit, ViewFitPolicy::CROP); }},
+        {R"({"cameraParams": {"viewWidth": "wide", "viewFitPolicy": "fill"}})",
+         [](const Arena& a) {
+             EXPECT_EQ(a.cameraParams.fit, ViewFitPolicy::FILL);
+             EXPECT_FLOAT_EQ(a.cameraParams.viewWidth, 0.0f);
+         }},
+        {R"({"cameraParams": [1, 2], "objects": {"type": "DEBRIS"}, "polylines": 7, "script": 5})",
+         [](const Arena& a) {
+             EXPECT_EQ(a.cameraParams.fit, ViewFitPolicy::FILL);
+             EXPECT_TRUE(a.specs.empty());
+             EXPECT_TRUE(a.polylines.empty());
+             EXPECT_TRUE(a.script.empty());
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        Arena* arena = loadDocument(c.document, "top" + std::to_string(n++) + ".bin");
+        ASSERT_NE(arena, nullptr);
+        EXPECT_FALSE(arena->failed()) << arena->getFailureReason();
+        c.check(*arena);
+    }
+}
+
+TEST_F(ArenaLoaderTest, WallOutlines)
+{
+    Arena* arena = loadDocument(R"({"environment": "greenish", "polylines": [
+        {"points": [{"x": 0, "y": 0}, {"x": 10, "y": 0}, "corner", {"x": 10, "y": 10}], "close": true,
+         "thickness": 3, "wallType": "external", "smoothFactor": 0.8, "minEdgeLength": 1.5, "minEdgeAngle": 90},
+        {"points": [{"x": -4, "y": 2}, {"x": 4, "y": 2}], "wallType": "sideways"},
+        {"points": [{"x": 1, "y": 1}], "close": true},
+        "not an outline",
+        {"close": 1}
+    ]})");
+    ASSERT_EQ(arena->polylines.size(), 4u);
+    const Polyline& wall = *arena->polylines[0];
+    ASSERT_EQ(wall.points.size(), 3u); // the text is no point
+    EXPECT_EQ(wall.points[2], cocos2d::Vec2(10, -10));
+    EXPECT_TRUE(wall.closed);
+    EXPECT_TRUE(wall.external);
+    EXPECT_FALSE(wall.internal);
+    EXPECT_FLOAT_EQ(wall.thickness, 3.0f);
+    EXPECT_FLOAT_EQ(wall.smoothFactor, 0.8f);
+    EXPECT_FLOAT_EQ(wall.minEdgeLength, 1.5f);
+    EXPECT_FLOAT_EQ(wall.minEdgeAngle, 1.5707964f);
+    EXPECT_EQ(wall.colour, cocos2d::Color4F(124 / 255.0f, 124 / 255.0f, 38 / 255.0f, 1.0f));
+
+    const Polyline& open = *arena->polylines[1];
+    EXPECT_FALSE(open.closed || open.internal || open.external);
+    EXPECT_FLOAT_EQ(open.thickness, 2.0f);
+    EXPECT_FLOAT_EQ(open.smoothFactor, 0.5f);
+    EXPECT_EQ(open.colour, cocos2d::Color4F(200 / 255.0f, 222 / 255.0f, 51 / 255.0f, 1.0f));
+    EXPECT_EQ(arena->polylines[2]->colour, cocos2d::Color4F(187 / 255.0f, 168 / 255.0f, 36 / 255.0f, 0.66f));
+    EXPECT_FALSE(arena->polylines[3]->closed); // 1 is not true
+    EXPECT_TRUE(arena->polylines[3]->points.empty());
+
+    const cocos2d::Rect bounds = arena->getBounds();
+    EXPECT_FLOAT_EQ(bounds.origin.x, -4.0f);
+    EXPECT_FLOAT_EQ(bounds.origin.y, -10.0f);
+    EXPECT_FLOAT_EQ(bounds.size.width, 14.0f);
+    EXPECT_FLOAT_EQ(bounds.size.height, 10.0f);
+}
+
+TEST_F(ArenaLoaderTest, WallColoursInTheNormalEnvironment)
+{
+    Arena* arena = loadDocument(R"({"polylines": [
+        {"wallType": "internal"}, {"wallType": "external"}, {"close": true}, {}]})");
+    ASSERT_EQ(arena->polylines.size(), 4u);
+    const cocos2d::Color4F pink(248 / 255.0f, 143 / 255.0f, 172 / 255.0f, 0.66f);
+    EXPECT_EQ(arena->polylines[0]->colour, pink);
+    EXPECT_EQ(arena->polylines[1]->colour, cocos2d::Color4F(149 / 255.0f, 51 / 255.0f, 95 / 255.0f, 1.0f));
+    EXPECT_EQ(arena->polylines[2]->colour, pink);
+    EXPECT_EQ(arena->polylines[3]->colour, cocos2d::Color4F(0, 0, 0, 0));
+}
+
+TEST_F(ArenaLoaderTest, EntriesWithoutAKnownTypeAreSkipped)
+{
+    testing::internal::CaptureStderr();
+    Arena* arena = loadDocument(R"({"objects": [
+        {"type": "MINE", "x": 1, "y": 1},
+        {"type": "DEBRIS", "name": "first", "x": 2, "y": 5},
+        {"x": 3, "y": 3},
+        {"type": 7},
+        "DEBRIS",
+        {"type": "debris"},
+        {"type": "DEBRIS", "name": "first"},
+        {"type": "DEBRIS", "name": 12}
+    ]})");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Unsupported type MINE"), std::string::npos) << log;
+    EXPECT_NE(log.find("Unsupported type debris"), std::string::npos) << log;
+    EXPECT_NE(log.find("Unsupported type (none)"), std::string::npos) << log;
+    ASSERT_EQ(arena->specs.size(), 3u);
+    // Names need not be unique; a name that is no text counts as missing.
+    EXPECT_EQ(arena->specs[0]->name, "first");
+    EXPECT_EQ(arena->specs[0]->position, cocos2d::Vec2(2, -5));
+    EXPECT_EQ(arena->specs[1]->name, "first");
+    EXPECT_EQ(arena->specs[2]->name, "");
+}
+
+TEST_F(ArenaLoaderTest, Sensor)
+{
+    auto* sensor = firstObject<SensorSpec>(
+        R"({"type": "SENSOR", "x": 4, "y": 5, "radius": 2, "interactsWith": "PLAYER + ENEMY", "isVisible": true})");
+    ASSERT_NE(sensor, nullptr);
+    EXPECT_FALSE(sensor->enabled); // no "isEnabled": disabled
+    EXPECT_TRUE(sensor->isVisible);
+    EXPECT_FALSE(sensor->dynamic);
+    EXPECT_EQ(sensor->zOrder, 14);
+    EXPECT_EQ(sensor->position, cocos2d::Vec2(4, -5));
+    ASSERT_EQ(sensor->fixtures.size(), 1u);
+    EXPECT_FLOAT_EQ(sensor->fixtures[0].radius, 2.0f);
+    EXPECT_TRUE(sensor->fixtures[0].params.isSensor);
+    EXPECT_EQ(sensor->fixtures[0].params.categoryBits, 0x0080);
+    EXPECT_EQ(sensor->fixtures[0].params.maskBits, 0x0012);
+    EXPECT_EQ(sensor->texture, "sensor.webp");
+    EXPECT_FLOAT_EQ(sensor->contentSize.width, 5.2f);
+    EXPECT_EQ(sensor->anchorPoint, cocos2d::Vec2(0.5f, 0.5f));
+
+    const struct {
+        const char* interactsWith;
+        uint16_t mask;
+    } masks[] = {{"\"PLAYER\"", 0x0002}, {"\"ENEMY\"", 0x0010}, {"\"player\"", 0xFFFF}, {"3", 0xFFFF}};
+    for (const auto& m : masks) {
+        SCOPED_TRACE(m.interactsWith);
+        auto* s = firstObject<SensorSpec>(std::string(R"({"type": "SENSOR", "radius": 1, "isEnabled": true,
+            "interactsWith": )") + m.interactsWith + "}");
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->enabled);
+        ASSERT_EQ(s->fixtures.size(), 1u);
+        EXPECT_EQ(s->fixtures[0].params.maskBits, m.mask);
+    }
+    // Without a radius there is no circle to make.
+    auto* bare = firstObject<SensorSpec>(R"({"type": "SENSOR", "interactsWith": "PLAYER"})");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(bare->fixtures.empty());
+}
+
+TEST_F(ArenaLoaderTest, StaticObjects)
+{
+    auto* hex = firstObject<StaticObjectSpec>(
+        R"({"type": "STATIC", "x": 1, "y": 5, "shape": "hex", "radius": 12, "isDynamic": true, "angle": 90,
+            "opacity": 0})");
+    ASSERT_NE(hex, nullptr);
+    EXPECT_TRUE(hex->enabled);
+    EXPECT_TRUE(hex->isVisible);
+    EXPECT_TRUE(hex->dynamic);
+    EXPECT_EQ(hex->position, cocos2d::Vec2(1, -5));
+    EXPECT_FLOAT_EQ(hex->angle, -1.5707964f);
+    EXPECT_EQ(hex->opacity, 255);
+    EXPECT_EQ(hex->zOrder, 40);
+    EXPECT_FLOAT_EQ(hex->linearDamping, 0.25f);
+    EXPECT_FLOAT_EQ(hex->angularDamping, 0.3f);
+    EXPECT_EQ(hex->texture, "static_hex_small.webp");
+    ASSERT_FALSE(hex->fixtures.empty());
+    EXPECT_FLOAT_EQ(hex->fixtures[0].params.density, 0.9f);
+    EXPECT_EQ(hex->fixtures[0].params.categoryBits, 0x0200);
+    EXPECT_EQ(hex->fixtures[0].params.maskBits, 0x071E);
+    // Sized by diameter: the larger side becomes 2 × radius.
+    EXPECT_FLOAT_EQ(std::max(hex->contentSize.width, hex->contentSize.height), 24.0f);
+
+    struct Case {
+        const char* entry;
+        const char* texture;
+        int zOrder;
+    };
+    const Case looks[] = {
+        {R"("shape": "hex", "radius": 12.5, "isDynamic": true)", "static_hex_big.webp", 40},
+        {R"("shape": "hex", "radius": 3)", "static_hex_calcified_small.webp", 40},
+        {R"("shape": "rectangle", "width": 4, "height": 2)", "static_rectangle_calcified.webp", 40},
+        {R"("shape": "fog above", "radius": 5)", "static_fog.webp", 50},
+        {R"("shape": "fog below", "radius": 5)", "static_bg_particle.webp", 10},
+        {R"("shape": "neuron node 6-way", "radius": 5)", "static_neuron_node_big.webp", 11},
+        {R"("shape": "fog_small_3", "radius": 5)", "fog_small_3.webp", 50},
+    };
+    for (const Case& c : looks) {
+        SCOPED_TRACE(c.entry);
+        auto* spec = firstObject<StaticObjectSpec>(std::string(R"({"type": "STATIC", )") + c.entry + "}");
+        ASSERT_NE(spec, nullptr);
+        EXPECT_EQ(spec->texture, c.texture);
+        EXPECT_EQ(spec->zOrder, c.zOrder);
+    }
+
+    // Sized by box: the rectangle's (2, 2) outline is scaled by (2, 1).
+    auto* box = firstObject<StaticObjectSpec>(
+        R"({"type": "STATIC", "shape": "rectangle", "width": 4, "height": 2, "isDynamic": true, "opacity": 100,
+            "isEnabled": false, "isVisible": false})");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FLOAT_EQ(box->contentSize.width, 4.0f);
+    EXPECT_FLOAT_EQ(box->contentSize.height, 2.0f);
+    EXPECT_FLOAT_EQ(box->angularDamping, 0.4f);
+    EXPECT_EQ(box->opacity, 100);
+    EXPECT_FALSE(box->enabled);
+    EXPECT_FALSE(box->isVisible);
+
+    // No size at all: a radius of 10.
+    auto* unsized = firstObject<StaticObjectSpec>(R"({"type": "STATIC", "shape": "rectangle", "width": 4})");
+    ASSERT_NE(unsized, nullptr);
+    EXPECT_FLOAT_EQ(unsized->contentSize.width, 20.0f);
+
+    // Fog keeps its colour; an unknown shape has nothing to show.
+    auto* fog = firstObject<StaticObjectSpec>(R"({"type": "STATIC", "shape": "fog above", "radius": 2})");
+    ASSERT_NE(fog, nullptr);
+    EXPECT_EQ(fog->colour, cocos2d::Color3B(207, 157, 194));
+    auto* unknown = firstObject<StaticObjectSpec>(R"({"type": "STATIC", "shape": "blob", "radius": 2})");
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_TRUE(unknown->fixtures.empty());
+    EXPECT_TRUE(unknown->texture.empty());
+    // A size that can't be made leaves no fixtures (never NaN or zero-sized ones).
+    auto* negative = firstObject<StaticObjectSpec>(
+        R"({"type": "STATIC", "shape": "rectangle", "radius": -1, "width": -4, "height": 2})");
+    ASSERT_NE(negative, nullptr);
+    EXPECT_TRUE(negative->fixtures.empty());
+}
+
+TEST_F(ArenaLoaderTest, GreenStaticsTakeTheirOwnOutlines)
+{
+    Arena* arena = loadDocument(R"({"environment": "greenish", "objects": [
+        {"type": "STATIC", "shape": "hex", "radius": 20, "isDynamic": false},
+        {"type": "STATIC", "shape": "rectangle", "radius": 3, "isDynamic": true}]})");
+    ASSERT_EQ(arena->specs.size(), 2u);
+    EXPECT_EQ(static_cast<StaticObjectSpec*>(arena->specs[0])->texture, "static_hex_calcified_big_green.webp");
+    EXPECT_EQ(static_cast<StaticObjectSpec*>(arena->specs[1])->texture, "static_rectangle_green.webp");
+}
+
+TEST_F(ArenaLoaderTest, Debris)
+{
+    auto* plain = firstObject<DebrisSpec>(R"({"type": "DEBRIS", "x": 1, "y": 2})");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->splitCount, 6);
+    EXPECT_TRUE(plain->splitWithCentre);
+    EXPECT_FLOAT_EQ(plain->radius, 5.0f);
+    EXPECT_EQ(plain->zOrder, 20);
+    EXPECT_FALSE(plain->isSpiky);
+
+    const struct {
+        const char* splitType;
+        int count;
+        bool centre;
+    } splits[] = {{"\"0\"", 0, false},  {"\"3\"", 3, false},  {"\"4\"", 4, false}, {"\"1+3\"", 4, true},
+                  {"\"1+4\"", 5, true}, {"\"1+5\"", 6, true}, {"\"1+6\"", 7, true}, {"\"2+2\"", 4, false},
+                  {"4", 6, true}};
+    for (const auto& s : splits) {
+        SCOPED_TRACE(s.splitType);
+        auto* spec = firstObject<DebrisSpec>(std::string(R"({"type": "DEBRIS", "radius": 2.5, "isSpiky": true,
+            "splitType": )") + s.splitType + "}");
+        ASSERT_NE(spec, nullptr);
+        EXPECT_EQ(spec->splitCount, s.count);
+        EXPECT_EQ(spec->splitWithCentre, s.centre);
+        EXPECT_FLOAT_EQ(spec->radius, 2.5f);
+        EXPECT_TRUE(spec->isSpiky);
+    }
+}
+
+TEST_F(ArenaLoaderTest, Graviton)
+{
+    auto* bare = firstObject<GravitonSpec>(R"({"type": "GRAVITON", "x": 1, "y": 1})");
+    ASSERT_NE(bare, nullptr);
+    // Missing burst values read 0, not the description's defaults.
+    EXPECT_EQ(bare->burstSpec.burstFalloffFactor, 0.0f);
+    EXPECT_EQ(bare->burstSpec.burstDecayFactor, 0.0f);
+    EXPECT_EQ(bare->burstSpec.burstExpandFactor, 0.0f);
+    EXPECT_EQ(bare->burstSpec.burstRadius, 0.0f);
+    EXPECT_EQ(bare->burstSpec.queryTypeFilter, 1);
+    EXPECT_EQ(bare->controllerSpec.power, 0.0f);
+    EXPECT_TRUE(bare->fixtures.empty()); // no radius, no circle
+    EXPECT_FALSE(bare->dynamic);
+    EXPECT_TRUE(bare->enabled);
+    EXPECT_EQ(bare->zOrder, 14);
+
+    auto* full = firstObject<GravitonSpec>(R"({"type": "GRAVITON", "x": 1, "y": 1, "power": 500,
+        "falloffFactor": 0.9, "influenceRadius": 12, "burstInitialDelay": 2, "burstDelay": 4, "burstPower": 300,
+        "burstDecayFactor": 0.5, "burstDuration": 1.5, "burstExpandFactor": 2, "burstFalloffFactor": 0.7,
+        "burstRadius": 20, "isDynamic": true, "radius": 3, "isEnabled": false})");
+    ASSERT_NE(full, nullptr);
+    EXPECT_FLOAT_EQ(full->controllerSpec.power, 500.0f);
+    EXPECT_FLOAT_EQ(full->controllerSpec.falloffFactor, 0.9f);
+    EXPECT_FLOAT_EQ(full->controllerSpec.influenceRadius, 12.0f);
+    EXPECT_FLOAT_EQ(full->burstSpec.burstInitialDelay, 2.0f);
+    EXPECT_FLOAT_EQ(full->burstSpec.burstDelay, 4.0f);
+    EXPECT_FLOAT_EQ(full->burstSpec.burstPower, 300.0f);
+    EXPECT_FLOAT_EQ(full->burstSpec.burstDecayFactor, 0.5f);
+    EXPECT_FLOAT_EQ(full->burstSpec.burstDuration, 1.5f);
+    EXPECT_FLOAT_EQ(full->burstSpec.burstExpandFactor, 2.0f);
+    EXPECT_FLOAT_EQ(full->burstSpec.burstFalloffFactor, 0.7f);
+    EXPECT_FLOAT_EQ(full->burstSpec.burstRadius, 20.0f);
+    EXPECT_FLOAT_EQ(full->burstSpec.burstStartRadius, 0.0f);
+    EXPECT_TRUE(full->dynamic);
+    EXPECT_FALSE(full->enabled);
+    EXPECT_FLOAT_EQ(full->linearDamping, 0.2f);
+    ASSERT_EQ(full->fixtures.size(), 1u);
+    EXPECT_FLOAT_EQ(full->fixtures[0].radius, 3.0f);
+    EXPECT_FLOAT_EQ(full->fixtures[0].params.friction, 1.0f);
+    EXPECT_EQ(full->fixtures[0].params.categoryBits, 0x0008);
+    EXPECT_EQ(full->fixtures[0].params.bodyType, 2);
+}
+
+TEST_F(ArenaLoaderTest, SpecialZone)
+{
+    auto* zone = firstObject<SpecialZoneSpec>(R"({"type": "SPECIAL_ZONE", "x": 6, "y": 4, "health": 100,
+        "regenSpeed": 2, "wakeUpDelay": 1.5, "finishBonus": 500, "radius": 6, "pointBonus": 12})");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_FLOAT_EQ(zone->health, 100.0f);
+    EXPECT_FLOAT_EQ(zone->regenSpeed, 2.0f);
+    EXPECT_FLOAT_EQ(zone->wakeUpDelay, 1.5f);
+    EXPECT_EQ(zone->finishBonus, 500);
+    EXPECT_FLOAT_EQ(zone->radius, 6.0f);
+    EXPECT_FLOAT_EQ(zone->pointBonus, 12.0f);
+    EXPECT_TRUE(zone->enabled);
+    EXPECT_FALSE(zone->isVisible);
+    EXPECT_FALSE(zone->dynamic);
+    EXPECT_EQ(zone->zOrder, 12);
+    ASSERT_EQ(zone->fixtures.size(), 1u);
+    EXPECT_TRUE(zone->fixtures[0].params.isSensor);
+    EXPECT_EQ(zone->fixtures[0].params.categoryBits, 0x0040);
+    EXPECT_EQ(zone->fixtures[0].params.maskBits, 0x0002);
+
+    // Wrong types count as missing: required values read 0.
+    auto* odd = firstObject<SpecialZoneSpec>(
+        R"({"type": "SPECIAL_ZONE", "finishBonus": 1.5, "health": "full", "isEnabled": "no"})");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->finishBonus, 0);
+    EXPECT_EQ(odd->health, 0.0f);
+    EXPECT_FLOAT_EQ(odd->pointBonus, 0.0f);
+    EXPECT_TRUE(odd->enabled);
+}
+
+TEST_F(ArenaLoaderTest, DroneReleasers)
+{
+    auto* trap = firstObject<BubbleTrapSpec>(
+        R"({"type": "BUBBLE_TRAP", "x": 3, "y": 4, "droneType": "MINE", "count": 2, "ruptureThreshold": 8})");
+    ASSERT_NE(trap, nullptr);
+    EXPECT_EQ(trap->position, cocos2d::Vec2(3, -4));
+    EXPECT_EQ(trap->count, 2);
+    EXPECT_FLOAT_EQ(trap->ruptureThreshold, 8.0f);
+    EXPECT_FLOAT_EQ(trap->enablingDelay, 0.8f);
+    EXPECT_EQ(trap->bonusPoints, 50);
+    EXPECT_EQ(trap->zOrder, 40);
+    ASSERT_NE(trap->droneSpec, nullptr);
+    EXPECT_FLOAT_EQ(trap->droneSpec->hitPoints, 1.0f);
+    EXPECT_EQ(trap->droneSpec->position, cocos2d::Vec2(0, 0)); // a trap leaves its drone where it is
+
+    auto* trap2 = firstObject<BubbleTrapSpec>(R"({"type": "BUBBLE_TRAP", "droneType": "DOT", "count": 2.5,
+        "isSpiky": true, "enablingDelay": 0.1, "radiusPadding": 1, "bonusPoints": 75, "lifeLimit": 30})");
+    ASSERT_NE(trap2, nullptr);
+    EXPECT_EQ(trap2->count, 0);
+    EXPECT_TRUE(trap2->isSpiky);
+    EXPECT_FLOAT_EQ(trap2->enablingDelay, 0.1f);
+    EXPECT_FLOAT_EQ(trap2->radiusPadding, 1.0f);
+    EXPECT_EQ(trap2->bonusPoints, 75);
+    EXPECT_FLOAT_EQ(trap2->lifeLimit, 30.0f);
+
+    auto* spawn = firstObject<SpawnPointSpec>(R"({"type": "SPAWN_POINT", "x": 3, "y": 4, "droneType": "HOPPER",
+        "concurentCountLimit": 2, "spawnDelay": 3, "totalLimit": 10, "initialDelay": 1, "lifeLimit": 20})");
+    ASSERT_NE(spawn, nullptr);
+    EXPECT_EQ(spawn->concurrentCountLimit, 2);
+    EXPECT_FLOAT_EQ(spawn->spawnDelay, 3.0f);
+    EXPECT_EQ(spawn->totalLimit, 10);
+    EXPECT_FLOAT_EQ(spawn->initialDelay, 1.0f);
+    EXPECT_FLOAT_EQ(spawn->lifeLimit, 20.0f);
+    EXPECT_TRUE(spawn->enabled);
+    EXPECT_EQ(spawn->zOrder, 14);
+    ASSERT_NE(spawn->droneSpec, nullptr);
+    EXPECT_EQ(spawn->droneSpec->position, cocos2d::Vec2(3, -4)); // drones appear at the spawn point
+    EXPECT_FLOAT_EQ(spawn->droneSpec->hitPoints, 4.0f);
+
+    // No drone code: a bare drone, and the code is logged.
+    std::string log;
+    auto* empty = firstObject<SpawnPointSpec>(R"({"type": "SPAWN_POINT", "isEnabled": false})", &log);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->enabled);
+    ASSERT_NE(empty->droneSpec, nullptr);
+    EXPECT_EQ(empty->droneSpec->controllerSpec, nullptr);
+    EXPECT_NE(log.find("Unknown drone type"), std::string::npos) << log;
+}
+
+TEST_F(ArenaLoaderTest, FailuresSayTheyFailed)
+{
+    pack(R"({"script": "x"})", "right.bin");
+    // The same archive under another name has another password.
+    ASSERT_EQ(std::rename((dir + "/right.bin").c_str(), (dir + "/renamed.bin").c_str()), 0);
+    // A file that is no zip archive at all.
+    FILE* junk = std::fopen((dir + "/junk.bin").c_str(), "wb");
+    ASSERT_NE(junk, nullptr);
+    std::fputs("PK\3\4 not really", junk);
+    std::fclose(junk);
+
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string document; // written into the archive first when not empty
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing archive", "absent.bin", "", "not found"},
+        {"wrong password", "renamed.bin", "", "password"},
+        {"damaged archive", "junk.bin", "", "damaged"},
+        {"bad JSON", "bad.bin", R"({"script": "x",)", "not valid JSON"},
+        {"not an object", "list.bin", R"([{"script": "x"}])", "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.document.empty()) {
+            std::string error;
+            // The packer refuses what the loader refuses.
+            EXPECT_FALSE(arenapack::packArena(c.document, nullptr, dir + "/" + c.file, error));
+            ASSERT_TRUE(arenapack::writeArchive(c.document, dir + "/" + c.file, error)) << error;
+        }
+        testing::internal::CaptureStderr();
+        Arena* arena = ArenaLoader::load(level(c.file));
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_NE(arena, nullptr);
+        EXPECT_TRUE(arena->failed());
+        EXPECT_NE(arena->getFailureReason().find(c.reason), std::string::npos) << arena->getFailureReason();
+        EXPECT_NE(log.find(c.file), std::string::npos) << log;
+        EXPECT_TRUE(arena->specs.empty() && arena->script.empty());
+        EXPECT_EQ(getLastLevelName(), "Level " + c.file);
+    }
+}
+
+TEST_F(ArenaLoaderTest, DocumentsThatAreNoArenaFail)
+{
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {R"({"script": "x",)", "not valid JSON"},
+        {R"([{"script": "x"}])", "not a JSON object"},
+        {"", "not valid JSON"},
+        {R"({"a": 1} trailing)", "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Arena arena(level("doc.bin"));
+        std::string error;
+        EXPECT_FALSE(ArenaLoader::parseDocument(c.text, arena, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_TRUE(arena.script.empty());
+    }
+}
+
+TEST_F(ArenaLoaderTest, TheBuiltSampleArenaLoads)
+{
+    cocos2d::FileUtils::getInstance()->addSearchPath("arenas");
+    Arena* arena = ArenaLoader::load(level("sample.bin"));
+    ASSERT_FALSE(arena->failed()) << arena->getFailureReason();
+    EXPECT_EQ(arena->specs.size(), 7u);
+    EXPECT_EQ(arena->polylines.size(), 2u);
+    EXPECT_NE(arena->script.find("function update"), std::string::npos);
+    EXPECT_EQ(arena->cameraParams.fit, ViewFitPolicy::FIT_WIDTH);
+}
+
+TEST(ArenaKey, SubstitutesLowerCaseLettersOnly)
+{
+    const std::string key = ArenaLoader::fileKeyFromName("infect_Spiral-2.bin");
+    ASSERT_EQ(key.size(), std::string("infect_Spiral-2.bin").size());
+    EXPECT_EQ(key, ArenaLoader::fileKeyFromName("infect_Spiral-2.bin"));
+    const std::string name = "infect_Spiral-2.bin";
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] >= 'a' && name[i] <= 'z')
+            EXPECT_TRUE(key[i] >= 'a' && key[i] <= 'z');
+        else
+            EXPECT_EQ(key[i], name[i]);
+    }
+    // A permutation: every letter has its own substitute.
+    const std::string alphabet = ArenaLoader::fileKeyFromName("abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(std::string(alphabet.begin(), alphabet.end()).size(), 26u);
+    std::string sorted = alphabet;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_NE(alphabet, "abcdefghijklmnopqrstuvwxyz");
+}

@@ -1,0 +1,137 @@
+#include "world/Arena.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "world/ArenaObjectSpec.h"
+
+Arena::Arena(Level* level_) : level(level_) {}
+
+Arena::~Arena()
+{
+    for (GameObject::Spec* spec : specs)
+        delete spec;
+    for (Polyline* polyline : polylines)
+        delete polyline;
+}
+
+void Arena::addPolyline(Polyline* polyline)
+{
+    if (!polyline)
+        return;
+    polylines.push_back(polyline);
+    for (const cocos2d::Vec2& p : polyline->points) {
+        // Both tests for every coordinate: a first point sets both ends.
+        if (p.x > boundsMax.x)
+            boundsMax.x = p.x;
+        if (p.x < boundsMin.x)
+            boundsMin.x = p.x;
+        if (p.y > boundsMax.y)
+            boundsMax.y = p.y;
+        if (p.y < boundsMin.y)
+            boundsMin.y = p.y;
+    }
+}
+
+cocos2d::Rect Arena::getBounds() const
+{
+    return cocos2d::Rect(boundsMin.x, boundsMin.y, boundsMax.x - boundsMin.x, boundsMax.y - boundsMin.y);
+}
+
+void Arena::addWallsSpec()
+{
+    if (polylines.empty())
+        return;
+    auto* walls = new ArenaObjectSpec();
+    walls->polylines = std::move(polylines);
+    walls->bounds = getBounds();
+    specs.push_back(walls);
+    polylines.clear();
+}
+
+void Arena::setFailed(std::string reason)
+{
+    loadFailed = true;
+    failureReason = std::move(reason);
+}
+
+namespace {
+
+// Twice the signed area: positive for a counter-clockwise outline (y up).
+float doubleSignedArea(const std::vector<b2Vec2>& points)
+{
+    float area = 0.0f;
+    for (size_t i = 0, n = points.size(); i < n; ++i) {
+        const b2Vec2& a = points[i];
+        const b2Vec2& b = points[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+    }
+    return area;
+}
+
+void addEdge(b2Body* body, const FixtureParams& params, const b2EdgeShape& edge)
+{
+    b2FixtureDef def;
+    def.shape = &edge;
+    def.density = params.density;
+    def.friction = params.friction;
+    def.restitution = params.restitution;
+    def.isSensor = params.isSensor;
+    def.filter.categoryBits = params.categoryBits;
+    def.filter.maskBits = params.maskBits;
+    def.filter.groupIndex = 0;
+    body->CreateFixture(&def);
+}
+
+bool isSamePoint(const b2Vec2& a, const b2Vec2& b)
+{
+    return b2DistanceSquared(a, b) <= b2_linearSlop * b2_linearSlop;
+}
+
+} // namespace
+
+b2Body* createWallBody(b2World* world, const FixtureParams& params, const std::vector<b2Vec2>& outline, bool closed,
+                       bool solidInside)
+{
+    if (!world)
+        return nullptr;
+    b2BodyDef bodyDef;
+    bodyDef.type = b2_staticBody;
+    bodyDef.position.Set(params.position.x, params.position.y);
+    bodyDef.angle = 0.0f;
+    b2Body* body = world->CreateBody(&bodyDef);
+
+    // Box2D can't make an edge of (almost) no length: repeated points go.
+    std::vector<b2Vec2> points;
+    points.reserve(outline.size());
+    for (const b2Vec2& p : outline) {
+        if (points.empty() || !isSamePoint(points.back(), p))
+            points.push_back(p);
+    }
+    if (closed && points.size() > 1 && isSamePoint(points.front(), points.back()))
+        points.pop_back();
+    const size_t n = points.size();
+    if (n < 2)
+        return body;
+
+    if (closed && n >= 3) {
+        // A one-sided edge is solid on the right of its direction, which for
+        // a counter-clockwise loop is the outside.
+        const bool counterClockwise = doubleSignedArea(points) > 0.0f;
+        if (counterClockwise == solidInside)
+            std::reverse(points.begin(), points.end());
+        for (size_t i = 0; i < n; ++i) {
+            b2EdgeShape edge;
+            edge.SetOneSided(points[(i + n - 1) % n], points[i], points[(i + 1) % n], points[(i + 2) % n]);
+            addEdge(body, params, edge);
+        }
+        return body;
+    }
+
+    for (size_t i = 0; i + 1 < n; ++i) {
+        b2EdgeShape edge;
+        edge.SetTwoSided(points[i], points[i + 1]);
+        addEdge(body, params, edge);
+    }
+    return body;
+}
