@@ -78,8 +78,11 @@ TEST(PhysicsSpec, MovingTakesFixturesAndTextureAndCopiesTheRest)
     source.setTexture("plate.webp", cocos2d::Size(3, 3), cocos2d::Vec2(0.5f, 0.5f));
     const cocos2d::Rect bounds = source.bounds;
 
+    ProbeController::Spec controller;
+    source.controllerSpec = &controller;
     PhysicsGameObject::Spec copy(source);
     EXPECT_EQ(copy.fixtures.size(), 1u);
+    EXPECT_EQ(copy.controllerSpec, &controller) << "a copy shares the controller Spec";
     EXPECT_EQ(copy.texture, "plate.webp");
 
     PhysicsGameObject::Spec moved(std::move(source));
