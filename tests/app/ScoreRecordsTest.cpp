@@ -41,6 +41,10 @@ TEST_F(ScoreRecordsTest, NewRecordCreatesItsFileWithZero)
     ScoreRecords::ensureLoaded(false, key);
     EXPECT_EQ(ScoreRecords::get(key), 0);
     EXPECT_EQ(readFile(recordFile(key)), "\x33\x23\x33");
+
+    // The file is named from the key with its letters rotated.
+    ScoreRecords::ensureLoaded(false, "grp.tessivar.infect_spiral.bin");
+    EXPECT_EQ(readFile(profileDir() + "/status_tec.grffvine.v{srpg_fcveny.ov{"), "\x33\x23\x33");
 }
 
 TEST_F(ScoreRecordsTest, FileContentsByteForByte)
