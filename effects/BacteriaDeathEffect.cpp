@@ -56,6 +56,9 @@ BacteriaDeathEffect::BacteriaDeathEffect(GameDirector* director, cocos2d::Node* 
 
 BacteriaDeathEffect::~BacteriaDeathEffect()
 {
+    // Its sequence calls back into this effect.
+    if (body)
+        body->stopAllActions();
     cocos2d::safeRelease(body);
     cocos2d::safeRelease(explosion);
     cocos2d::safeRelease(spray);

@@ -38,6 +38,8 @@ BurstChargeEffect::BurstChargeEffect(GameDirector* director, GameObject* drone) 
 
 BurstChargeEffect::~BurstChargeEffect()
 {
+    // The release animation calls back into this effect.
+    secondSprite->stopAllActions();
     cocos2d::safeRelease(firstSprite);
     cocos2d::safeRelease(secondSprite);
 }

@@ -15,6 +15,9 @@ GravityBurstController::~GravityBurstController() = default;
 
 void GravityBurstController::update(GameObject*, float dt)
 {
+    // Bodies go before their objects let go of the controller: keep where
+    // the centre was, for when the body is gone.
+    storedPoint = getCenter();
     if (remaining <= 0.0f)
         return;
     const float t = (spec.burstDuration - remaining) / spec.burstDuration;

@@ -24,7 +24,8 @@ public:
     // Only the first owner counts: the burst centres on its body (followed
     // every step), or, without a body, on where it stands now.
     void attach(GameObject* owner) override;
-    // An owner that goes leaves its last centre behind as the stored point.
+    // An owner that goes leaves its last centre behind as the stored point
+    // (as of the last step, when its body went first).
     void detach(GameObject* owner) override;
 
     // Starts (or restarts) a burst from its beginning.

@@ -182,10 +182,12 @@ TEST_F(BurstEffectsTest, ControllerGrowsTheBurstAndCentresOnItsOwner)
     EXPECT_EQ(controller->getCenter(), cocos2d::Vec2(2, 3));
     withBody->getBody()->SetTransform(b2Vec2(6.0f, 1.0f), 0.0f);
     EXPECT_EQ(controller->getCenter(), cocos2d::Vec2(6, 1));
-    // An owner that goes leaves its last centre behind.
-    controller->detach(withBody);
+    // An owner that goes leaves its last centre behind, even though its
+    // body goes before it lets go of the controller.
+    controller->update(withBody, 1.0f / 60.0f);
     world->DestroyBody(withBody->getBody());
     withBody->setBody(nullptr);
+    controller->detach(withBody);
     EXPECT_EQ(controller->getCenter(), cocos2d::Vec2(6, 1));
 
     GravityBurstController* still = makeController(spec);
