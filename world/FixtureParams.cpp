@@ -27,6 +27,10 @@ void expandRectToPoint(cocos2d::Rect& rect, const cocos2d::Vec2& point)
 
 namespace {
 
+// Corners farther out make masses and inertias beyond what Box2D holds in a
+// float (it then aborts); no outline of the game comes near.
+constexpr float kMaxCorner = 1.0e5f;
+
 float cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b)
 {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -42,7 +46,7 @@ std::vector<b2Vec2> weldedPoints(const std::vector<cocos2d::Vec2>& points)
     const float weld = 0.5f * b2_linearSlop;
     for (size_t i = 0; i < n; ++i) {
         const b2Vec2 v(points[i].x, points[i].y);
-        if (!std::isfinite(v.x) || !std::isfinite(v.y))
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || std::fabs(v.x) > kMaxCorner || std::fabs(v.y) > kMaxCorner)
             return {};
         bool unique = true;
         for (const b2Vec2& k : kept) {
@@ -84,16 +88,24 @@ bool isUsablePolygon(const std::vector<cocos2d::Vec2>& points)
     hull.resize(k - 1);
     // Box2D asserts on an area it can't tell from zero and on edges of no
     // length; ask for a clear margin over both.
-    float area = 0.0f;
+    // Box2D works in float around its first corner: its error grows with
+    // the square of the outline's size, so a sliver also needs an area that
+    // is no tiny fraction of that square.
+    double area = 0.0;
+    double extent = 0.0;
+    const b2Vec2 origin = hull[0];
     for (size_t i = 0; i < hull.size(); ++i) {
         const b2Vec2& a = hull[i];
         const b2Vec2& b = hull[(i + 1) % hull.size()];
-        area += a.x * b.y - a.y * b.x;
+        const double ax = double(a.x) - origin.x, ay = double(a.y) - origin.y;
+        const double bx = double(b.x) - origin.x, by = double(b.y) - origin.y;
+        area += ax * by - ay * bx;
+        extent = std::max(extent, ax * ax + ay * ay);
         if ((b - a).LengthSquared() <= 100.0f * b2_epsilon * b2_epsilon)
             return false;
     }
-    area *= 0.5f;
-    return std::isfinite(area) && area > 100.0f * b2_epsilon;
+    area *= 0.5;
+    return area > 100.0 * b2_epsilon && area > 1.0e-4 * extent;
 }
 
 bool makePolygonShape(const std::vector<cocos2d::Vec2>& points, b2PolygonShape& shape)

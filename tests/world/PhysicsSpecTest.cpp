@@ -118,6 +118,9 @@ TEST(PhysicsSpec, PolygonsBox2DCantTakeAreRecognised)
                                                   {0, -1}, {0.7f, -0.7f}, {0.1f, 0}, {0.2f, 0}, {0.3f, 0}, {0.4f, 0}},
          true},
         {"first eight collinear", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {0, 5}}, false},
+        {"a corner too far out for its mass", {{-0.155f, -0.233f}, {-0.35f, 0.509f}, {-0.478f, -1e19f}}, false},
+        {"a sliver", {{0, 0}, {1000, 0}, {1000, 0.001f}, {0, 0.001f}}, false},
+        {"large, far from the origin", {{9e4f, 9e4f}, {9.5e4f, 9e4f}, {9e4f, 9.5e4f}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
