@@ -143,16 +143,20 @@ TEST_F(PlayerDeathEffectTest, TheExplosionFliesRedAlongTheDirectionOfTravel)
     viewWorldSquare(-20, -20, 40);
     die({0, 0}, {120, 0});
     frames(18);
-    int left = 0, right = 0;
+    // Beyond the reach of the spray (about 4.5 units by now), only the
+    // explosion shows, and only ahead of the microbe.
+    int behind = 0, ahead = 0;
     for (int y = 0; y < 200; y += 2) {
         for (int x = 0; x < 200; x += 2) {
+            if (std::abs(x - 100) < 30)
+                continue;
             const cocos2d::Color4B p = pixelAt(static_cast<float>(x), static_cast<float>(y));
             if (p.r > 40 && p.r > 2 * p.g && p.r > p.b)
-                (x < 100 ? left : right) += 1;
+                (x < 100 ? behind : ahead) += 1;
         }
     }
-    EXPECT_GT(right, 20);
-    EXPECT_GT(right, 3 * left);
+    EXPECT_GT(ahead, 20);
+    EXPECT_EQ(behind, 0);
 }
 
 } // namespace
