@@ -21,6 +21,14 @@ public:
     virtual void initGLContextAttrs() {}
 };
 
+// The user's interface language, from the locale.
+enum class LanguageType { ENGLISH, CHINESE, FRENCH, ITALIAN, GERMAN, SPANISH, DUTCH, RUSSIAN,
+                          KOREAN, JAPANESE, HUNGARIAN, PORTUGUESE, ARABIC, NORWEGIAN, POLISH,
+                          TURKISH, UKRAINIAN, ROMANIAN, BULGARIAN };
+
+// The platform the program runs on.
+enum class Platform { OS_WINDOWS, OS_LINUX, OS_MAC, OS_ANDROID, OS_IPHONE, OS_IPAD };
+
 class Application : public ApplicationProtocol {
 public:
     // The application constructed last (the game's delegate), or null.
@@ -40,6 +48,13 @@ public:
     // Opens the address in the desktop's web browser; false when that
     // can't be started.
     bool openURL(const std::string& url);
+
+    // The interface language from the locale (LC_ALL, LC_MESSAGES, LANG);
+    // English when unset or unknown.
+    virtual LanguageType getCurrentLanguage();
+    // Its two-letter code ("en", "de", ...).
+    virtual const char* getCurrentLanguageCode();
+    virtual Platform getTargetPlatform() { return Platform::OS_LINUX; }
 };
 
 } // namespace cocos2d
