@@ -187,15 +187,10 @@ void ChainBuilder::createLinkFixture(int index, int /*count*/, b2Body* body)
     circle.m_p.SetZero();
     circle.m_radius = linkDiameter * 0.5f * taper(radiusFactor, index);
 
-    b2FixtureDef def;
+    FixtureParams params = linkParams;
+    params.density *= taper(densityFactor, index);
+    b2FixtureDef def = fixtureDefOf(params);
     def.shape = &circle;
-    def.density = linkParams.density * taper(densityFactor, index);
-    def.friction = linkParams.friction;
-    def.restitution = linkParams.restitution;
-    def.isSensor = linkParams.isSensor;
-    def.filter.categoryBits = linkParams.categoryBits;
-    def.filter.maskBits = linkParams.maskBits;
-    def.filter.groupIndex = 0;
     body->CreateFixture(&def);
 }
 

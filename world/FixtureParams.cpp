@@ -5,6 +5,25 @@
 
 #include <box2d/box2d.h>
 
+namespace {
+float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+} // namespace
+
+b2FixtureDef fixtureDefOf(const FixtureParams& params)
+{
+    b2FixtureDef def;
+    // A negative or broken density would leave the body without a usable
+    // mass; it counts as none.
+    def.density = params.density > 0.0f ? params.density : 0.0f;
+    def.friction = finiteOr(params.friction, 0.0f);
+    def.restitution = finiteOr(params.restitution, 0.0f);
+    def.isSensor = params.isSensor;
+    def.filter.categoryBits = params.categoryBits;
+    def.filter.maskBits = params.maskBits;
+    def.filter.groupIndex = 0;
+    return def;
+}
+
 void expandRectToPoint(cocos2d::Rect& rect, const cocos2d::Vec2& point)
 {
     if (rect.origin.x == 0.0f && rect.origin.y == 0.0f && rect.size.width == 0.0f && rect.size.height == 0.0f) {

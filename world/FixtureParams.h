@@ -7,6 +7,7 @@
 #include "Types.h"
 
 class b2PolygonShape;
+struct b2FixtureDef;
 
 // The physics values of one fixture, passed by value. Arena entries, the
 // drone catalogue and the player fill it; the physics object, the shape
@@ -37,6 +38,10 @@ struct FixtureSpec {
     float radius = 0.0f;
     cocos2d::Vec2 centre;
 };
+
+// The Box2D fixture definition of these values (group 0); the caller sets
+// the shape. A negative or broken density counts as none.
+b2FixtureDef fixtureDefOf(const FixtureParams& params);
 
 // Grows `rect` to hold `point`. The zero rect counts as empty: it takes the
 // point as its origin (so a first point at (0, 0) leaves it as it is).

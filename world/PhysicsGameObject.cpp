@@ -12,22 +12,6 @@ namespace {
 
 float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
-// The fixture definition of one FixtureSpec (shape set by the caller).
-b2FixtureDef fixtureDefOf(const FixtureParams& params)
-{
-    b2FixtureDef def;
-    // A negative or broken density would leave the body without a usable
-    // mass; it counts as none.
-    def.density = params.density > 0.0f ? params.density : 0.0f;
-    def.friction = finiteOr(params.friction, 0.0f);
-    def.restitution = finiteOr(params.restitution, 0.0f);
-    def.isSensor = params.isSensor;
-    def.filter.categoryBits = params.categoryBits;
-    def.filter.maskBits = params.maskBits;
-    def.filter.groupIndex = 0;
-    return def;
-}
-
 void addDebugPolygon(cocos2d::Node* parent, const std::vector<cocos2d::Vec2>& vertices, const cocos2d::Color4B& colour)
 {
     for (size_t i = 1; i + 1 < vertices.size(); ++i) {
