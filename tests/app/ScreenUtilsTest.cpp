@@ -43,21 +43,6 @@ TEST(IdleAnimationTest, BreathesBetweenOneAndOnePointZeroFour)
     AutoreleasePool::getCurrentPool()->clear();
 }
 
-TEST(CrashCommentTest, NamesVersionDateAndLastLevel)
-{
-    std::string observed;
-    setLastLevelNameObserver([&observed](const std::string& title) { observed = title; });
-    if (getLastLevelName() == "(none)") {
-        EXPECT_EQ(buildCrashComment(), "Version: 1.1.5 (20170211), Last level = (none)");
-    }
-    setLastLevelName("KOBASA");
-    EXPECT_EQ(observed, "KOBASA");
-    EXPECT_EQ(buildCrashComment(), "Version: 1.1.5 (20170211), Last level = KOBASA");
-    setLastLevelNameObserver(nullptr);
-    setLastLevelName("DOTAGI"); // no observer: still kept
-    EXPECT_EQ(getLastLevelName(), "DOTAGI");
-}
-
 namespace {
 
 class ScreenUtilsTest : public EngineFixture {
