@@ -27,8 +27,7 @@ public:
     void update(float dt) override
     {
         PhysicsGameObject::update(dt);
-        for (GameObjectController* controller : controllers)
-            controller->update(this, dt);
+        updateControllers(dt);
     }
 };
 

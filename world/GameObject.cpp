@@ -30,6 +30,17 @@ bool GameObject::insertController(GameObjectController* controller)
     return true;
 }
 
+void GameObject::updateControllers(float dt)
+{
+    // Steps by address, so a controller that leaves the set meanwhile does
+    // not upset the walk.
+    for (auto it = controllers.begin(); it != controllers.end();) {
+        GameObjectController* controller = *it;
+        controller->update(this, dt);
+        it = controllers.upper_bound(controller);
+    }
+}
+
 void GameObject::addActionListener(GameObjectActionListener* listener)
 {
     if (!actionListeners)

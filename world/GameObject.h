@@ -74,6 +74,9 @@ public:
     // Takes a reference to the controller for this object's set; false (and
     // no extra reference) when it is there already.
     bool insertController(GameObjectController* controller);
+    // One step of every attached controller for this object, in set order;
+    // the kinds with controllers call it from their per-step update.
+    void updateControllers(float dt);
 
     // ---- the object's own listeners (not owned; each one held once) ----
     void addActionListener(GameObjectActionListener* listener);

@@ -66,9 +66,7 @@ public:
         ++updates;
         if (spec.onUpdate)
             spec.onUpdate(*this);
-        const ControllerSet held = controllers;
-        for (GameObjectController* controller : held)
-            controller->update(this, dt);
+        updateControllers(dt);
     }
     bool isEnabled() override { return enabled; }
     void setEnabled(bool value) override
