@@ -62,6 +62,8 @@ bool GameObjectManager::removeObject(int id)
 
 void GameObjectManager::runRemovalSteps(GameObject* object)
 {
+    // Queued once more meanwhile (a hook asked again): this is its removal.
+    removalQueue.erase(object);
     // Held until the end, whatever the hooks and the layer let go of.
     object->retain();
     object->onRemovedFromWorld();

@@ -249,3 +249,42 @@ TEST(ControllerBase, AttachAndDetachKeepEachObjectOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ObjectManagerTest, AnObjectIsRemovedOnceHoweverOftenItIsAskedFor)
+{
+    // Two objects whose removal each asks for the other's again, while the
+    // queue of the update's end is being worked off.
+    struct Asker : GameObjectController {
+        explicit Asker(GameDirector* d) : GameObjectController(d) {}
+        void update(GameObject*, float) override {}
+        void detach(GameObject* object) override
+        {
+            GameObjectController::detach(object);
+            manager->removeObject(target);
+        }
+        GameObjectManager* manager = nullptr;
+        int target = 0;
+    };
+    const int ids[2] = {file(0), file(0)};
+    for (int i = 0; i < 2; ++i) {
+        auto* asker = new Asker(director.get());
+        asker->manager = manager();
+        asker->target = ids[1 - i];
+        if (probe(ids[i])->insertController(asker))
+            asker->attach(probe(ids[i]));
+        asker->release();
+    }
+    probe(ids[0])->spec.onUpdate = [&](ProbeObject&) {
+        manager()->removeObject(ids[0]);
+        manager()->removeObject(ids[1]);
+    };
+    log.clear();
+    manager()->update(GameDirector::kStep);
+    for (int id : ids)
+        EXPECT_EQ(std::count(log.begin(), log.end(), "P" + std::to_string(id) + ":onRemovedFromWorld"), 1);
+    EXPECT_TRUE(manager()->getObjects().empty());
+}
+
+} // namespace
