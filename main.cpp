@@ -7,6 +7,7 @@
 #include "Restart.h"
 #include "app/AppDelegate.h"
 #include "app/Startup.h"
+#include "effects/EffectKinds.h"
 #include "screens/SplashScreenScene.h"
 #include "steam_api.h"
 
@@ -32,6 +33,7 @@ int runApplication()
 int main(int argc, char** argv)
 {
     keepCrashCommentCurrent();
+    registerEffectKinds();
     int result;
     if (platform::isDebuggerAttached()) {
         // A debugger sees every fault where it happens.

@@ -8,6 +8,7 @@
 #include "EffectsFixture.h"
 #include "Sprite.h"
 #include "effects/BurstChargeEffect.h"
+#include "effects/EffectKinds.h"
 #include "effects/GravityBurstController.h"
 #include "effects/GravityBurstEffect.h"
 #include "world/SpecRegistry.h"
@@ -199,7 +200,9 @@ TEST_F(BurstEffectsTest, ControllerGrowsTheBurstAndCentresOnItsOwner)
 
 TEST_F(BurstEffectsTest, ControllerSpecsMakeControllersOnceTheKindIsRegistered)
 {
-    registerControllerKind<GravityBurstController>();
+    GravityBurstController::Spec unregistered = burstSpec();
+    EXPECT_EQ(unregistered.create(makeTarget({0, 0})), nullptr);
+    registerEffectKinds(); // as the program does at start-up
     EffectTarget* owner = makeTarget({1, 2});
     GravityBurstController::Spec spec = burstSpec();
     GameObjectController* made = spec.create(owner);
