@@ -71,15 +71,8 @@ float doubleSignedArea(const std::vector<b2Vec2>& points)
 
 void addEdge(b2Body* body, const FixtureParams& params, const b2EdgeShape& edge)
 {
-    b2FixtureDef def;
+    b2FixtureDef def = fixtureDefOf(params);
     def.shape = &edge;
-    def.density = params.density;
-    def.friction = params.friction;
-    def.restitution = params.restitution;
-    def.isSensor = params.isSensor;
-    def.filter.categoryBits = params.categoryBits;
-    def.filter.maskBits = params.maskBits;
-    def.filter.groupIndex = 0;
     body->CreateFixture(&def);
 }
 

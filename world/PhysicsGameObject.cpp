@@ -12,6 +12,19 @@ namespace {
 
 float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
+// Box2D aborts when a body's rotational inertia about its centre is not
+// positive, which a shape of absurd size (its mass or inertia beyond a
+// float) or far from the body's origin gives. Such a fixture is skipped.
+bool hasUsableMass(const b2Shape& shape, float density)
+{
+    b2MassData mass;
+    shape.ComputeMass(&mass, density);
+    if (!std::isfinite(mass.mass) || !std::isfinite(mass.I) || !std::isfinite(mass.center.x)
+        || !std::isfinite(mass.center.y))
+        return false;
+    return mass.mass <= 0.0f || mass.I - mass.mass * b2Dot(mass.center, mass.center) > 0.0f;
+}
+
 void addDebugPolygon(cocos2d::Node* parent, const std::vector<cocos2d::Vec2>& vertices, const cocos2d::Color4B& colour)
 {
     for (size_t i = 1; i + 1 < vertices.size(); ++i) {
@@ -53,7 +66,8 @@ PhysicsGameObject::PhysicsGameObject(GameDirector* director_, int type_, int tra
             if (!fixture.vertices.empty()) {
                 // Fewer than 3 points, or points Box2D can't take, make no fixture.
                 b2PolygonShape polygon;
-                if (fixture.vertices.size() < 3 || !makePolygonShape(fixture.vertices, polygon))
+                if (fixture.vertices.size() < 3 || !makePolygonShape(fixture.vertices, polygon)
+                    || !hasUsableMass(polygon, def.density))
                     continue;
                 def.shape = &polygon;
                 newBody->CreateFixture(&def);
@@ -63,6 +77,8 @@ PhysicsGameObject::PhysicsGameObject(GameDirector* director_, int type_, int tra
                 b2CircleShape circle;
                 circle.m_radius = fixture.radius;
                 circle.m_p.Set(finiteOr(fixture.centre.x, 0.0f), finiteOr(fixture.centre.y, 0.0f));
+                if (!hasUsableMass(circle, def.density))
+                    continue;
                 def.shape = &circle;
                 newBody->CreateFixture(&def);
                 if (spec.debugOutline) {
