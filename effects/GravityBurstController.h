@@ -4,7 +4,7 @@
 #include "effects/GravityBurstControllerSpec.h"
 #include "world/GameObjectController.h"
 
-// Drives a gravity burst: once started, the burst runs for the Spec's
+// Drives a gravity burst: once started, the burst runs for its Spec's
 // `burstDuration` while its radius swells from the start radius to
 // `burstRadius`. Gravitons, the player's contact burst and the burst
 // abilities own one; the ring effect reads its state every frame.

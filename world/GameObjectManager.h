@@ -58,7 +58,7 @@ public:
     bool isUpdating() const { return updating; }
 
     // Files a new object of kind T: builds it, adds it to the world layer at
-    // the Spec's z-order, runs onAddedToWorld and tells the listeners.
+    // its Spec's z-order, runs onAddedToWorld and tells the listeners.
     // A spawner that is still alive hears of its child.
     template <class T>
     int createObject(const typename T::Spec& spec, int spawnerId = 0);

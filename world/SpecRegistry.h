@@ -38,7 +38,7 @@ public:
         makers().erase(std::type_index(typeid(SpecType)));
     }
     static bool has(const SpecBase& spec) { return makers().count(std::type_index(typeid(spec))) != 0; }
-    // The registered maker's result, or Result{} (0, null) when the Spec's
+    // The registered maker's result, or Result{} (0, null) when this Spec's
     // kind has not registered.
     static Result make(const SpecBase& spec, Args... args)
     {

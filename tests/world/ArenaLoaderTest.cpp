@@ -66,7 +66,7 @@ protected:
         return arena;
     }
 
-    // Loads an arena whose "objects" list is `objects`; the spec of the first
+    // Loads an arena whose "objects" list is `objects`; the description of the first
     // entry when it is of type T.
     template <class T>
     T* firstObject(const std::string& objects, std::string* log = nullptr)
