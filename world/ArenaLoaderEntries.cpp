@@ -11,6 +11,7 @@
 #include "resources/Shapes.h"
 #include "world/ArenaJson.h"
 #include "world/ArenaLoader.h"
+#include "world/GameObject.h"
 #include "world/ShapeCache.h"
 
 using rapidjson::Value;
@@ -22,15 +23,16 @@ namespace {
 constexpr float kRadiansPerDegree = 0.017453292f;
 
 // Collision bits: an arena object's category is its type bit.
-constexpr uint16_t kPlayerBit = 0x0002;
-constexpr uint16_t kGravitonBit = 0x0008;
-constexpr uint16_t kDroneBit = 0x0010;
-constexpr uint16_t kSpecialZoneBit = 0x0040;
-constexpr uint16_t kSensorBit = 0x0080;
-constexpr uint16_t kArenaBit = 0x0200;
+constexpr uint16_t kPlayerBit = ObjectType::PLAYER;
+constexpr uint16_t kGravitonBit = ObjectType::GRAVITON;
+constexpr uint16_t kDroneBit = ObjectType::DRONE;
+constexpr uint16_t kSpecialZoneBit = ObjectType::SPECIAL_ZONE;
+constexpr uint16_t kSensorBit = ObjectType::SENSOR;
+constexpr uint16_t kArenaBit = ObjectType::ARENA;
 // Statics stop the player, debris, gravitons, drones, bubble traps, other
 // statics and pickups.
-constexpr uint16_t kStaticMask = 0x071E;
+constexpr uint16_t kStaticMask = ObjectType::PLAYER | ObjectType::DEBRIS | ObjectType::GRAVITON
+    | ObjectType::DRONE | ObjectType::BUBBLE_TRAP | ObjectType::ARENA | ObjectType::PICKUP;
 
 cocos2d::Color4F rgb(int r, int g, int b, float alpha)
 {

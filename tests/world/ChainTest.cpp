@@ -143,8 +143,9 @@ TEST_F(ChainTest, LinksTaperAndFollowThePath)
         ASSERT_EQ(fixture->GetType(), b2Shape::e_circle);
         EXPECT_FLOAT_EQ(fixture->GetShape()->m_radius, radii[i]);
         EXPECT_EQ(static_cast<b2CircleShape*>(fixture->GetShape())->m_p, b2Vec2(0, 0));
-        if (i < 3)
+        if (i < 3) {
             EXPECT_FLOAT_EQ(fixture->GetDensity(), densities[i]);
+        }
         EXPECT_FLOAT_EQ(fixture->GetFriction(), 0.1f);
         EXPECT_FLOAT_EQ(fixture->GetRestitution(), 0.2f);
         EXPECT_EQ(fixture->GetFilterData().categoryBits, 0x0002);
