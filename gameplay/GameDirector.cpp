@@ -4,49 +4,111 @@
 
 #include <box2d/box2d.h>
 
+#include "ActionInterval.h"
 #include "effects/SpecialEffectsManager.h"
 #include "gameplay/GameWorldLayer.h"
+#include "gameplay/HealthBarLayer.h"
+#include "gameplay/HudController.h"
+#include "gameplay/ProximityTracker.h"
+#include "gameplay/Scoreboard.h"
+#include "gameplay/TessivarScene.h"
+#include "gameplay/scripting/ScriptBridge.h"
+#include "resources/Popups.h"
+#include "world/Arena.h"
 #include "world/GameCamera.h"
 #include "world/GameObjectManager.h"
+#include "world/TimeScaleTo.h"
+#if __has_include("objects/Player.h")
+#include "objects/Player.h"
+#define TESSIVAR_HAS_PLAYER 1
+#endif
 
-GameDirector::GameDirector() = default;
+namespace {
+// Tag of the slow-motion action run on the scene.
+constexpr int kSlowMotionTag = 8754514;
+} // namespace
+
+GameDirector::GameDirector() : hud(new HudController(this)) {}
 
 GameDirector::~GameDirector()
 {
+    // The HUD leaves the manager's listeners before the manager goes.
+    delete hud;
+    hud = nullptr;
     delete camera;
-    // Effects go first: their cleanups may still look objects up.
+    camera = nullptr;
+    releaseManagers();
+    delete scoreboard;
+}
+
+void GameDirector::releaseManagers()
+{
+    // The manager forgets its objects (and their bodies) first, while the
+    // tracker they may report to, the effects, the world and the layer
+    // still stand; effects go next, then the tracker.
+    if (objectManager) {
+        objectManager->removeActionListener(this);
+        objectManager->clear();
+    }
+    if (effectsManager)
+        effectsManager->clear();
+    cocos2d::safeRelease(objectManager);
     delete effectsManager;
     effectsManager = nullptr;
-    // The manager forgets its objects (and their bodies) while the world
-    // and the layer still exist.
-    cocos2d::safeRelease(objectManager);
+    delete proximityTracker;
+    proximityTracker = nullptr;
 }
 
 void GameDirector::init(TessivarScene* scene_, GameWorldLayer* layer, b2World* world_)
 {
-    cocos2d::safeRelease(objectManager);
+    releaseManagers();
     scene = scene_;
     world = world_;
     worldLayer = layer;
-    // Forces add up over a frame's steps and are cleared once per frame.
+    // Forces are cleared after every step by update, so a force applied in
+    // one step never acts again in the next.
     if (world)
         world->SetAutoClearForces(false);
+    if (!scoreboard) {
+        scoreboard = new Scoreboard();
+        scoreboard->onScore = [this](long points, const cocos2d::Vec2* where) {
+            if (state == GameState::PLAYING && hud)
+                hud->onScore(scoreboard->totalScore(false), points, where);
+        };
+    } else {
+        scoreboard->reset();
+    }
     objectManager = new GameObjectManager(this);
-    delete effectsManager;
     effectsManager = new SpecialEffectsManager(this);
+    proximityTracker = new ProximityTracker(scoreboard, ProximityTracker::Config());
+    proximityTracker->reset();
+    proximityTracker->setObjectManager(objectManager);
+    proximityTracker->setEffectsManager(effectsManager);
+    proximityTracker->setWorldLayer(worldLayer);
+    hud->setManager(objectManager);
+    hud->setWorldLayer(worldLayer);
+
     delete camera;
     camera = worldLayer ? new GameCamera(worldLayer) : nullptr;
-    if (worldLayer) {
-        // Cull objects whenever the view changes.
-        worldLayer->addViewListener([this](const cocos2d::Vec2& position, const cocos2d::Vec2& anchor,
-                                           const cocos2d::Size& viewSize, const float& zoom) {
-            if (!objectManager || zoom == 0.0f)
-                return;
-            const float w = viewSize.width / zoom;
-            const float h = viewSize.height / zoom;
-            const cocos2d::Rect view(position.x - anchor.x * w, position.y - anchor.y * h, w, h);
-            objectManager->forEachObject([&view](GameObject* object) { object->updateVisibility(view); });
-        });
+    if (camera && scene && scene->getArena() && scene->getArena()->cameraParams.cameraMaxZoomDelta > 0.0f)
+        camera->maxZoomReduction = scene->getArena()->cameraParams.cameraMaxZoomDelta;
+
+    // Cull objects whenever the view changes. A layer gets this listener
+    // once, however often the run restarts on it (the scene clears the
+    // layer's listeners when a level stops).
+    if (worldLayer && (worldLayer != listenedLayer || !worldLayer->hasViewListener(this))) {
+        listenedLayer = worldLayer;
+        worldLayer->addViewListener(
+            [this](const cocos2d::Vec2& position, const cocos2d::Vec2& anchor, const cocos2d::Size& viewSize,
+                   const float& zoom) {
+                if (!objectManager || zoom == 0.0f)
+                    return;
+                const float w = viewSize.width / zoom;
+                const float h = viewSize.height / zoom;
+                const cocos2d::Rect view(position.x - anchor.x * w, position.y - anchor.y * h, w, h);
+                objectManager->forEachObject([&view](GameObject* object) { object->updateVisibility(view); });
+            },
+            this);
     }
     accumulator = 0.0f;
     running = true;
@@ -61,32 +123,46 @@ void GameDirector::update(float dt)
     accumulator += std::min(dt, kMaxFrameTime);
     while (accumulator >= 0.0f) {
         objectManager->update(kStep);
-        if (world)
+        if (world) {
             world->Step(kStep, 8, 5);
+            // Each step's forces act in that step only, whatever the frame rate.
+            world->ClearForces();
+        }
         ++frameSteps;
         accumulator -= kStep;
         frameSimulatedTime += kStep;
     }
-    if (world)
-        world->ClearForces();
     const float alpha = std::clamp(accumulator / -kStep, 0.0f, 1.0f);
     if (interpolationEnabled && alpha > 0.0f)
         objectManager->forEachObject([alpha](GameObject* object) { object->interpolate(alpha); });
     if (camera)
         camera->update(frameSimulatedTime);
+    if (proximityTracker)
+        proximityTracker->update(frameSimulatedTime);
     // Effects run on the simulated time: they stand still when no step was due.
     if (effectsManager)
         effectsManager->update(frameSimulatedTime);
+    if (scoreboard)
+        scoreboard->elapsedTime += frameSimulatedTime;
+    ScriptBridge::update(frameSimulatedTime);
+    if (hud)
+        hud->update(dt);
 }
 
 void GameDirector::reset()
 {
     running = false;
+    if (hud)
+        hud->clear();
     playerId = 0;
     if (objectManager)
         objectManager->clear();
     if (effectsManager)
         effectsManager->clear();
+    if (proximityTracker)
+        proximityTracker->reset();
+    if (scoreboard)
+        scoreboard->reset();
     deferredCalls.clear();
     accumulator = 0.0f;
     state = GameState::PLAYING;
@@ -97,6 +173,11 @@ void GameDirector::reset()
 void GameDirector::setState(int newState, bool immediate)
 {
     if (newState == state)
+        return;
+    // The first ending wins: a run that is won or lost ends once, so the
+    // results are made (and plasma credited) once.
+    const bool ended = state == GameState::WON || state == GameState::LOST;
+    if (ended && (newState == GameState::WON || newState == GameState::LOST))
         return;
     const int oldState = state;
     state = newState;
@@ -119,24 +200,89 @@ void GameDirector::runDeferredCalls()
     }
 }
 
-void GameDirector::deliverStateChange(int, int)
+void GameDirector::deliverStateChange(int oldState, int newState)
 {
-    // The in-game scene reacts to the change; it joins here with the scene.
+    if (scene)
+        scene->onGameStateChanged(oldState, newState);
+    if (onStateChanged)
+        onStateChanged(oldState, newState);
 }
 
 void GameDirector::setPlayer(unsigned int id)
 {
     playerId = id;
-    GameObject* player = objectManager ? objectManager->getObject(static_cast<int>(id)) : nullptr;
-    if (camera && player)
-        camera->setTarget(player);
+    if (proximityTracker)
+        proximityTracker->trackPlayer(static_cast<int>(id));
+    GameObject* object = objectManager ? objectManager->getObject(static_cast<int>(id)) : nullptr;
+    if (camera)
+        camera->setTarget(object && object->getType() == ObjectType::PLAYER ? object : nullptr);
+    if (object)
+        object->addActionListener(this);
+}
+
+Player* GameDirector::getPlayer() const
+{
+#ifdef TESSIVAR_HAS_PLAYER
+    GameObject* object = objectManager ? objectManager->getObject(static_cast<int>(playerId)) : nullptr;
+    return dynamic_cast<Player*>(object);
+#else
+    return nullptr;
+#endif
 }
 
 cocos2d::Vec2 GameDirector::getPlayerPosition() const
 {
-    if (objectManager) {
-        if (GameObject* player = objectManager->getObject(static_cast<int>(playerId)))
-            return player->getPosition();
-    }
+    GameObject* player = objectManager ? objectManager->getObject(static_cast<int>(playerId)) : nullptr;
+    if (player && player->getType() == ObjectType::PLAYER)
+        return player->getPosition();
     return camera ? camera->getPosition() : cocos2d::Vec2();
+}
+
+void GameDirector::onDestroyed(int id)
+{
+    if (id == 0 || static_cast<unsigned int>(id) != playerId)
+        return;
+    if (proximityTracker)
+        proximityTracker->reset();
+    // The camera stays where the player died.
+    if (camera)
+        camera->setTarget(nullptr);
+    playerId = 0;
+}
+
+void GameDirector::flashDamage()
+{
+    if (hud)
+        hud->flashDamage();
+}
+
+void GameDirector::setHealth(float health)
+{
+    if (HealthBarLayer* bar = hud ? hud->getHealthBar() : nullptr)
+        bar->setHealth(health);
+}
+
+bool GameDirector::showPopup(const std::string& key, bool urgent)
+{
+    auto it = tutorialPopups.find(key);
+    GameDirector* director = ScriptBridge::getDirector();
+    if (it == tutorialPopups.end() || !director)
+        return false;
+    auto slowMotion = [director](float scale, float delay) {
+        cocos2d::Node* scene = director->scene;
+        if (!scene)
+            return;
+        scene->stopActionByTag(kSlowMotionTag);
+        cocos2d::Action* action = TimeScaleTo::create(0.5f, scale);
+        if (delay > 0.0f)
+            action = cocos2d::Sequence::create(cocos2d::DelayTime::create(delay),
+                                               static_cast<cocos2d::FiniteTimeAction*>(action));
+        action->setTag(kSlowMotionTag);
+        scene->runAction(action);
+    };
+    if (director->hud)
+        director->hud->showPopup(
+            it->second, [slowMotion](BioNotificationManager*, int s) { if (s == 1) slowMotion(0.33f, 0.0f); },
+            [slowMotion](BioNotificationManager*, int s) { if (s == 3) slowMotion(1.0f, 0.1f); }, urgent);
+    return true;
 }

@@ -60,9 +60,41 @@ const cocos2d::Size& GameWorldLayer::getViewSize() const { return viewSize; }
 
 float GameWorldLayer::getZoom() const { return zoom; }
 
-void GameWorldLayer::addViewListener(ViewListener listener) { viewListeners.push_back(std::move(listener)); }
+void GameWorldLayer::addViewListener(ViewListener listener, const void* owner)
+{
+    viewListeners.push_back(std::move(listener));
+    viewListenerOwners.push_back(owner);
+}
 
-void GameWorldLayer::clearViewListeners() { viewListeners.clear(); }
+void GameWorldLayer::clearViewListeners()
+{
+    viewListeners.clear();
+    viewListenerOwners.clear();
+}
+
+bool GameWorldLayer::hasViewListener(const void* owner) const
+{
+    return owner && std::find(viewListenerOwners.begin(), viewListenerOwners.end(), owner) != viewListenerOwners.end();
+}
+
+void GameWorldLayer::moveViewBy(float dx, float dy)
+{
+    offset.set(offset.x - dx, offset.y - dy);
+    applyViewTransform();
+}
+
+void GameWorldLayer::setZoom(float newZoom)
+{
+    if (newZoom > 0.0f && std::isfinite(newZoom))
+        zoom = newZoom;
+    applyViewTransform();
+}
+
+void GameWorldLayer::setViewPosition(float x, float y)
+{
+    offset.set(-x, -y);
+    applyViewTransform();
+}
 
 void GameWorldLayer::setViewPositionAndZoom(float x, float y, float newZoom)
 {

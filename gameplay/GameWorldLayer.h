@@ -31,10 +31,18 @@ public:
     virtual cocos2d::Vec2 getViewPosition() const;
     virtual const cocos2d::Size& getViewSize() const;
     virtual float getZoom() const;
-    virtual void addViewListener(ViewListener listener);
+    // Moves the view position by (dx, dy), applied at once.
+    virtual void moveViewBy(float dx, float dy);
+    virtual void setZoom(float zoom);
+    // Appends a listener; `owner` (optional) names who added it.
+    virtual void addViewListener(ViewListener listener, const void* owner = nullptr);
     virtual void clearViewListeners();
     // Places the view at world (x, y) with `zoom`, applied at once.
     virtual void setViewPositionAndZoom(float x, float y, float zoom);
+    virtual void setViewPosition(float x, float y);
+
+    bool hasViewListener(const void* owner) const;
+    size_t getViewListenerCount() const { return viewListeners.size(); }
 
     const cocos2d::Vec2& getViewAnchor() const { return viewAnchor; }
     // The world area on the screen.
@@ -50,4 +58,5 @@ protected:
     cocos2d::Vec2 offset; // the negated view position
     cocos2d::Vec2 viewAnchor{0.5f, 0.5f};
     std::vector<ViewListener> viewListeners;
+    std::vector<const void*> viewListenerOwners; // parallel to viewListeners
 };

@@ -18,8 +18,12 @@ GameCamera::~GameCamera()
 
 void GameCamera::setTarget(cocos2d::Node* node)
 {
-    if (!node)
+    // No node: let go of the target and stay where the view is (the player
+    // has died).
+    if (!node) {
+        cocos2d::safeRelease(target);
         return;
+    }
     node->retain();
     cocos2d::safeRelease(target);
     target = node;

@@ -20,8 +20,8 @@ public:
     GameCamera(const GameCamera&) = delete;
     GameCamera& operator=(const GameCamera&) = delete;
 
-    // Follows `node` from now on (never null) and jumps the view onto it at
-    // zoom 1.
+    // Follows `node` from now on and jumps the view onto it at zoom 1; null
+    // releases the target and leaves the view where it is.
     void setTarget(cocos2d::Node* node);
     // Once per rendered frame after the physics steps; dt is the simulated
     // time of the frame (possibly 0), so a timed zoom only runs down while

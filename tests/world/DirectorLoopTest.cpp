@@ -68,8 +68,7 @@ TEST_F(DirectorLoopTest, ResetStopsAndEmptiesTheRun)
     manager()->addActionListener(&listener);
     manager()->createObject<ProbeObject>(probeSpec(ObjectTrait::DESTROYABLE));
     director->setState(GameState::WON, false);
-    director->setState(GameState::LOST, false);
-    EXPECT_EQ(director->getState(), GameState::LOST);
+    EXPECT_EQ(director->getState(), GameState::WON);
     log.clear();
     director->reset();
     EXPECT_TRUE(manager()->getObjects().empty());
@@ -83,7 +82,9 @@ TEST_F(DirectorLoopTest, ResetStopsAndEmptiesTheRun)
 
 TEST_F(DirectorLoopTest, ThePlayerPositionFallsBackToTheCamera)
 {
-    const int player = manager()->createObject<ProbeObject>(probeSpec(0, nullptr, cocos2d::Vec2(7, 8)));
+    ProbeObject::Spec spec = probeSpec(0, nullptr, cocos2d::Vec2(7, 8));
+    spec.type = ObjectType::PLAYER;
+    const int player = manager()->createObject<ProbeObject>(spec);
     director->setPlayer(player);
     EXPECT_EQ(director->getPlayerPosition(), cocos2d::Vec2(7, 8));
     manager()->removeObject(player);
