@@ -3,7 +3,7 @@
 #include "world/GameObjectController.h"
 
 // The parameters of a gravity burst: after an initial delay, every
-// `burstDelay` seconds a ring expands from `burstStartRadius` to
+// `burstDelay` seconds a ring expands from `startRadius` to
 // `burstRadius` over `burstDuration`, pushing what it finds. Gravitons fill
 // it from their arena entry; the player's abilities and boosters build
 // their own. The ring effect keeps a copy.
@@ -14,16 +14,16 @@ public:
     float burstDuration = 0.0f;
     float burstFalloffFactor = 1.0f;
     float burstRadius = 0.0f;
-    float burstStartRadius = 0.0f;
+    float startRadius = 0.0f;
     float burstPower = 0.0f;
     float burstDecayFactor = 1.0f;
     float burstExpandFactor = 1.0f;
     // The filter of the burst's radial query: exact type (1 = any), type
     // mask, trait mask (0 = no test) and whether every trait must match.
-    int queryTypeFilter = 1;
-    int queryTypeMask = 0;
-    int queryTraitMask = 0;
-    bool queryMatchAllTraits = false;
+    int objectType = 1;
+    int objectTypeMask = 0;
+    int traitMask = 0;
+    bool allTraits = false;
 
     GravityBurstControllerSpec() = default;
     GravityBurstControllerSpec(const GravityBurstControllerSpec&) = default;

@@ -5,10 +5,8 @@
 
 #include "Sprite.h"
 #include "TweenFunction.h"
-#include "app/AudioManager.h"
 #include "effects/EffectNodes.h"
 #include "resources/Images.h"
-#include "resources/Sounds.h"
 
 namespace {
 // The ring's picture reaches a little beyond the burst's full radius.
@@ -36,7 +34,7 @@ GravityBurstEffect::GravityBurstEffect(GameDirector* director, GravityBurstContr
     sprite->setVisible(false);
     addToWorldLayer(director, sprite, zOrder);
 
-    baseScale = scaleFor(spec.burstStartRadius);
+    baseScale = scaleFor(spec.startRadius);
     sprite->setScale(baseScale);
     sprite->setOpacity(opacityOf(maxOpacity));
 }
@@ -63,11 +61,9 @@ cocos2d::Vec2 GravityBurstEffect::centre() const
 void GravityBurstEffect::update(float dt)
 {
     const bool bursting = controller && controller->getRemaining() > 0.0f;
-    if (bursting != wasBursting) {
-        if (bursting)
-            playEffect(&GAME_SHOCKWAVE);
+    // The controller plays the burst's sound when it starts it.
+    if (bursting != wasBursting)
         chargeTimer = 0.0f;
-    }
     if (bursting) {
         updateBurst(dt);
         wasBursting = true;

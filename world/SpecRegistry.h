@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <typeindex>
 #include <typeinfo>
 #include <utility>
 
+#include "Log.h"
 #include "world/GameObject.h"
 #include "world/GameObjectController.h"
 
@@ -39,16 +41,26 @@ public:
     }
     static bool has(const SpecBase& spec) { return makers().count(std::type_index(typeid(spec))) != 0; }
     // The registered maker's result, or Result{} (0, null) when this Spec's
-    // kind has not registered.
+    // kind has not registered; that is logged once per kind, since a
+    // missing registration silently empties the arena otherwise.
     static Result make(const SpecBase& spec, Args... args)
     {
-        auto it = makers().find(std::type_index(typeid(spec)));
-        if (it == makers().end())
+        const std::type_index kind(typeid(spec));
+        auto it = makers().find(kind);
+        if (it == makers().end()) {
+            if (unregisteredLogged().insert(kind).second)
+                cocos2d::log("No kind registered for %s: it makes nothing", kind.name());
             return Result{};
+        }
         return it->second(spec, args...);
     }
 
 private:
+    static std::set<std::type_index>& unregisteredLogged()
+    {
+        static std::set<std::type_index> logged;
+        return logged;
+    }
     static std::map<std::type_index, Maker>& makers()
     {
         static std::map<std::type_index, Maker> table;

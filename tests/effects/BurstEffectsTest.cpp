@@ -29,7 +29,7 @@ protected:
     {
         GravityBurstController::Spec spec;
         spec.burstDuration = 1.0f;
-        spec.burstStartRadius = 3.0f;
+        spec.startRadius = 3.0f;
         spec.burstRadius = 22.0f;
         spec.burstExpandFactor = 1.0f;
         return spec;
@@ -210,7 +210,7 @@ TEST_F(BurstEffectsTest, ControllerSpecsMakeControllersOnceTheKindIsRegistered)
     ASSERT_NE(controller, nullptr);
     EXPECT_TRUE(controller->isAttached(owner));
     EXPECT_EQ(controller->getCenter(), cocos2d::Vec2(1, 2));
-    EXPECT_EQ(controller->getSpec().burstStartRadius, 3.0f);
+    EXPECT_EQ(controller->getSpec().startRadius, 3.0f);
     ControllerMakers::remove<GravityBurstController::Spec>();
 }
 
@@ -312,7 +312,7 @@ TEST_F(BurstEffectsTest, RingsAreDrawnWhereTheyBelong)
 
     GravityBurstController::Spec small = burstSpec();
     small.burstRadius = 3.0f;
-    small.burstStartRadius = 3.0f;
+    small.startRadius = 3.0f;
     GravityBurstController* right = makeController(small);
     effects()->create<GravityBurstEffect>(right, 15, [] { return cocos2d::Vec2(5, 0); }, 0.0f);
     right->startBurst();

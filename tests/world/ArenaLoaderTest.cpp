@@ -393,7 +393,7 @@ TEST_F(ArenaLoaderTest, Graviton)
     EXPECT_EQ(bare->burstSpec.burstDecayFactor, 0.0f);
     EXPECT_EQ(bare->burstSpec.burstExpandFactor, 0.0f);
     EXPECT_EQ(bare->burstSpec.burstRadius, 0.0f);
-    EXPECT_EQ(bare->burstSpec.queryTypeFilter, 1);
+    EXPECT_EQ(bare->burstSpec.objectType, 1);
     EXPECT_EQ(bare->controllerSpec.power, 0.0f);
     EXPECT_TRUE(bare->fixtures.empty()); // no radius, no circle
     EXPECT_FALSE(bare->dynamic);
@@ -416,7 +416,7 @@ TEST_F(ArenaLoaderTest, Graviton)
     EXPECT_FLOAT_EQ(full->burstSpec.burstExpandFactor, 2.0f);
     EXPECT_FLOAT_EQ(full->burstSpec.burstFalloffFactor, 0.7f);
     EXPECT_FLOAT_EQ(full->burstSpec.burstRadius, 20.0f);
-    EXPECT_FLOAT_EQ(full->burstSpec.burstStartRadius, 0.0f);
+    EXPECT_FLOAT_EQ(full->burstSpec.startRadius, 0.0f);
     EXPECT_TRUE(full->dynamic);
     EXPECT_FALSE(full->enabled);
     EXPECT_FLOAT_EQ(full->linearDamping, 0.2f);

@@ -229,7 +229,7 @@ TEST(ObjectSpecs, Defaults)
     EXPECT_FLOAT_EQ(burst.burstFalloffFactor, 1.0f);
     EXPECT_FLOAT_EQ(burst.burstDecayFactor, 1.0f);
     EXPECT_FLOAT_EQ(burst.burstExpandFactor, 1.0f);
-    EXPECT_EQ(burst.queryTypeFilter, 1);
+    EXPECT_EQ(burst.objectType, 1);
     EXPECT_EQ(burst.create(nullptr), nullptr);
 
     SpawnPointSpec spawn(3, -4, std::make_unique<DroneSpec>());

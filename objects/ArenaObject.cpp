@@ -1,0 +1,317 @@
+#include "objects/ArenaObject.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include <box2d/box2d.h>
+
+#include "CDT.h"
+#include "DrawNode.h"
+#include "Log.h"
+#include "Sprite.h"
+#include "Texture2D.h"
+#include "gameplay/GameDirector.h"
+#include "objects/WallGeometry.h"
+#include "resources/Images.h"
+
+using cocos2d::Vec2;
+
+namespace {
+
+std::vector<b2Vec2> toB2(const std::vector<Vec2>& points)
+{
+    std::vector<b2Vec2> out;
+    out.reserve(points.size());
+    for (const Vec2& p : points)
+        out.emplace_back(p.x, p.y);
+    return out;
+}
+
+// Triangles of an outline, as corner triples.
+std::vector<std::array<Vec2, 3>> triangulate(const std::vector<Vec2>& outline)
+{
+    std::vector<std::array<Vec2, 3>> out;
+    if (outline.size() < 3)
+        return out;
+    std::vector<std::unique_ptr<p2t::Point>> owned;
+    std::vector<p2t::Point*> points;
+    for (const Vec2& p : outline) {
+        owned.push_back(std::make_unique<p2t::Point>(p.x, p.y));
+        points.push_back(owned.back().get());
+    }
+    p2t::CDT cdt(points);
+    cdt.Triangulate();
+    for (p2t::Triangle* triangle : cdt.GetTriangles()) {
+        std::array<Vec2, 3> corners;
+        for (int k = 0; k < 3; ++k) {
+            const p2t::Point* p = triangle->GetPoint(k);
+            corners[k] = Vec2(static_cast<float>(p->x), static_cast<float>(p->y));
+        }
+        out.push_back(corners);
+    }
+    return out;
+}
+
+void tint(cocos2d::Sprite* sprite, const cocos2d::Color4F& colour)
+{
+    if (colour.a > 0.0f)
+        sprite->setColor(cocos2d::Color3B(colour));
+}
+
+cocos2d::SpriteExt* wallSprite(const Gfx& gfx, float width, float height, const cocos2d::Color4F& colour)
+{
+    cocos2d::SpriteExt* sprite = cocos2d::SpriteExt::create(gfx.getName());
+    if (!sprite)
+        return nullptr;
+    sprite->setContentSize(cocos2d::Size(width, height));
+    sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
+    tint(sprite, colour);
+    return sprite;
+}
+
+} // namespace
+
+ArenaObject::ArenaObject(GameDirector* director_, const Spec& spec)
+    : GameObject(director_, ObjectType::ARENA, ObjectTrait::COLLIDABLE | ObjectTrait::DAMAGING)
+{
+    const FixtureParams params = wallFixtureParams();
+    spriteLayer = cocos2d::PartitionNode::create(spec.bounds, cocos2d::Size(34, 28), cocos2d::Size(10, 8));
+    fillLayer = cocos2d::PartitionNode::create(spec.bounds, cocos2d::Size(46, 38), cocos2d::Size(10, 8));
+    addChild(fillLayer, 2);
+    addChild(spriteLayer, 3);
+
+    b2World* world = director ? director->getWorld() : nullptr;
+    if (world && world->IsLocked()) {
+        cocos2d::log("ArenaObject: made while the world steps, so the walls have no bodies");
+        world = nullptr;
+    }
+    for (Polyline* polyline : spec.polylines) {
+        if (!polyline)
+            continue;
+        if (polyline->internal || polyline->external)
+            addOutlineWall(*polyline, params, world, this);
+        else
+            addPlainWall(*polyline, params, world, spriteLayer, fillLayer);
+    }
+}
+
+ArenaObject::~ArenaObject() = default;
+
+FixtureParams ArenaObject::wallFixtureParams()
+{
+    FixtureParams params;
+    params.position = Vec2();
+    params.bodyType = 0;
+    params.density = 1.0f;
+    params.friction = 0.5f;
+    params.restitution = 0.5f;
+    params.isSensor = false;
+    params.categoryBits = ObjectType::ARENA;
+    params.maskBits = 0xFFFF;
+    return params;
+}
+
+int ArenaObject::getContactDamage(int otherType) { return otherType == ObjectType::DRONE ? 1 : 0; }
+
+void ArenaObject::updateVisibility(const cocos2d::Rect&) {}
+
+void ArenaObject::registerBody(b2Body* wallBody)
+{
+    if (!wallBody)
+        return;
+    bodies.insert(wallBody);
+    wallBody->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<cocos2d::Node*>(this));
+    if (getUserObject() != this)
+        setUserObject(this);
+    body = wallBody;
+}
+
+void ArenaObject::addOutlineWall(Polyline& polyline, const FixtureParams& params, b2World* world,
+                                 cocos2d::Node* parent)
+{
+    std::vector<Vec2>& points = polyline.points;
+    if (isPolygonClockwise(points))
+        std::reverse(points.begin(), points.end());
+    if (isPolygonConvex(points) && polyline.smoothFactor > 0.0f
+        && (polyline.minEdgeLength != 0.0f || polyline.minEdgeAngle != 0.0f))
+        points = smoothPolylineFully(points, polyline.smoothFactor, polyline.minEdgeLength, polyline.minEdgeAngle,
+                                     true);
+    const size_t n = points.size();
+    if (n < 2)
+        return;
+
+    if (polyline.internal && world) {
+        // Always a closed loop. One-sided edges with their neighbours set
+        // slide smoothly but stop from one side only, so the loop is made
+        // solid from outside and again from inside.
+        const std::vector<b2Vec2> loop = toB2(points);
+        registerBody(createWallBody(world, params, loop, true, false));
+        if (n >= 3)
+            registerBody(createWallBody(world, params, loop, true, true));
+    }
+
+    const float thickness = polyline.thickness;
+    std::vector<Vec2> outer(n);
+    for (size_t k = 0; k < n; ++k)
+        outer[k] = points[k] + (points[(k + 1) % n] - points[(k + n - 1) % n]).getRPerp().getNormalized() * thickness;
+    cocos2d::DrawNode* band = cocos2d::DrawNode::create();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t next = (k + 1) % n;
+        const Vec2 quad[4] = {points[k], outer[k], outer[next], points[next]};
+        band->drawSolidPoly(quad, 4, polyline.colour);
+    }
+    parent->addChild(band, polyline.internal ? 1 : 2);
+}
+
+void ArenaObject::addPlainWall(Polyline& polyline, const FixtureParams& params, b2World* world,
+                               cocos2d::PartitionNode* sprites, cocos2d::PartitionNode* fills)
+{
+    if (isPolygonClockwise(polyline.points))
+        std::reverse(polyline.points.begin(), polyline.points.end());
+    std::vector<Vec2> w = polyline.points;
+    const float thickness = polyline.thickness;
+    const bool closed = polyline.closed;
+    if (w.size() < 2 || (closed && w.size() < 3))
+        return;
+
+    if (!closed
+        || (isPolygonConvex(w) && polyline.smoothFactor > 0.0f
+            && (polyline.minEdgeLength != 0.0f || polyline.minEdgeAngle != 0.0f)))
+        w = smoothPolylineFully(w, polyline.smoothFactor, std::max(polyline.minEdgeLength, 4.0f * thickness),
+                                polyline.minEdgeAngle, closed);
+    const size_t n = w.size();
+
+    if (closed) {
+        cocos2d::Rect box;
+        for (const Vec2& p : w)
+            expandRectToPoint(box, p);
+        cocos2d::Node* holder = cocos2d::Node::create();
+        holder->setAnchorPoint(Vec2());
+        holder->setContentSize(box.size);
+        holder->setPosition(box.origin);
+        cocos2d::DrawNode* fill = cocos2d::DrawNode::create();
+        for (const auto& triangle : triangulate(w)) {
+            const Vec2 corners[3] = {triangle[0] - box.origin, triangle[1] - box.origin, triangle[2] - box.origin};
+            fill->drawSolidPoly(corners, 3, polyline.colour);
+        }
+        holder->addChild(fill);
+        fills->addChild(holder);
+    }
+
+    if (thickness <= 0.0f) {
+        if (!world)
+            return;
+        const Vec2 centroid = polygonCentroid(w);
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position.Set(centroid.x, centroid.y);
+        b2Body* wallBody = world->CreateBody(&def);
+        registerBody(wallBody);
+        for (const auto& triangle : triangulate(w)) {
+            b2PolygonShape shape;
+            if (!makePolygonShape({triangle[0] - centroid, triangle[1] - centroid, triangle[2] - centroid}, shape))
+                continue;
+            b2FixtureDef fixture = fixtureDefOf(params);
+            fixture.shape = &shape;
+            wallBody->CreateFixture(&fixture);
+        }
+        return;
+    }
+
+    const Gfx& nodeGfx = closed ? GFX_WALL_NODE_SOLID : GFX_WALL_NODE;
+    const Gfx& connectorGfx = closed ? GFX_WALL_CONNECTOR_SOLID : GFX_WALL_CONNECTOR;
+    const Gfx& segmentGfx = closed ? GFX_WALL_SEGMENT_SOLID : GFX_WALL_SEGMENT;
+    const float side = 1.3f * thickness;
+
+    for (const Vec2& v : w) {
+        if (world) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            def.position.Set(v.x, v.y);
+            b2Body* joint = world->CreateBody(&def);
+            b2CircleShape circle;
+            circle.m_radius = thickness / 2.0f;
+            b2FixtureDef fixture = fixtureDefOf(params);
+            fixture.shape = &circle;
+            joint->CreateFixture(&fixture);
+            registerBody(joint);
+        }
+        if (cocos2d::SpriteExt* sprite = wallSprite(nodeGfx, side, side, polyline.colour)) {
+            sprite->setPosition(v);
+            sprites->addChild(sprite);
+        }
+    }
+
+    std::vector<std::pair<Vec2, Vec2>> left, right;
+    const size_t segments = closed ? n : n - 1;
+    for (size_t i = 0; i < segments; ++i) {
+        const Vec2 a = w[i];
+        const Vec2 b = w[(i + 1) % n];
+        const Vec2 d = b - a;
+        const float theta = std::atan2(d.y, d.x) * kDegreesPerRadian;
+        if (cocos2d::SpriteExt* cap = wallSprite(connectorGfx, side, side, polyline.colour)) {
+            cap->setPosition(b);
+            cap->setRotation(90.0f - theta);
+            sprites->addChild(cap);
+        }
+        if (cocos2d::SpriteExt* cap = wallSprite(connectorGfx, side, side, polyline.colour)) {
+            cap->setPosition(a);
+            cap->setRotation(-theta - 90.0f);
+            sprites->addChild(cap);
+        }
+        const Vec2 unit = d.getNormalized();
+        const float len = d.length() - side;
+        if (len > 0.0f) {
+            const int count = std::max(1, static_cast<int>(std::lround(len / side)));
+            const float piece = len / static_cast<float>(count);
+            const int perSprite = std::max(1, static_cast<int>(10.0f / piece));
+            Vec2 centre = a + unit * (piece * 0.5f + 0.65f * thickness);
+            for (int k = 0; k < count;) {
+                const int chunk = std::max(1, std::min(count - k, perSprite));
+                if (cocos2d::SpriteExt* body_ = wallSprite(segmentGfx, side, piece * chunk, polyline.colour)) {
+                    body_->setAnchorPoint(Vec2(0.5f, 0.5f / static_cast<float>(chunk)));
+                    body_->setPosition(centre);
+                    body_->setRotation(90.0f - theta);
+                    body_->setUVRect(cocos2d::Rect(0, 0, 1, static_cast<float>(chunk)));
+                    if (cocos2d::Texture2D* texture = body_->getTexture()) {
+                        cocos2d::Texture2D::TexParams tex;
+                        tex.wrapS = tex.wrapT = 0x2901; // GL_REPEAT
+                        texture->setTexParameters(tex);
+                    }
+                    sprites->addChild(body_);
+                }
+                centre += unit * (piece * static_cast<float>(chunk));
+                k += chunk;
+            }
+        }
+        const Vec2 m = unit.getPerp() * (thickness / 2.0f);
+        left.emplace_back(a + m, b + m);
+        right.emplace_back(a - m, b - m);
+    }
+    if (!world)
+        return;
+    // Open edge chains are two-sided: solid from both sides.
+    registerBody(createWallBody(world, params, toB2(joinOffsetSegments(right)), false));
+    if (!closed)
+        registerBody(createWallBody(world, params, toB2(joinOffsetSegments(left)), false));
+}
+
+void ArenaObject::onRemovedFromWorld()
+{
+    b2World* world = director ? director->getWorld() : nullptr;
+    for (b2Body* wallBody : bodies) {
+        wallBody->GetUserData().pointer = 0;
+        if (world)
+            world->DestroyBody(wallBody);
+    }
+    bodies.clear();
+    body = nullptr;
+    spriteLayer = nullptr;
+    fillLayer = nullptr;
+    removeAllChildrenWithCleanup(true);
+    // Last: this ends the object's reference to itself; the caller holds another.
+    setUserObject(nullptr);
+    GameObject::onRemovedFromWorld();
+}

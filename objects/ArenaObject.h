@@ -1,0 +1,58 @@
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "PartitionNode.h"
+#include "world/Arena.h"
+#include "world/ArenaObjectSpec.h"
+#include "world/FixtureParams.h"
+#include "world/GameObject.h"
+
+class b2Body;
+class b2World;
+
+// The arena's walls: one object made once per run from every wall outline.
+// Outlines with a wall type ("internal", "external") are drawn as a
+// coloured band; internal ones also stop bodies, external ones only show
+// where the arena ends. Plain outlines are filled, lined with repeated wall
+// sprites and given bodies: triangles for thin walls, edge chains and round
+// joints for thick ones. Walls hurt drones only.
+//
+// Walls stop bodies from whichever side they come, so an internal wall's
+// loop is made twice, once solid from outside and once from inside, and
+// chains of edges are solid on both sides.
+class ArenaObject : public GameObject {
+public:
+    using Spec = ArenaObjectSpec;
+
+    ArenaObject(GameDirector* director, const Spec& spec);
+    ~ArenaObject() override;
+
+    int getContactDamage(int otherType) override;
+    void updateVisibility(const cocos2d::Rect& view) override;
+    void onRemovedFromWorld() override;
+
+    // The physics values of every wall fixture.
+    static FixtureParams wallFixtureParams();
+
+    // Band (and, internal, body) of a typed outline; reverses a clockwise
+    // outline and smooths a convex one in place.
+    void addOutlineWall(Polyline& polyline, const FixtureParams& params, b2World* world, cocos2d::Node* parent);
+    // Fill, sprites and bodies of a plain outline; reverses a clockwise one
+    // in place.
+    void addPlainWall(Polyline& polyline, const FixtureParams& params, b2World* world,
+                      cocos2d::PartitionNode* sprites, cocos2d::PartitionNode* fills);
+
+    const std::set<b2Body*>& getBodies() const { return bodies; }
+    cocos2d::PartitionNode* getSpriteLayer() const { return spriteLayer; }
+    cocos2d::PartitionNode* getFillLayer() const { return fillLayer; }
+
+private:
+    // Files a new wall body: its user data is this object.
+    void registerBody(b2Body* wallBody);
+
+    std::set<b2Body*> bodies;
+    cocos2d::PartitionNode* spriteLayer = nullptr; // children
+    cocos2d::PartitionNode* fillLayer = nullptr;
+};

@@ -1,0 +1,152 @@
+#include "objects/WallGeometry.h"
+
+#include <cmath>
+
+using cocos2d::Vec2;
+
+bool isPolygonClockwise(const std::vector<Vec2>& points)
+{
+    const size_t n = points.size();
+    float sum = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2& a = points[i];
+        const Vec2& b = points[(i + 1) % n];
+        sum += (b.x - a.x) * (b.y + a.y);
+    }
+    return sum > 0.0f;
+}
+
+bool isPolygonConvex(const std::vector<Vec2>& points)
+{
+    const size_t n = points.size();
+    if (n < 4)
+        return true;
+    bool first = false;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2& prev = points[(i + n - 1) % n];
+        const Vec2& p = points[i];
+        const Vec2& next = points[(i + 1) % n];
+        const bool left = (p - prev).cross(next - p) > 0.0f;
+        if (i == 0)
+            first = left;
+        else if (left != first)
+            return false;
+    }
+    return true;
+}
+
+std::vector<Vec2> computeVertexNormals(const std::vector<Vec2>& points)
+{
+    const size_t n = points.size();
+    std::vector<Vec2> normals(n);
+    for (size_t k = 0; k < n; ++k)
+        normals[k] = (points[(k + 1) % n] - points[(k + n - 1) % n]).getRPerp().getNormalized();
+    return normals;
+}
+
+std::vector<Vec2> smoothPolyline(const std::vector<Vec2>& points, float smoothFactor, float minEdgeLength,
+                                 float minEdgeAngle, bool closed)
+{
+    const size_t n = points.size();
+    std::vector<Vec2> out;
+    if (n < 2)
+        return points;
+    const std::vector<Vec2> normals = computeVertexNormals(points);
+    const size_t last = closed ? n : n - 1;
+    for (size_t i = 0; i < last; ++i) {
+        const Vec2& p = points[i];
+        out.push_back(p);
+        const Vec2& q = points[(i + 1) % n];
+        const Vec2& a = normals[i];
+        const Vec2& b = normals[(i + 1) % n];
+        if (p.distance(q) > minEdgeLength && a.getAngle(b) > minEdgeAngle) {
+            const Vec2 mid = p.getMidpoint(q);
+            const Vec2 cross = Vec2::getIntersectPoint(p, p + a.getPerp(), q, q + b.getRPerp());
+            out.push_back(mid * (1.0f - smoothFactor) + cross * smoothFactor);
+        }
+    }
+    if (!closed)
+        out.push_back(points.back());
+    return out;
+}
+
+std::vector<Vec2> smoothPolylineFully(const std::vector<Vec2>& points, float smoothFactor, float minEdgeLength,
+                                      float minEdgeAngle, bool closed)
+{
+    // Each pass at most doubles the points; an outline that still grows
+    // after this many passes has thresholds that never stop it.
+    constexpr int kMaxPasses = 12;
+    constexpr size_t kMaxPoints = 4096;
+    std::vector<Vec2> current = points;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        std::vector<Vec2> next = smoothPolyline(current, smoothFactor, minEdgeLength, minEdgeAngle, closed);
+        if (next.size() <= current.size() || next.size() > kMaxPoints)
+            break;
+        current = std::move(next);
+    }
+    return current;
+}
+
+namespace {
+
+// The points without a repeated first point at the end.
+size_t usedCount(const std::vector<Vec2>& points)
+{
+    size_t n = points.size();
+    if (n > 1 && points.front().x == points.back().x && points.front().y == points.back().y)
+        --n;
+    return n;
+}
+
+} // namespace
+
+float polygonArea(const std::vector<Vec2>& points)
+{
+    const size_t n = usedCount(points);
+    const size_t all = points.size();
+    float area = 0.0f;
+    for (size_t i = 0; i < n; ++i)
+        area += points[i].cross(points[(i + 1) % all]);
+    return 0.5f * area;
+}
+
+Vec2 polygonCentroid(const std::vector<Vec2>& points)
+{
+    const size_t n = usedCount(points);
+    const size_t all = points.size();
+    const float area = polygonArea(points);
+    Vec2 sum;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2& a = points[i];
+        const Vec2& b = points[(i + 1) % all];
+        sum += (a + b) * a.cross(b);
+    }
+    if (area == 0.0f) {
+        // No area (a straight or empty outline): the mean of its points.
+        Vec2 mean;
+        for (size_t i = 0; i < n; ++i)
+            mean += points[i];
+        return n ? mean / static_cast<float>(n) : mean;
+    }
+    return sum / (6.0f * area);
+}
+
+std::vector<Vec2> joinOffsetSegments(const std::vector<std::pair<Vec2, Vec2>>& segments)
+{
+    std::vector<Vec2> out;
+    if (segments.empty())
+        return out;
+    out.push_back(segments.front().first);
+    for (size_t i = 0; i + 1 < segments.size(); ++i) {
+        const auto& s = segments[i];
+        const auto& t = segments[i + 1];
+        if (Vec2::isSegmentIntersect(s.first, s.second, t.first, t.second)) {
+            out.push_back(Vec2::getIntersectPoint(s.first, s.second, t.first, t.second));
+        } else {
+            out.push_back(s.second);
+            out.push_back(t.first);
+        }
+    }
+    out.push_back(segments.back().second);
+    return out;
+}

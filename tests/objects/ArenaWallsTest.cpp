@@ -1,0 +1,217 @@
+// The arena's walls: outline order and smoothing, which walls get bodies,
+// the sprites of thick walls, and that nothing fast gets through any kind
+// of wall from either side.
+
+#include <box2d/box2d.h>
+
+#include "ObjectsFixture.h"
+#include "Sprite.h"
+#include "objects/ArenaObject.h"
+#include "objects/WallGeometry.h"
+#include "world/Arena.h"
+
+using cocos2d::Vec2;
+
+namespace {
+
+Polyline* makePolyline(std::vector<Vec2> points, bool closed, float thickness)
+{
+    auto* polyline = new Polyline;
+    polyline->points = std::move(points);
+    polyline->closed = closed;
+    polyline->thickness = thickness;
+    polyline->colour = cocos2d::Color4F(0.9725f, 0.5608f, 0.6745f, 0.66f);
+    return polyline;
+}
+
+// A square of side 2h around (cx, cy), clockwise when asked.
+std::vector<Vec2> square(float cx, float cy, float h, bool clockwise)
+{
+    std::vector<Vec2> points{{cx - h, cy - h}, {cx + h, cy - h}, {cx + h, cy + h}, {cx - h, cy + h}};
+    if (clockwise)
+        std::reverse(points.begin(), points.end());
+    return points;
+}
+
+size_t fixtureCount(b2Body* body)
+{
+    size_t n = 0;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        ++n;
+    return n;
+}
+
+} // namespace
+
+class ArenaWallsTest : public ObjectsFixture {
+protected:
+    ArenaObject* makeWalls(std::vector<Polyline*> polylines)
+    {
+        spec = std::make_unique<ArenaObjectSpec>();
+        spec->polylines = std::move(polylines);
+        spec->bounds = cocos2d::Rect(-100, -100, 200, 200);
+        const int id = spec->create(gameDirector.get());
+        return dynamic_cast<ArenaObject*>(objects()->getObject(id));
+    }
+
+    // A dynamic disc like the player's body, shot at `velocity` from `from`;
+    // returns where it is after a second.
+    Vec2 shoot(Vec2 from, Vec2 velocity, float radius = 1.5f)
+    {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(from.x, from.y);
+        def.linearVelocity.Set(velocity.x, velocity.y);
+        b2Body* disc = world->CreateBody(&def);
+        b2CircleShape circle;
+        circle.m_radius = radius;
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.density = 0.9f;
+        fixture.filter.categoryBits = ObjectType::PLAYER;
+        disc->CreateFixture(&fixture);
+        for (int i = 0; i < 60; ++i)
+            world->Step(GameDirector::kStep, 8, 5);
+        const b2Vec2 p = disc->GetPosition();
+        world->DestroyBody(disc);
+        return Vec2(p.x, p.y);
+    }
+
+    std::unique_ptr<ArenaObjectSpec> spec;
+};
+
+TEST_F(ArenaWallsTest, ClockwiseOutlinesAreTurnedBeforeAnythingElse)
+{
+    Polyline* outline = makePolyline(square(0, 0, 10, true), true, 2.0f);
+    outline->internal = true;
+    Polyline* plain = makePolyline(square(40, 0, 5, true), true, 2.0f);
+    makeWalls({outline, plain});
+    EXPECT_FALSE(isPolygonClockwise(outline->points));
+    EXPECT_FALSE(isPolygonClockwise(plain->points));
+    EXPECT_EQ(outline->points, square(0, 0, 10, false));
+}
+
+TEST_F(ArenaWallsTest, OnlyConvexOutlinesAreSmoothed)
+{
+    // An L shape: concave, so its corners stay as they are.
+    std::vector<Vec2> concave{{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
+    Polyline* lShape = makePolyline(concave, true, 2.0f);
+    lShape->internal = true;
+    lShape->minEdgeAngle = 0.1f;
+    Polyline* box = makePolyline(square(60, 0, 10, false), true, 2.0f);
+    box->external = true;
+    box->minEdgeAngle = 0.1f;
+    makeWalls({lShape, box});
+    EXPECT_EQ(lShape->points, concave);
+    EXPECT_GT(box->points.size(), 4u);
+}
+
+TEST_F(ArenaWallsTest, OpenPlainWallsAreSmoothedWithAnEdgeLimitOfFourThicknesses)
+{
+    // Edges of 7 (under 4 x 2) stay; a turn after edges of 9 is rounded.
+    const std::vector<Vec2> shortEdges{{0, 0}, {7, 0}, {7, 7}};
+    const std::vector<Vec2> longEdges{{0, 0}, {9, 0}, {9, 9}};
+    EXPECT_EQ(smoothPolylineFully(shortEdges, 0.5f, 8.0f, 0.0f, false).size(), 3u);
+    EXPECT_GT(smoothPolylineFully(longEdges, 0.5f, 8.0f, 0.0f, false).size(), 3u);
+}
+
+TEST_F(ArenaWallsTest, ExternalWallsHaveNoBodyAndInternalOnesAClosedLoopSolidBothWays)
+{
+    Polyline* external = makePolyline(square(0, 0, 50, false), true, 2.0f);
+    external->external = true;
+    ArenaObject* walls = makeWalls({external});
+    ASSERT_NE(walls, nullptr);
+    EXPECT_TRUE(walls->getBodies().empty());
+    EXPECT_EQ(walls->getBody(), nullptr);
+    objects()->removeObject(static_cast<int>(walls->getId()));
+
+    // Not marked closed: an internal wall's loop closes all the same.
+    Polyline* internal = makePolyline(square(0, 0, 10, false), false, 2.0f);
+    internal->internal = true;
+    walls = makeWalls({internal});
+    ASSERT_EQ(walls->getBodies().size(), 2u);
+    for (b2Body* body : walls->getBodies()) {
+        EXPECT_EQ(fixtureCount(body), 4u);
+        EXPECT_EQ(gameObjectOfBody(body), walls);
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            EXPECT_EQ(f->GetFilterData().categoryBits, ObjectType::ARENA);
+            EXPECT_TRUE(static_cast<b2EdgeShape*>(f->GetShape())->m_oneSided);
+        }
+    }
+}
+
+TEST_F(ArenaWallsTest, ThickWallsLineEachSegmentWithCapsAndRepeatedPieces)
+{
+    // Thickness 2: S = 2.6. A segment of 5 (between S and 2S) gets one body
+    // sprite; one of 40 gets pieces of at most 10 units per sprite.
+    Polyline* shortWall = makePolyline({{0, 0}, {5, 0}}, false, 2.0f);
+    Polyline* longWall = makePolyline({{0, 20}, {40, 20}}, false, 2.0f);
+    ArenaObject* walls = makeWalls({shortWall, longWall});
+    ASSERT_NE(walls, nullptr);
+    std::vector<cocos2d::SpriteExt*> shortPieces, longPieces;
+    int joints = 0, caps = 0;
+    for (cocos2d::Node* child : walls->getSpriteLayer()->getChildren()) {
+        auto* sprite = dynamic_cast<cocos2d::SpriteExt*>(child);
+        ASSERT_NE(sprite, nullptr);
+        const cocos2d::Size size = sprite->getContentSize();
+        if (sprite->getUVRect().size.height >= 1.0f && size.height != size.width) {
+            (sprite->getPosition().y < 10 ? shortPieces : longPieces).push_back(sprite);
+        } else if (sprite->getRotation() == 0.0f) {
+            ++joints;
+        } else {
+            ++caps;
+        }
+    }
+    EXPECT_EQ(joints, 4);
+    EXPECT_EQ(caps, 4);
+    ASSERT_EQ(shortPieces.size(), 1u);
+    EXPECT_NEAR(shortPieces[0]->getContentSize().height, 5.0f - 2.6f, 1e-4f);
+    // 40 - 2.6 = 37.4 in round(37.4 / 2.6) = 14 pieces of 2.67, 3 per sprite.
+    ASSERT_EQ(longPieces.size(), 5u);
+    EXPECT_FLOAT_EQ(longPieces[0]->getUVRect().size.height, 3.0f);
+    EXPECT_FLOAT_EQ(longPieces[4]->getUVRect().size.height, 2.0f);
+    EXPECT_FLOAT_EQ(longPieces[0]->getRotation(), 90.0f);
+    // Joints, and two chains per open wall.
+    EXPECT_EQ(walls->getBodies().size(), 4u + 4u);
+}
+
+TEST_F(ArenaWallsTest, WallsHurtDronesOnly)
+{
+    ArenaObject* walls = makeWalls({makePolyline(square(0, 0, 10, false), true, 0.0f)});
+    EXPECT_EQ(walls->getContactDamage(ObjectType::DRONE), 1);
+    EXPECT_EQ(walls->getContactDamage(ObjectType::PLAYER), 0);
+    EXPECT_EQ(walls->getContactDamage(ObjectType::DEBRIS), 0);
+}
+
+// Every wall kind against a fast disc from outside and from inside: it
+// never ends up beyond the wall line at x = 10.
+TEST_F(ArenaWallsTest, AFastBodyGetsThroughNoWallFromEitherSide)
+{
+    struct Case {
+        const char* name;
+        bool internal, closed;
+        float thickness;
+        bool hollow; // a body can be inside (a thin wall is solid)
+    };
+    const Case cases[] = {
+        {"internal outline", true, true, 2.0f, true},
+        {"thick closed", false, true, 2.0f, true},
+        {"thin closed", false, true, 0.0f, false},
+        {"thick open", false, false, 2.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Polyline* polyline = c.closed ? makePolyline(square(0, 0, 10, false), true, c.thickness)
+                                      : makePolyline({{10, -40}, {10, 40}}, false, c.thickness);
+        polyline->internal = c.internal;
+        ArenaObject* walls = makeWalls({polyline});
+        for (float speed : {60.0f, 250.0f, 900.0f}) {
+            // From outside, heading left at the right-hand side x = 10.
+            EXPECT_GT(shoot(Vec2(40, 0.3f), Vec2(-speed, 0)).x, 10.0f) << speed;
+            // From inside, heading right.
+            if (c.hollow)
+                EXPECT_LT(shoot(Vec2(0, 0.3f), Vec2(speed, 0)).x, 10.0f) << speed;
+        }
+        objects()->removeObject(static_cast<int>(walls->getId()));
+    }
+}
