@@ -8,6 +8,7 @@
 #include "app/AppDelegate.h"
 #include "app/Startup.h"
 #include "effects/EffectKinds.h"
+#include "objects/ObjectKinds.h"
 #include "screens/SplashScreenScene.h"
 #include "steam_api.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
 {
     keepCrashCommentCurrent();
     registerEffectKinds();
+    registerObjectKinds();
     int result;
     if (platform::isDebuggerAttached()) {
         // A debugger sees every fault where it happens.

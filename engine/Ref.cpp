@@ -29,10 +29,13 @@ Ref* Ref::autorelease()
 namespace {
 std::vector<AutoreleasePool*>& poolStack()
 {
-    static std::vector<AutoreleasePool*> stack;
-    if (stack.empty())
-        stack.push_back(new AutoreleasePool());
-    return stack;
+    // Never destroyed: the base pool lives for the whole run and stays
+    // reachable (a static vector would be gone before the leak checker
+    // looks, leaving the pool behind it unowned).
+    static auto* stack = new std::vector<AutoreleasePool*>();
+    if (stack->empty())
+        stack->push_back(new AutoreleasePool());
+    return *stack;
 }
 } // namespace
 

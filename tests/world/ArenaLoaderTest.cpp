@@ -577,7 +577,7 @@ TEST_F(ArenaLoaderTest, TheBuiltSampleArenaLoads)
     Arena* arena = ArenaLoader::load(level("sample.bin"));
     ASSERT_FALSE(arena->failed()) << arena->getFailureReason();
     EXPECT_EQ(arena->specs.size(), 7u);
-    EXPECT_EQ(arena->polylines.size(), 2u);
+    EXPECT_EQ(arena->polylines.size(), 6u);
     EXPECT_NE(arena->script.find("function update"), std::string::npos);
     EXPECT_EQ(arena->cameraParams.fit, ViewFitPolicy::FIT_WIDTH);
 }

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "Director.h"
+#include "GLView.h"
+#include "GameplayFixture.h"
+#include "Scheduler.h"
+#include "Sprite.h"
+#include "gameplay/GameWorldLayer.h"
+#include "gameplay/HudController.h"
+#include "gameplay/Scoreboard.h"
+#include "gameplay/WarmupScreenLayer.h"
+#include "world/GameObjectManager.h"
+
+namespace {
+
+class TessivarSceneTest : public GameplayFixture {
+protected:
+    // The pause and results scenes as the screens will give them: plain
+    // scenes, counted.
+    void installRunScenes()
+    {
+        runScenes.makePauseScene = [this](TessivarScene*) {
+            ++pauseScenes;
+            return cocos2d::Scene::create();
+        };
+        runScenes.makeResultsScene = [this](TessivarScene*) {
+            ++resultsScenes;
+            return cocos2d::Scene::create();
+        };
+    }
+    void releaseKey(SDL_Scancode key)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(director()->getOpenGLView()->getSDLWindow());
+        e.key.keysym.scancode = key;
+        SDL_PushEvent(&e);
+        director()->getOpenGLView()->pollEvents();
+    }
+    // Lets a cross-fade of 0.25 s run to its end.
+    void crossFade() { advance(20, 1.0f / 60.0f); }
+
+    int pauseScenes = 0;
+    int resultsScenes = 0;
+};
+
+TEST_F(TessivarSceneTest, ARunStartsWithTheWarmUpAndThenPlays)
+{
+    TessivarScene* scene = startRun(makeArena(3));
+    GameDirector& run = scene->getDirector();
+    EXPECT_EQ(run.getState(), GameState::WARM_UP);
+    EXPECT_EQ(scene->getWarmupScreen()->getPhase(), 1);
+    EXPECT_NE(run.getPlayerId(), 0u);
+    EXPECT_EQ(run.getObjectManager()->getObjects().size(), 4u) << "the player and the arena's three objects";
+    EXPECT_EQ(countPlayed("in_game.mp3"), 1);
+
+    // The world stands still during the warm-up; 1.745 s of it, then play.
+    const int frames = runUntilState(scene, GameState::PLAYING);
+    EXPECT_NEAR(frames, 105, 2);
+    EXPECT_EQ(scene->getWarmupScreen()->getPhase(), 0);
+    advance(3);
+    EXPECT_GT(run.getScoreboard()->elapsedTime, 0.0f);
+}
+
+TEST_F(TessivarSceneTest, TheWarmUpRunsOnRealTimeUnderSlowMotion)
+{
+    TessivarScene* scene = startRun(makeArena());
+    scene->getScheduler()->setTimeScale(0.33f);
+    // The scene's scheduler hands on scaled frame times; the warm-up undoes it.
+    EXPECT_NEAR(runUntilState(scene, GameState::PLAYING), 105, 2);
+}
+
+TEST_F(TessivarSceneTest, InvalidCameraParametersFallBackToTheDefaultView)
+{
+    struct Case {
+        ViewFitPolicy fit;
+        float width, height;
+    };
+    for (const Case& c : {Case{ViewFitPolicy::FIT_HEIGHT, 100, 0}, Case{ViewFitPolicy::FILL, 0, 40},
+                          Case{static_cast<ViewFitPolicy>(7), 100, 40}}) {
+        Arena* arena = makeArena();
+        arena->cameraParams.fit = c.fit;
+        arena->cameraParams.viewWidth = c.width;
+        arena->cameraParams.viewHeight = c.height;
+        TessivarScene* scene = startRun(arena);
+        // 55 x 48 fitted to the height of a 16:9 window.
+        EXPECT_NEAR(scene->getWorldLayer()->getViewSize().width, 119.47f, 0.01f);
+        EXPECT_NEAR(scene->getWorldLayer()->getViewSize().height, 67.2f, 0.01f);
+    }
+}
+
+TEST_F(TessivarSceneTest, EscPausesOnceAndResumingGoesThroughTheWarmUp)
+{
+    installRunScenes();
+    TessivarScene* scene = startRun(makeArena(1));
+    runUntilState(scene, GameState::PLAYING);
+    releaseKey(SDL_SCANCODE_ESCAPE);
+    releaseKey(SDL_SCANCODE_ESCAPE);
+    advance(1);
+    EXPECT_EQ(scene->getDirector().getState(), GameState::PAUSED);
+    EXPECT_EQ(pauseScenes, 1) << "a second pause input opens nothing";
+    crossFade();
+    EXPECT_FALSE(scene->isStarted()) << "covered, the game stops";
+
+    // The pause scene's Resume: pop, then warm-up at once.
+    director()->popScene();
+    scene->getDirector().setState(GameState::WARM_UP, true);
+    advance(1);
+    EXPECT_TRUE(scene->isStarted());
+    EXPECT_EQ(runUntilState(scene, GameState::PLAYING) > 90, true);
+}
+
+TEST_F(TessivarSceneTest, WithoutAPauseSceneTheRunStaysPaused)
+{
+    TessivarScene* scene = startRun(makeArena());
+    runUntilState(scene, GameState::PLAYING);
+    scene->pauseGame();
+    advance(5);
+    EXPECT_EQ(scene->getDirector().getState(), GameState::PAUSED);
+    EXPECT_EQ(director()->getRunningScene(), scene);
+}
+
+TEST_F(TessivarSceneTest, TwoEndingsInOneFrameMakeOneResultsScene)
+{
+    installRunScenes();
+    Arena* arena = makeArena();
+    arena->healthBonus = 500;
+    TessivarScene* scene = startRun(arena);
+    runUntilState(scene, GameState::PLAYING);
+    scene->getDirector().getScoreboard()->setScore(ScoreCategory::HEALTH_BONUS, 77);
+    scene->getDirector().setState(GameState::LOST, false);
+    scene->getDirector().setState(GameState::WON, false);
+    advance(1);
+    EXPECT_EQ(scene->getDirector().getState(), GameState::LOST);
+    EXPECT_EQ(resultsScenes, 1);
+    EXPECT_EQ(scene->getDirector().getScoreboard()->getScore(ScoreCategory::HEALTH_BONUS), 0)
+        << "a lost run gets no health bonus";
+}
+
+TEST_F(TessivarSceneTest, RestartFromTheResultsRebuildsTheLevelOnce)
+{
+    installRunScenes();
+    TessivarScene* scene = startRun(makeArena(2));
+    runUntilState(scene, GameState::PLAYING);
+    cocos2d::Node* oldBackground = scene->getBackgroundRoot();
+    scene->getDirector().setState(GameState::WON, false);
+    advance(1);
+    crossFade();
+    ASSERT_EQ(resultsScenes, 1);
+
+    // The results scene's Restart: pop itself, then restart the level.
+    director()->popScene();
+    scene->restartLevel();
+    EXPECT_NE(scene->getBackgroundRoot(), oldBackground);
+    EXPECT_EQ(scene->getDirector().getObjectManager()->getObjects().size(), 3u);
+    advance(1);
+    EXPECT_EQ(scene->getDirector().getState(), GameState::WARM_UP);
+    EXPECT_GT(runUntilState(scene, GameState::PLAYING), 90);
+    EXPECT_EQ(resultsScenes, 1);
+}
+
+TEST_F(TessivarSceneTest, LeavingFromThePauseSceneFreesEverythingOnce)
+{
+    installRunScenes();
+    // A menu below the run, as the shop is.
+    runScene(cocos2d::Scene::create());
+    TessivarScene* scene = TessivarScene::create(makeArena(2), 2, makePlayerSpec());
+    director()->pushScene(scene);
+    advance(1);
+    runUntilState(scene, GameState::PLAYING);
+    scene->pauseGame();
+    advance(1);
+    crossFade();
+    // The pause scene's Main menu: pop itself, then leave the level; the
+    // scene's cleanup runs the teardown again, which must do nothing.
+    director()->popScene();
+    scene->leaveLevel();
+    scene->stopLevel();
+    crossFade();
+    EXPECT_NE(director()->getRunningScene(), scene);
+    EXPECT_EQ(musicId, -1) << "leaving stops the run's music";
+}
+
+TEST_F(TessivarSceneTest, TheBackgroundFollowsTheArenasEnvironment)
+{
+    struct Case {
+        int environment;
+        size_t layers;
+    };
+    for (const Case& c : {Case{0, 6}, Case{1, 8}, Case{5, 6}}) {
+        SCOPED_TRACE(c.environment);
+        Arena* arena = makeArena();
+        arena->environment = c.environment;
+        TessivarScene* scene = TessivarScene::create(arena, 2, makePlayerSpec());
+        cocos2d::Node* root = scene->getBackgroundRoot();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->getChildrenCount(), 1 + c.layers) << "a colour layer and the set's layers";
+        if (c.environment != 1) {
+            // The first tiled layer at zoom 1 with the view at (0, 0), anchored mid-screen.
+            auto* tiles = dynamic_cast<cocos2d::SpriteExt*>(root->getChildren().at(1));
+            ASSERT_NE(tiles, nullptr);
+            const cocos2d::Size view = scene->getWorldLayer()->getViewSize();
+            EXPECT_NEAR(tiles->getUVRect().origin.x, std::fmod(-0.5f * view.width, 60.0f) / 60.0f, 1e-4f);
+            EXPECT_NEAR(tiles->getUVRect().origin.y, std::fmod(-0.5f * view.height, 60.0f) / 60.0f, 1e-4f);
+        }
+        runScene(scene);
+    }
+}
+
+} // namespace
