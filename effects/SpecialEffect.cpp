@@ -40,7 +40,13 @@ void SpecialEffect::runAnimators(float dt)
             it = animators.upper_bound(key);
             continue;
         }
-        it = stay ? std::next(it) : animators.erase(it);
+        if (stay) {
+            // Keep what a stateful animator counted (its copy ran).
+            it->second = std::move(animator);
+            ++it;
+        } else {
+            it = animators.erase(it);
+        }
     }
 }
 

@@ -35,6 +35,8 @@ public:
     // Runs the animators in the order they were added.
     void runAnimators(float dt);
     void addAnimator(Animator animator);
+    // Drops every animator (an owner replacing what drives the effect).
+    void clearAnimators() { animators.clear(); }
 
     // Ids are unique over the whole run of the program; 0 is never one.
     const std::uint32_t id;

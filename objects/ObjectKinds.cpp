@@ -1,6 +1,7 @@
 #include "objects/ObjectKinds.h"
 
 #include "objects/ArenaObject.h"
+#include "objects/BacteriaKinds.h"
 #include "objects/GravitonController.h"
 #include "world/GameObjectManager.h"
 
@@ -8,4 +9,8 @@ void registerObjectKinds()
 {
     registerObjectKind<ArenaObject>();
     registerControllerKind<GravitonController>();
+    registerObjectKind<Player>();
+    registerObjectKind<BacteriaNormal>();
+    registerObjectKind<BacteriaFast>();
+    registerObjectKind<BacteriaSlow>();
 }

@@ -1,0 +1,303 @@
+// The player microbe: its kinds as the shop builds them, contact reactions
+// by the other object's type, grace after hits, extra health from plasma,
+// one death; its controller's throttle and turning; the special action's
+// timing.
+
+#include <box2d/box2d.h>
+
+#include "ObjectsFixture.h"
+#include "effects/BacteriaDeathEffect.h"
+#include "gameplay/HealthBarLayer.h"
+#include "gameplay/HudController.h"
+#include "gameplay/Scoreboard.h"
+#include "objects/SpecialAbilitySets.h"
+#include "world/Chain.h"
+
+using cocos2d::Vec2;
+
+namespace {
+
+// Something the player touches: a type, optionally damaging.
+class Touchable : public GameObject {
+public:
+    class Spec : public GameObject::Spec {
+    public:
+        int type = ObjectType::DRONE;
+        int damage = -1; // -1: not damaging
+    };
+    Touchable(GameDirector* director, const Spec& spec)
+        : GameObject(director, spec.type, spec.damage >= 0 ? ObjectTrait::DAMAGING : 0), damage(spec.damage)
+    {
+    }
+    int getContactDamage(int) override { return damage; }
+    int damage;
+};
+
+// Counts what the timing step hands to the ability.
+class CountingAction : public SpecialActionController {
+public:
+    class Spec : public SpecialActionController::Spec {
+    public:
+        GameObjectController* create(GameObject*) const override { return nullptr; }
+    };
+    using SpecialActionController::SpecialActionController;
+    void apply(GameObject*, float progress) override { progresses.push_back(progress); }
+    std::vector<float> progresses;
+};
+
+} // namespace
+
+class PlayerTest : public ObjectsFixture {
+protected:
+    void SetUp() override
+    {
+        ObjectsFixture::SetUp();
+        gameDirector->getHud()->init(layer, cocos2d::Size(200, 200));
+        gameDirector->setState(GameState::PLAYING, true);
+    }
+    void TearDown() override
+    {
+        objects()->clear();
+        spec.reset();
+        ObjectsFixture::TearDown();
+    }
+
+    Player* makePlayer(int kind)
+    {
+        spec.reset(makeSpecialAbilitySpecs(kind));
+        spec->position = Vec2(0, 0);
+        const int id = spec->create(gameDirector.get());
+        gameDirector->setPlayer(static_cast<unsigned int>(id));
+        return dynamic_cast<Player*>(objects()->getObject(id));
+    }
+    int makeTouchable(int type, int damage)
+    {
+        Touchable::Spec touchable;
+        touchable.type = type;
+        touchable.damage = damage;
+        return objects()->createObject<Touchable>(touchable);
+    }
+    void touch(Player* player, int otherId)
+    {
+        GameObject* other = objects()->getObject(otherId);
+        player->onContact(nullptr, otherId, other->getType(), Vec2(1, 0), Vec2(0, 1));
+    }
+    int sounds(const std::string& name) const
+    {
+        int n = 0;
+        for (const auto& sound : played())
+            n += sound.first == name;
+        return n;
+    }
+    int flashes() const { return gameDirector->getHud()->getDamageFlashes(); }
+    int combo() const { return gameDirector->getScoreboard()->getScore("combo kills"); }
+
+    std::unique_ptr<Player::Spec> spec;
+};
+
+TEST_F(PlayerTest, KindsCarryTheirNumbersChainsAndAbilities)
+{
+    struct Case {
+        int kind;
+        const char* name;
+        int health;
+        std::vector<int> links;
+    };
+    const Case cases[] = {
+        {BACTERIA_NORMAL, "normal", 8, {8, 8, 8}},
+        {BACTERIA_FAST, "fast", 5, {12}},
+        {BACTERIA_SLOW, "slow", 12, {6, 6, 6, 3, 3, 3, 3, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player* player = makePlayer(c.kind);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->getSpec().kindName, c.name);
+        EXPECT_EQ(player->getHealth(), c.health);
+        ASSERT_NE(player->specialAction, nullptr);
+        EXPECT_TRUE(player->specialAction->isReady());
+        ASSERT_EQ(player->getChains().size(), c.links.size());
+        for (size_t i = 0; i < c.links.size(); ++i) {
+            EXPECT_EQ(player->getChains()[i]->getBodies().size(), static_cast<size_t>(c.links[i])) << i;
+            for (b2Body* link : player->getChains()[i]->getBodies())
+                EXPECT_EQ(link->GetFixtureList()->GetFilterData().maskBits, 0);
+        }
+        EXPECT_EQ(player->getOrbitEffectIds().size(), 6u);
+        EXPECT_EQ(player->getBody()->GetFixtureList()->GetFilterData().categoryBits, ObjectType::PLAYER);
+        objects()->clear();
+    }
+    EXPECT_EQ(makeSpecialAbilitySpecs(3), nullptr);
+}
+
+TEST_F(PlayerTest, ContactReactionsDependOnWhatIsTouched)
+{
+    struct Case {
+        int type;
+        int damage;
+        bool sound, burst, hit;
+    };
+    const Case cases[] = {
+        {ObjectType::SENSOR, -1, false, false, false},
+        {ObjectType::ARENA, 0, true, false, false},
+        {ObjectType::SPECIAL_ZONE, -1, false, false, false},
+        {ObjectType::DRONE, 1, false, true, true},
+        {ObjectType::DEBRIS, 0, true, true, false}, // harmless: no grace, no flash
+    };
+    double clock = 20.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        recorder->setTime(clock += 5.0); // collision sounds don't pile up
+        Player* player = makePlayer(BACTERIA_NORMAL);
+        const int other = makeTouchable(c.type, c.damage);
+        const int collisionsBefore = sounds("collision.mp3");
+        const int flashesBefore = flashes();
+        touch(player, other);
+        EXPECT_EQ(sounds("collision.mp3") - collisionsBefore, c.sound ? 1 : 0);
+        EXPECT_EQ(player->getContactBurst()->getRemaining() > 0.0f, c.burst);
+        EXPECT_EQ(player->getHealth(), c.hit ? 7 : 8);
+        EXPECT_EQ(player->getGraceTimer() > 0.0f, c.hit);
+        EXPECT_EQ(flashes() - flashesBefore, c.hit ? 1 : 0);
+        objects()->clear();
+    }
+}
+
+TEST_F(PlayerTest, GraceCountsNewHitsOnlyAndEndsForObjectsStillTouching)
+{
+    Player* player = makePlayer(BACTERIA_NORMAL); // grace 1.5 s
+    const int a = makeTouchable(ObjectType::DRONE, 1);
+    const int b = makeTouchable(ObjectType::DRONE, 1);
+    const int harmless = makeTouchable(ObjectType::DEBRIS, 0);
+    touch(player, a);
+    EXPECT_EQ(player->getHealth(), 7);
+    // a keeps touching, the harmless one rests against it: nothing new.
+    for (int i = 0; i < 30; ++i) {
+        player->update(GameDirector::kStep);
+        touch(player, a);
+        touch(player, harmless);
+    }
+    EXPECT_EQ(combo(), 0);
+    EXPECT_EQ(player->getHealth(), 7);
+    // b arrives: a combo hit, grace prolonged (capped at its length).
+    player->update(GameDirector::kStep);
+    touch(player, a);
+    touch(player, b);
+    EXPECT_EQ(combo(), 2);
+    EXPECT_FLOAT_EQ(player->getGraceTimer(), 1.5f);
+    // Both stay until grace is over: then they hit again, as one hit.
+    int steps = 0;
+    while (player->getHealth() == 7 && steps++ < 200) {
+        player->update(GameDirector::kStep);
+        touch(player, a);
+        touch(player, b);
+    }
+    EXPECT_EQ(combo(), 2);
+    EXPECT_EQ(player->getHealth(), 6);
+    EXPECT_EQ(flashes(), 2);
+    EXPECT_GT(steps, 80); // 1.5 s of grace
+}
+
+TEST_F(PlayerTest, PlasmaBuysExtraHealthThatAbsorbsAHit)
+{
+    Player* player = makePlayer(BACTERIA_FAST); // 4 pickups for the first point, 2 at most
+    const int playerId = static_cast<int>(player->getId());
+    auto collect = [&] {
+        FieldBody* pickup = makeBody({50, 50}, ObjectType::PICKUP);
+        player->onPickupCollected(static_cast<int>(pickup->getId()), playerId);
+    };
+    for (int i = 0; i < 4; ++i)
+        collect();
+    EXPECT_EQ(player->getExtraHealth(), 1);
+    EXPECT_EQ(player->getPlasmaPerExtraHealth(), 5);
+    collect();
+    // 1/5 + 1 + 5: the fraction is not lost to integer division.
+    EXPECT_FLOAT_EQ(gameDirector->getHud()->getHealthBar()->getHealth(), 6.2f);
+    EXPECT_EQ(gameDirector->getScoreboard()->getScore("plasma"), 50);
+    EXPECT_EQ(sounds("plasma_pickup.mp3"), 5);
+    // Someone else's pickup, or an id that is no pickup, counts nothing.
+    player->onPickupCollected(playerId, playerId);
+    EXPECT_EQ(gameDirector->getScoreboard()->getScore("plasma"), 50);
+
+    const int drone = makeTouchable(ObjectType::DRONE, 1);
+    touch(player, drone);
+    EXPECT_EQ(player->getExtraHealth(), 0);
+    EXPECT_EQ(player->getHealth(), 5);
+    EXPECT_GT(player->getGraceTimer(), 0.0f);
+    EXPECT_EQ(flashes(), 1);
+    // An absorbed hit cuts no tail links.
+    EXPECT_EQ(player->getChains()[0]->getBodies().size(), 12u);
+}
+
+TEST_F(PlayerTest, ThePlayerDiesOnce)
+{
+    Player* player = makePlayer(BACTERIA_FAST);
+    player->health = 1;
+    const std::uint32_t firstEffect = SpecialEffect::nextId();
+    const int drone = makeTouchable(ObjectType::DRONE, 1);
+    const int other = makeTouchable(ObjectType::DRONE, 1);
+    touch(player, drone);
+    touch(player, other);
+    objects()->destroyObject(static_cast<int>(player->getId()));
+    EXPECT_TRUE(player->isDead());
+    EXPECT_FALSE(player->isVisible());
+    int deathEffects = 0;
+    for (std::uint32_t id = firstEffect; id < SpecialEffect::nextId(); ++id)
+        deathEffects += effect<BacteriaDeathEffect>(id) != nullptr;
+    EXPECT_EQ(deathEffects, 1);
+    EXPECT_EQ(player->getBody()->GetFixtureList()->GetFilterData().maskBits, 0);
+}
+
+TEST_F(PlayerTest, ControllerEasesTheThrottleAndTurnsTowardsTheHeading)
+{
+    Player* player = makePlayer(BACTERIA_NORMAL); // rise 0.02, fall 1
+    PlayerController* controller = player->getController();
+    controller->targetThrottle = 1.0f;
+    for (int i = 0; i < 20; ++i)
+        controller->update(player, GameDirector::kStep);
+    EXPECT_NEAR(controller->throttle, 1.0f - std::pow(0.98f, 20.0f), 1e-4f); // about 0.33
+    for (int i = 0; i < 40; ++i)
+        controller->update(player, GameDirector::kStep);
+    EXPECT_NEAR(controller->throttle, 0.70f, 0.01f);
+    controller->targetThrottle = 0.0f;
+    controller->update(player, GameDirector::kStep);
+    EXPECT_EQ(controller->throttle, 0.0f);
+
+    // At rest, a quarter turn asks for the full impulse at once.
+    b2Body* body = player->getBody();
+    body->SetAngularVelocity(0.0f);
+    controller->targetHeading = 1.5707964f;
+    controller->update(player, GameDirector::kStep);
+    EXPECT_NEAR(body->GetAngularVelocity(), 11.25f / body->GetInertia(), 1e-3f);
+    // Spinning beyond the limit the same way: no more impulse.
+    body->SetAngularVelocity(5.0f);
+    controller->update(player, GameDirector::kStep);
+    EXPECT_FLOAT_EQ(body->GetAngularVelocity(), 5.0f);
+}
+
+TEST_F(PlayerTest, SpecialActionTriggersOnlyWhenPlayingAndReady)
+{
+    Player* player = makePlayer(BACTERIA_NORMAL);
+    PlayerController* controller = player->getController();
+    EXPECT_TRUE(controller->triggerSpecialAction());
+    EXPECT_FALSE(controller->triggerSpecialAction()); // active, not ready
+    gameDirector->setState(GameState::PAUSED, true);
+    EXPECT_FALSE(controller->triggerSpecialAction());
+}
+
+TEST_F(PlayerTest, ActionWithoutDurationAppliesOnceWithFullProgress)
+{
+    CountingAction::Spec actionSpec;
+    actionSpec.duration = 0.0f;
+    actionSpec.cooldown = 1.0f;
+    auto* action = new CountingAction(gameDirector.get(), actionSpec);
+    GameObject* owner = makeTarget({0, 0});
+    action->attach(owner);
+    EXPECT_EQ(action->getActiveProgress(), 1.0f);
+    EXPECT_TRUE(action->activate());
+    for (int i = 0; i < 10; ++i)
+        action->update(owner, 0.25f);
+    EXPECT_EQ(action->progresses, std::vector<float>{1.0f});
+    EXPECT_EQ(sounds("action_charged.mp3"), 1);
+    EXPECT_TRUE(action->isReady());
+    action->detachAll();
+    action->release();
+}
