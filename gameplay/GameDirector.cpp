@@ -13,15 +13,12 @@
 #include "gameplay/Scoreboard.h"
 #include "gameplay/TessivarScene.h"
 #include "gameplay/scripting/ScriptBridge.h"
+#include "objects/Player.h"
 #include "resources/Popups.h"
 #include "world/Arena.h"
 #include "world/GameCamera.h"
 #include "world/GameObjectManager.h"
 #include "world/TimeScaleTo.h"
-#if __has_include("objects/Player.h")
-#include "objects/Player.h"
-#define TESSIVAR_HAS_PLAYER 1
-#endif
 
 namespace {
 // Tag of the slow-motion action run on the scene.
@@ -222,12 +219,8 @@ void GameDirector::setPlayer(unsigned int id)
 
 Player* GameDirector::getPlayer() const
 {
-#ifdef TESSIVAR_HAS_PLAYER
     GameObject* object = objectManager ? objectManager->getObject(static_cast<int>(playerId)) : nullptr;
     return dynamic_cast<Player*>(object);
-#else
-    return nullptr;
-#endif
 }
 
 cocos2d::Vec2 GameDirector::getPlayerPosition() const

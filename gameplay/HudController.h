@@ -5,6 +5,7 @@
 
 #include "Geometry.h"
 #include "Vec2.h"
+#include "gameplay/MasterControlSchemeListener.h"
 #include "world/GameObjectActionListener.h"
 
 namespace cocos2d {
@@ -27,7 +28,7 @@ struct Popup;
 // callbacks at once (so the director's slow motion starts and ends), and
 // indicators are only remembered. The score label, the flash, the
 // notifications and the indicators' drawing come with the HUD itself.
-class HudController : public GameObjectActionListener {
+class HudController : public GameObjectActionListener, public MasterControlSchemeListener {
 public:
     // (notification manager, notification state entered: 1 slide in, 3 slide out)
     using NotificationStateCallback = std::function<void(BioNotificationManager*, int)>;
@@ -63,9 +64,9 @@ public:
     bool areNotificationsHeld() const { return notificationsHeld; }
 
     // ---- the input devices (master control scheme) ----
-    void onSchemeAvailable(int schemeId);
-    void onSchemeActivated(int schemeId);
-    void onSchemeLost(int schemeId);
+    void onSchemeAvailable(int schemeId) override;
+    void onSchemeActivated(int schemeId) override;
+    void onSchemeLost(int schemeId) override;
     // The last device offered (0 none), for the hints.
     int getOfferedScheme() const { return offeredScheme; }
     int getActivatedScheme() const { return activatedScheme; }

@@ -40,10 +40,6 @@
 #include "gameplay/MasterControlScheme.h"
 #define TESSIVAR_HAS_CONTROLS 1
 #endif
-#if __has_include("objects/Player.h")
-#include "objects/Player.h"
-#define TESSIVAR_HAS_PLAYER_SPEC 1
-#endif
 
 RunScenes runScenes;
 
@@ -61,13 +57,13 @@ void pushWithCrossFade(cocos2d::Scene* scene)
 
 } // namespace
 
-TessivarScene::TessivarScene(Arena* arena_, int schemeId, GameObject::Spec* spec)
+TessivarScene::TessivarScene(Arena* arena_, int schemeId, Player::Spec* spec)
     : controlSchemeId(schemeId), arena(arena_), playerSpec(spec)
 {
     cocos2d::safeRetain(arena);
 }
 
-TessivarScene* TessivarScene::create(Arena* arena, int controlSchemeId, GameObject::Spec* playerSpec)
+TessivarScene* TessivarScene::create(Arena* arena, int controlSchemeId, Player::Spec* playerSpec)
 {
     auto* scene = new TessivarScene(arena, controlSchemeId, playerSpec);
     if (!scene->Scene::init()) {
@@ -388,6 +384,8 @@ void TessivarScene::stopLevel()
     if (!levelLive)
         return;
     levelLive = false;
+    // No scheme may steer the player controller that goes with the level.
+    releaseControlTarget();
     director.reset();
     if (worldLayer) {
         worldLayer->removeAllChildren();
@@ -496,10 +494,18 @@ void TessivarScene::createControlScheme()
 #ifdef TESSIVAR_HAS_CONTROLS
     controlScheme = new MasterControlScheme(director.getHud());
     lastActiveSchemeId = controlScheme->getActiveSourceId();
-    if (auto* spec = dynamic_cast<Player::Spec*>(playerSpec.get()))
-        spec->controllerSpec.controlScheme = controlScheme;
+    if (playerSpec)
+        playerSpec->controllerSpec.controlScheme = controlScheme;
     controlScheme->setEnabled(true);
     addChild(controlScheme, 0);
+#endif
+}
+
+void TessivarScene::releaseControlTarget()
+{
+#ifdef TESSIVAR_HAS_CONTROLS
+    if (controlScheme)
+        controlScheme->setTarget(nullptr);
 #endif
 }
 
@@ -549,14 +555,9 @@ int TessivarScene::activeSchemeId() const
 
 int TessivarScene::healthBonus()
 {
-#ifdef TESSIVAR_HAS_PLAYER_SPEC
     Player* player = director.getPlayer();
-    auto* spec = dynamic_cast<Player::Spec*>(playerSpec.get());
-    if (!player || !spec || spec->health <= 0 || !arena)
+    if (!player || !playerSpec || playerSpec->health <= 0 || !arena)
         return 0;
-    return static_cast<int>(static_cast<float>(player->getHealth()) / static_cast<float>(spec->health) *
+    return static_cast<int>(static_cast<float>(player->getHealth()) / static_cast<float>(playerSpec->health) *
                             static_cast<float>(arena->healthBonus));
-#else
-    return 0;
-#endif
 }

@@ -7,7 +7,7 @@
 #include "Types.h"
 #include "app/SceneRoles.h"
 #include "gameplay/GameDirector.h"
-#include "world/GameObject.h"
+#include "objects/Player.h"
 
 namespace cocos2d {
 class Scheduler;
@@ -32,7 +32,7 @@ public:
     static constexpr int kPauseButtonTag = 764152;
 
     // The arena is retained; the player Spec is taken over.
-    static TessivarScene* create(Arena* arena, int controlSchemeId, GameObject::Spec* playerSpec);
+    static TessivarScene* create(Arena* arena, int controlSchemeId, Player::Spec* playerSpec);
 
     // ---- building and tearing down the level ----
     virtual void initScene();
@@ -93,7 +93,7 @@ public:
     WarmupScreenLayer* getWarmupScreen() const { return warmupScreen; }
     MasterControlScheme* getControlScheme() const { return controlScheme; }
     cocos2d::Node* getBackgroundRoot() const { return backgroundRoot; }
-    GameObject::Spec* getPlayerSpec() const { return playerSpec.get(); }
+    Player::Spec* getPlayerSpec() const { return playerSpec.get(); }
     bool isStarted() const { return started; }
     bool isPaused() const { return paused; }
     bool isLevelLive() const { return levelLive; }
@@ -102,7 +102,7 @@ public:
     // pause scene may change it.
     int controlSchemeId;
 
-    TessivarScene(Arena* arena, int controlSchemeId, GameObject::Spec* playerSpec);
+    TessivarScene(Arena* arena, int controlSchemeId, Player::Spec* playerSpec);
     ~TessivarScene() override;
 
 protected:
@@ -110,6 +110,7 @@ protected:
     // The input schemes, as the scene drives them.
     void resumeControlScheme(bool resume);
     void releaseControlScheme();
+    void releaseControlTarget();
     void enableControlScheme(bool enable);
     void switchControlTo(int sourceId);
     int activeSchemeId() const;
@@ -121,7 +122,7 @@ protected:
     MasterControlScheme* controlScheme = nullptr; // retained
     int lastActiveSchemeId = 0;
     GameDirector director;
-    std::unique_ptr<GameObject::Spec> playerSpec;
+    std::unique_ptr<Player::Spec> playerSpec;
     GameWorldLayer* worldLayer = nullptr;       // retained
     cocos2d::Node* backgroundRoot = nullptr;    // retained
     WarmupScreenLayer* warmupScreen = nullptr;  // retained

@@ -19,6 +19,9 @@
 #include "FileUtils.h"
 #include "ProbeKinds.h"
 #include "app/AudioManager.h"
+#include "effects/EffectKinds.h"
+#include "objects/ObjectKinds.h"
+#include "objects/SpecialAbilitySets.h"
 #include "gameplay/GameDirector.h"
 #include "gameplay/RunScenes.h"
 #include "gameplay/TessivarScene.h"
@@ -43,6 +46,8 @@ protected:
         musicLevel = 2;
         musicId = -1;
         clearLoopingEffects();
+        registerEffectKinds();
+        registerObjectKinds();
     }
 
     void TearDown() override
@@ -94,14 +99,8 @@ protected:
         return arena;
     }
 
-    // A stand-in player: a dynamic circle of the PLAYER type.
-    static GameObject::Spec* makePlayerSpec()
-    {
-        auto* spec = new ProbeObject::Spec(probeSpec(0));
-        giveCircle(*spec, 1.0f);
-        spec->type = ObjectType::PLAYER;
-        return spec;
-    }
+    // The normal microbe with its ability, as the shop hands it over.
+    static Player::Spec* makePlayerSpec() { return makeSpecialAbilitySpecs(BACTERIA_NORMAL); }
 
     // The in-game scene over the arena, running, after its first frame.
     TessivarScene* startRun(Arena* arena, int schemeId = 2)

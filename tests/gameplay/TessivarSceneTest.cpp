@@ -139,6 +139,25 @@ TEST_F(TessivarSceneTest, TwoEndingsInOneFrameMakeOneResultsScene)
         << "a lost run gets no health bonus";
 }
 
+TEST_F(TessivarSceneTest, AWonRunEarnsTheHealthBonusOfWhatIsLeft)
+{
+    installRunScenes();
+    Arena* arena = makeArena();
+    arena->healthBonus = 500;
+    TessivarScene* scene = startRun(arena);
+    runUntilState(scene, GameState::PLAYING);
+    Player* player = scene->getDirector().getPlayer();
+    ASSERT_NE(player, nullptr);
+    const int full = scene->getPlayerSpec()->health;
+    player->takeDamage(full / 2);
+    ASSERT_EQ(player->getHealth(), full - full / 2);
+    scene->getDirector().setState(GameState::WON, false);
+    advance(1);
+    EXPECT_EQ(scene->getDirector().getScoreboard()->getScore(ScoreCategory::HEALTH_BONUS),
+              static_cast<int>(static_cast<float>(full - full / 2) / static_cast<float>(full) * 500.0f));
+    EXPECT_EQ(resultsScenes, 1);
+}
+
 TEST_F(TessivarSceneTest, RestartFromTheResultsRebuildsTheLevelOnce)
 {
     installRunScenes();

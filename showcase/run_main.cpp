@@ -1,0 +1,136 @@
+// A run of the sample arena in a window, for playing the game's run before
+// its menus exist: the real application start-up, the real in-game scene,
+// keyboard and mouse as the game reads them, plus a virtual gamepad driven
+// from keys of this tool's own (the virtual display has no gamepad):
+//   F5 plug the pad in, F6 pull it out, I J K L its left stick, U its A button.
+// Esc pauses (Enter resumes, Q leaves); at the end R restarts, Q leaves.
+// TESSIVAR_KIND picks the microbe (0 normal, 1 fast, 2 slow).
+
+#include <cstdlib>
+#include <set>
+
+#include "AudioEngine.h"
+#include "Director.h"
+#include "EventDispatcher.h"
+#include "EventListenerKeyboard.h"
+#include "GLView.h"
+#include "Layer.h"
+#include "Log.h"
+#include "VirtualGamepad.h"
+#include "app/AppDelegate.h"
+#include "effects/EffectKinds.h"
+#include "gameplay/GameDirector.h"
+#include "gameplay/RunScenes.h"
+#include "gameplay/TessivarScene.h"
+#include "objects/ObjectKinds.h"
+#include "objects/SpecialAbilitySets.h"
+#include "resources/Levels.h"
+#include "world/Arena.h"
+#include "world/ArenaLoader.h"
+
+namespace {
+
+using Key = cocos2d::EventKeyboard::KeyCode;
+
+showcase::VirtualGamepad pad;
+std::set<Key> stickKeys;
+
+void driveStick()
+{
+    const float x = (stickKeys.count(Key::KEY_L) ? 1.0f : 0.0f) - (stickKeys.count(Key::KEY_J) ? 1.0f : 0.0f);
+    const float y = (stickKeys.count(Key::KEY_K) ? 1.0f : 0.0f) - (stickKeys.count(Key::KEY_I) ? 1.0f : 0.0f);
+    pad.setLeftStick(x, y);
+}
+
+// The pad's keys work in every scene.
+void listenForPadKeys()
+{
+    auto* keys = cocos2d::EventListenerKeyboard::create();
+    keys->onKeyPressed = [](Key key, cocos2d::Event*) {
+        switch (key) {
+        case Key::KEY_F5: cocos2d::log(pad.attach() ? "pad plugged in" : "no virtual pad: %s", SDL_GetError()); break;
+        case Key::KEY_F6: pad.detach(); cocos2d::log("pad pulled out"); break;
+        case Key::KEY_U: pad.setButton(SDL_CONTROLLER_BUTTON_A, true); break;
+        case Key::KEY_I: case Key::KEY_J: case Key::KEY_K: case Key::KEY_L: stickKeys.insert(key); driveStick(); break;
+        default: break;
+        }
+    };
+    keys->onKeyReleased = [](Key key, cocos2d::Event*) {
+        if (key == Key::KEY_U)
+            pad.setButton(SDL_CONTROLLER_BUTTON_A, false);
+        if (stickKeys.erase(key))
+            driveStick();
+    };
+    cocos2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(keys, -1);
+}
+
+// A stand-in for the pause and results screens: a dim veil and two keys.
+cocos2d::Scene* makeVeil(TessivarScene* run, bool ended)
+{
+    auto* scene = cocos2d::Scene::create();
+    const cocos2d::Size size = cocos2d::Director::getInstance()->getVisibleSize();
+    scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(40, 10, 30, 255), size.width, size.height));
+    auto* keys = cocos2d::EventListenerKeyboard::create();
+    keys->onKeyReleased = [run, ended](Key key, cocos2d::Event*) {
+        auto* director = cocos2d::Director::getInstance();
+        if (key == Key::KEY_Q) {
+            director->popScene();
+            run->leaveLevel();
+        } else if (ended && key == Key::KEY_R) {
+            director->popScene();
+            run->restartLevel();
+        } else if (!ended && key == Key::KEY_ENTER) {
+            director->popScene();
+            cocos2d::experimental::AudioEngine::resumeAll();
+            run->getDirector().setState(GameState::WARM_UP, true);
+        }
+    };
+    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+    return scene;
+}
+
+void startRun()
+{
+    static Level sample("sample.bin", "Sample", Gfx("thumb.webp"), 0, 0, 0, 0);
+    Arena* arena = ArenaLoader::load(&sample);
+    if (!arena || arena->failed()) {
+        cocos2d::log("the sample arena did not load: %s", arena ? arena->getFailureReason().c_str() : "");
+        cocos2d::Director::getInstance()->end();
+        return;
+    }
+    const char* kind = std::getenv("TESSIVAR_KIND");
+    Player::Spec* player = makeSpecialAbilitySpecs(kind ? std::atoi(kind) : 0);
+    runScenes.makePauseScene = [](TessivarScene* run) { return makeVeil(run, false); };
+    runScenes.makeResultsScene = [](TessivarScene* run) { return makeVeil(run, true); };
+    listenForPadKeys();
+    cocos2d::Director::getInstance()->runWithScene(TessivarScene::create(arena, 2, player));
+}
+
+// The game's own start-up in a plain window of a fixed size.
+class RunShowcase : public AppDelegate {
+public:
+    RunShowcase() : AppDelegate(startRun) {}
+    bool applicationDidFinishLaunching() override
+    {
+        auto* view = cocos2d::GLViewImpl::createWithRect("Tessivar run", cocos2d::Rect(0, 0, 1024, 640), 1.0f);
+        if (!view)
+            return false;
+        cocos2d::Director::getInstance()->setOpenGLView(view);
+        return AppDelegate::applicationDidFinishLaunching();
+    }
+};
+
+} // namespace
+
+int main()
+{
+    registerEffectKinds();
+    registerObjectKinds();
+    int result;
+    {
+        RunShowcase app;
+        result = app.run();
+    }
+    pad.detach();
+    return result;
+}
