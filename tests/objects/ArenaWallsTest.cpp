@@ -2,11 +2,15 @@
 // the sprites of thick walls, and that nothing fast gets through any kind
 // of wall from either side.
 
+#include <algorithm>
+#include <cstdio>
+
 #include <box2d/box2d.h>
 
 #include "ObjectsFixture.h"
 #include "Sprite.h"
 #include "objects/ArenaObject.h"
+#include "objects/SpecialAbilitySets.h"
 #include "objects/WallGeometry.h"
 #include "world/Arena.h"
 
@@ -214,4 +218,106 @@ TEST_F(ArenaWallsTest, AFastBodyGetsThroughNoWallFromEitherSide)
         }
         objects()->removeObject(static_cast<int>(walls->getId()));
     }
+}
+
+// The player's own microbe, fast, against every wall kind from both sides.
+TEST_F(ArenaWallsTest, TheFastMicrobeGetsThroughNoWall)
+{
+    std::unique_ptr<Player::Spec> playerSpec(makeSpecialAbilitySpecs(BACTERIA_FAST));
+    struct Case {
+        const char* name;
+        bool internal, closed, hollow;
+        float thickness;
+    };
+    const Case cases[] = {
+        {"internal outline", true, true, true, 2.0f},
+        {"thick closed", false, true, true, 2.0f},
+        {"thin closed", false, true, false, 0.0f},
+        {"thick open", false, false, true, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Polyline* polyline = c.closed ? makePolyline(square(0, 0, 10, false), true, c.thickness)
+                                      : makePolyline({{10, -40}, {10, 40}}, false, c.thickness);
+        polyline->internal = c.internal;
+        ArenaObject* walls = makeWalls({polyline});
+        for (bool fromOutside : {true, false}) {
+            if (!fromOutside && !c.hollow)
+                continue;
+            // Facing the wall (angle pi/2 faces -x, -pi/2 faces +x), thrust on.
+            playerSpec->position = fromOutside ? Vec2(30, 0) : Vec2(0, 0);
+            playerSpec->angle = fromOutside ? 1.5707964f : -1.5707964f;
+            auto* player = dynamic_cast<Player*>(objects()->getObject(playerSpec->create(gameDirector.get())));
+            ASSERT_NE(player, nullptr);
+            player->getBody()->SetLinearVelocity(b2Vec2(fromOutside ? -400.0f : 400.0f, 0.0f));
+            player->getController()->targetThrottle = 1.0f;
+            player->getController()->targetHeading = playerSpec->angle;
+            steps(90);
+            const float x = player->getBody()->GetPosition().x;
+            if (fromOutside)
+                EXPECT_GT(x, 10.0f);
+            else
+                EXPECT_LT(x, 10.0f);
+            objects()->removeObject(static_cast<int>(player->getId()));
+        }
+        objects()->removeObject(static_cast<int>(walls->getId()));
+    }
+}
+
+// Why an internal wall is two one-sided loops rather than two-sided edges:
+// a box sliding along a slightly bumpy wall of short edges never catches on
+// a join, because one-sided edges know their neighbours (two-sided ones can
+// stop it dead: 80 units/s down to about 33).
+TEST_F(ArenaWallsTest, SlidingAlongAnInternalWallSnagsLessThanAlongTwoSidedEdges)
+{
+    // A long side of 1-unit pieces, bumpy by 0.02.
+    std::vector<b2Vec2> points;
+    for (int x = -40; x <= 40; ++x)
+        points.emplace_back(static_cast<float>(x), (x & 1) ? 0.02f : 0.0f);
+    points.emplace_back(40.0f, -5.0f);
+    points.emplace_back(-40.0f, -5.0f);
+    auto slide = [&](bool loops, float speed, float press, bool spin) {
+        b2World bare(b2Vec2(0.0f, -press)); // pressed onto the wall
+        const FixtureParams params = ArenaObject::wallFixtureParams();
+        if (loops) {
+            createWallBody(&bare, params, points, true, false);
+            createWallBody(&bare, params, points, true, true);
+        } else {
+            b2BodyDef def;
+            b2Body* wall = bare.CreateBody(&def);
+            for (size_t i = 0; i < points.size(); ++i) {
+                b2EdgeShape edge;
+                edge.SetTwoSided(points[i], points[(i + 1) % points.size()]);
+                wall->CreateFixture(&edge, 0.0f);
+            }
+        }
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(-35.0f, 0.51f);
+        def.fixedRotation = !spin;
+        def.linearVelocity.Set(speed, 0.0f);
+        b2Body* box = bare.CreateBody(&def);
+        b2PolygonShape shape;
+        shape.SetAsBox(0.5f, 0.5f);
+        b2FixtureDef fixture;
+        fixture.shape = &shape;
+        fixture.density = 1.0f;
+        fixture.friction = 0.0f;
+        box->CreateFixture(&fixture);
+        for (int i = 0; i < 60; ++i)
+            bare.Step(GameDirector::kStep, 8, 5);
+        return box->GetLinearVelocity().x;
+    };
+    // The worst share of its speed a sliding box keeps, over speeds, how
+    // hard it is pressed on and whether it may turn.
+    float worstLoops = 1.0f, worstEdges = 1.0f;
+    for (float speed : {10.0f, 30.0f, 80.0f})
+        for (float press : {10.0f, 100.0f, 400.0f})
+            for (bool spin : {false, true}) {
+                worstLoops = std::min(worstLoops, slide(true, speed, press, spin) / speed);
+                worstEdges = std::min(worstEdges, slide(false, speed, press, spin) / speed);
+            }
+    std::printf("worst kept speed: loops %.2f, two-sided edges %.2f\n", worstLoops, worstEdges);
+    EXPECT_GT(worstLoops, worstEdges);
+    EXPECT_GT(worstLoops, 0.7f);
 }
