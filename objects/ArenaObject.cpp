@@ -292,10 +292,10 @@ void ArenaObject::addPlainWall(Polyline& polyline, const FixtureParams& params, 
     }
     if (!world)
         return;
-    // Open edge chains are two-sided: solid from both sides.
-    registerBody(createWallBody(world, params, toB2(joinOffsetSegments(right)), false));
+    // Edge chains solid from both sides that don't catch on their joins.
+    registerBody(createTwoWayWallBody(world, params, toB2(joinOffsetSegments(right))));
     if (!closed)
-        registerBody(createWallBody(world, params, toB2(joinOffsetSegments(left)), false));
+        registerBody(createTwoWayWallBody(world, params, toB2(joinOffsetSegments(left))));
 }
 
 void ArenaObject::onRemovedFromWorld()

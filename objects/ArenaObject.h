@@ -21,7 +21,9 @@ class b2World;
 //
 // Walls stop bodies from whichever side they come, so an internal wall's
 // loop is made twice, once solid from outside and once from inside, and
-// chains of edges are solid on both sides.
+// each edge of an open chain twice, once each way: one-sided edges know
+// their neighbours, so bodies slide along without catching on the joins
+// (two-sided edges can stop a sliding body dead).
 class ArenaObject : public GameObject {
 public:
     using Spec = ArenaObjectSpec;

@@ -128,3 +128,34 @@ b2Body* createWallBody(b2World* world, const FixtureParams& params, const std::v
     }
     return body;
 }
+
+b2Body* createTwoWayWallBody(b2World* world, const FixtureParams& params, const std::vector<b2Vec2>& outline)
+{
+    // Repeated points go, and the body is made, as for any wall.
+    b2Body* body = createWallBody(world, params, {}, false);
+    if (!body)
+        return nullptr;
+    std::vector<b2Vec2> points;
+    for (const b2Vec2& p : outline) {
+        if (points.empty() || !isSamePoint(points.back(), p))
+            points.push_back(p);
+    }
+    const size_t n = points.size();
+    if (n < 2)
+        return body;
+    // Ghost points beyond the ends, straight on.
+    std::vector<b2Vec2> line;
+    line.reserve(n + 2);
+    line.push_back(points[0] + (points[0] - points[1]));
+    line.insert(line.end(), points.begin(), points.end());
+    line.push_back(points[n - 1] + (points[n - 1] - points[n - 2]));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 1; i + 2 < line.size(); ++i) {
+            b2EdgeShape edge;
+            edge.SetOneSided(line[i - 1], line[i], line[i + 1], line[i + 2]);
+            addEdge(body, params, edge);
+        }
+        std::reverse(line.begin(), line.end());
+    }
+    return body;
+}

@@ -100,3 +100,9 @@ private:
 // open outline has two-sided edges, solid from both sides.
 b2Body* createWallBody(b2World* world, const FixtureParams& params, const std::vector<b2Vec2>& points, bool closed,
                        bool solidInside = false);
+
+// An open outline solid from both sides that bodies slide along without
+// catching on its joins: every segment as two one-sided edges of opposite
+// direction, each knowing its neighbours (the ends continue straight on).
+// Null without a world; fewer than two points give a body without fixtures.
+b2Body* createTwoWayWallBody(b2World* world, const FixtureParams& params, const std::vector<b2Vec2>& points);

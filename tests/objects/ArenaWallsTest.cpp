@@ -264,7 +264,8 @@ TEST_F(ArenaWallsTest, TheFastMicrobeGetsThroughNoWall)
     }
 }
 
-// Why an internal wall is two one-sided loops rather than two-sided edges:
+// Why an internal wall is two one-sided loops, and an open chain one-sided
+// edges both ways, rather than two-sided edges:
 // a box sliding along a slightly bumpy wall of short edges never catches on
 // a join, because one-sided edges know their neighbours (two-sided ones can
 // stop it dead: 80 units/s down to about 33).
@@ -276,12 +277,15 @@ TEST_F(ArenaWallsTest, SlidingAlongAnInternalWallSnagsLessThanAlongTwoSidedEdges
         points.emplace_back(static_cast<float>(x), (x & 1) ? 0.02f : 0.0f);
     points.emplace_back(40.0f, -5.0f);
     points.emplace_back(-40.0f, -5.0f);
-    auto slide = [&](bool loops, float speed, float press, bool spin) {
+    enum Build { LOOPS, TWO_WAY_CHAIN, TWO_SIDED_EDGES };
+    auto slide = [&](Build build, float speed, float press, bool spin) {
         b2World bare(b2Vec2(0.0f, -press)); // pressed onto the wall
         const FixtureParams params = ArenaObject::wallFixtureParams();
-        if (loops) {
+        if (build == LOOPS) {
             createWallBody(&bare, params, points, true, false);
             createWallBody(&bare, params, points, true, true);
+        } else if (build == TWO_WAY_CHAIN) {
+            createTwoWayWallBody(&bare, params, std::vector<b2Vec2>(points.begin(), points.end() - 2));
         } else {
             b2BodyDef def;
             b2Body* wall = bare.CreateBody(&def);
@@ -310,14 +314,18 @@ TEST_F(ArenaWallsTest, SlidingAlongAnInternalWallSnagsLessThanAlongTwoSidedEdges
     };
     // The worst share of its speed a sliding box keeps, over speeds, how
     // hard it is pressed on and whether it may turn.
-    float worstLoops = 1.0f, worstEdges = 1.0f;
+    float worstLoops = 1.0f, worstChain = 1.0f, worstEdges = 1.0f;
     for (float speed : {10.0f, 30.0f, 80.0f})
         for (float press : {10.0f, 100.0f, 400.0f})
             for (bool spin : {false, true}) {
-                worstLoops = std::min(worstLoops, slide(true, speed, press, spin) / speed);
-                worstEdges = std::min(worstEdges, slide(false, speed, press, spin) / speed);
+                worstLoops = std::min(worstLoops, slide(LOOPS, speed, press, spin) / speed);
+                worstChain = std::min(worstChain, slide(TWO_WAY_CHAIN, speed, press, spin) / speed);
+                worstEdges = std::min(worstEdges, slide(TWO_SIDED_EDGES, speed, press, spin) / speed);
             }
-    std::printf("worst kept speed: loops %.2f, two-sided edges %.2f\n", worstLoops, worstEdges);
+    std::printf("worst kept speed: loops %.2f, two-way chain %.2f, two-sided edges %.2f\n", worstLoops, worstChain,
+                worstEdges);
     EXPECT_GT(worstLoops, worstEdges);
+    EXPECT_GT(worstChain, worstEdges);
     EXPECT_GT(worstLoops, 0.7f);
+    EXPECT_GT(worstChain, 0.7f);
 }
