@@ -1,0 +1,178 @@
+// One frame of a run of the sample arena with the player and 300 plain
+// physics bodies: drawn headless (the whole engine frame), and stepped
+// without drawing (the director's frame). The object manager + physics
+// step is set against a bare b2World holding copies of the same bodies,
+// and their ratio is reported. Run by hand: ./bench_run
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include <box2d/box2d.h>
+
+#include "AudioEngine.h"
+#include "Director.h"
+#include "FileUtils.h"
+#include "GLView.h"
+#include "effects/EffectKinds.h"
+#include "gameplay/GameDirector.h"
+#include "gameplay/TessivarScene.h"
+#include "objects/ObjectKinds.h"
+#include "objects/SpecialAbilitySets.h"
+#include "resources/Levels.h"
+#include "world/Arena.h"
+#include "world/ArenaLoader.h"
+#include "world/GameObjectManager.h"
+#include "world/PhysicsGameObject.h"
+
+namespace {
+
+constexpr int kBodies = 300;
+
+class Ball : public PhysicsGameObject {
+public:
+    class Spec : public PhysicsGameObject::Spec {
+    public:
+        int create(GameDirector* director) const override { return ObjectMakers::make(*this, director, 0); }
+    };
+    Ball(GameDirector* director, const Spec& spec)
+        : PhysicsGameObject(director, ObjectType::DEBRIS, ObjectTrait::COLLIDABLE, spec)
+    {
+    }
+};
+
+// The run, set up once for every benchmark of this program.
+struct Run {
+    Run()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        cocos2d::experimental::AudioEngine::setBackend(std::make_unique<cocos2d::experimental::SilentAudioBackend>());
+        auto* director = cocos2d::Director::getInstance();
+        director->setOpenGLView(cocos2d::GLViewImpl::createWithRect("bench", cocos2d::Rect(0, 0, 1280, 720)));
+        for (const char* path : {"arenas", "lua", "gfx", "sfx", "fonts"})
+            cocos2d::FileUtils::getInstance()->addSearchPath(path);
+        registerEffectKinds();
+        registerObjectKinds();
+        registerObjectKind<Ball>();
+        static Level sample("sample.bin", "Sample", Gfx("thumb.webp"), 0, 0, 0, 0);
+        arena = ArenaLoader::load(&sample);
+        arena->retain();
+        std::srand(7);
+        for (int i = 0; i < kBodies; ++i) {
+            auto* spec = new Ball::Spec();
+            spec->position = cocos2d::Vec2(-70.0f + 140.0f * (i % 20) / 19.0f, -50.0f + 100.0f * (i / 20) / 14.0f);
+            spec->addCircleFixture(0.8f, cocos2d::Color4B::WHITE, FixtureParams());
+            arena->specs.push_back(spec);
+        }
+        scene = TessivarScene::create(arena, 2, makeSpecialAbilitySpecs(0));
+        director->runWithScene(scene);
+        // The bodies drift and collide the whole time (asleep, they would
+        // cost nothing and measure nothing).
+        for (b2Body* body = scene->getPhysicsWorld()->GetBodyList(); body; body = body->GetNext()) {
+            if (body->GetType() != b2_dynamicBody)
+                continue;
+            body->SetSleepingAllowed(false);
+            body->SetLinearVelocity(b2Vec2(20.0f * (std::rand() / float(RAND_MAX) - 0.5f),
+                                           20.0f * (std::rand() / float(RAND_MAX) - 0.5f)));
+        }
+        // Through the warm-up into play, then a second of play to settle.
+        for (int i = 0; i < 200; ++i)
+            director->mainLoop(1.0f / 60.0f);
+        copyIntoBareWorld();
+    }
+
+    void copyIntoBareWorld()
+    {
+        bare = std::make_unique<b2World>(b2Vec2(0, 0));
+        for (b2Body* body = scene->getPhysicsWorld()->GetBodyList(); body; body = body->GetNext()) {
+            b2BodyDef def;
+            def.type = body->GetType();
+            def.position = body->GetPosition();
+            def.angle = body->GetAngle();
+            def.linearVelocity = body->GetLinearVelocity();
+            def.angularVelocity = body->GetAngularVelocity();
+            def.linearDamping = body->GetLinearDamping();
+            def.angularDamping = body->GetAngularDamping();
+            def.bullet = body->IsBullet();
+            def.allowSleep = body->IsSleepingAllowed();
+            def.awake = body->IsAwake();
+            b2Body* copy = bare->CreateBody(&def);
+            for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+                b2FixtureDef fd;
+                fd.shape = fixture->GetShape();
+                fd.density = fixture->GetDensity();
+                fd.friction = fixture->GetFriction();
+                fd.restitution = fixture->GetRestitution();
+                fd.isSensor = fixture->IsSensor();
+                fd.filter = fixture->GetFilterData();
+                copy->CreateFixture(&fd);
+            }
+        }
+    }
+
+    GameDirector& game() { return scene->getDirector(); }
+
+    Arena* arena = nullptr;
+    TessivarScene* scene = nullptr;
+    std::unique_ptr<b2World> bare;
+};
+
+Run& run()
+{
+    static Run* shared = new Run(); // lives to the end: the engine owns the scene
+    return *shared;
+}
+
+void BM_RunFrameDrawn(benchmark::State& state)
+{
+    auto* director = cocos2d::Director::getInstance();
+    run();
+    for (auto _ : state)
+        director->mainLoop(1.0f / 60.0f);
+    state.counters["bodies"] = static_cast<double>(run().scene->getPhysicsWorld()->GetBodyCount());
+}
+BENCHMARK(BM_RunFrameDrawn)->Unit(benchmark::kMicrosecond);
+
+void BM_RunFrameStepped(benchmark::State& state)
+{
+    GameDirector& game = run().game();
+    for (auto _ : state)
+        game.update(1.0f / 60.0f);
+}
+BENCHMARK(BM_RunFrameStepped)->Unit(benchmark::kMicrosecond);
+
+// One fixed step under the object manager against the same step of the
+// bare world; the ratio is manager + physics over bare physics.
+void BM_ManagerStepVersusBareWorld(benchmark::State& state)
+{
+    GameDirector& game = run().game();
+    b2World* bare = run().bare.get();
+    b2World* world = game.getWorld();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration managed{}, plain{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        game.getObjectManager()->update(GameDirector::kStep);
+        world->Step(GameDirector::kStep, 8, 5);
+        world->ClearForces();
+        const auto t1 = Clock::now();
+        bare->Step(GameDirector::kStep, 8, 5);
+        bare->ClearForces();
+        const auto t2 = Clock::now();
+        managed += t1 - t0;
+        plain += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["managed_us"] = std::chrono::duration<double, std::micro>(managed).count() / n;
+    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
+    state.counters["ratio"] = std::chrono::duration<double>(managed).count() /
+                              std::max(1e-12, std::chrono::duration<double>(plain).count());
+}
+BENCHMARK(BM_ManagerStepVersusBareWorld)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
