@@ -47,17 +47,22 @@ void copyNodeProperties(const cocos2d::Node* from, cocos2d::Node* to)
 
 cocos2d::Node* cloneNodeTree(const cocos2d::Node* node, const std::function<bool(const cocos2d::Node*)>& keep);
 
+// A new sprite of the same texture, rectangle, size and colour.
+cocos2d::Sprite* cloneSprite(const cocos2d::Sprite* sprite)
+{
+    cocos2d::Sprite* copy = cocos2d::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect());
+    if (!copy)
+        return nullptr;
+    copyNodeProperties(sprite, copy);
+    copy->setColor(sprite->getColor());
+    copy->setOpacity(sprite->getOpacity());
+    return copy;
+}
+
 cocos2d::Node* cloneChild(const cocos2d::Node* child, const std::function<bool(const cocos2d::Node*)>& keep)
 {
-    if (const auto* sprite = dynamic_cast<const cocos2d::Sprite*>(child)) {
-        cocos2d::Sprite* copy = cocos2d::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect());
-        if (!copy)
-            return nullptr;
-        copyNodeProperties(sprite, copy);
-        copy->setColor(sprite->getColor());
-        copy->setOpacity(sprite->getOpacity());
-        return copy;
-    }
+    if (const auto* sprite = dynamic_cast<const cocos2d::Sprite*>(child))
+        return cloneSprite(sprite);
     return cloneNodeTree(child, keep);
 }
 

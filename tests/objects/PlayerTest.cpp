@@ -301,3 +301,82 @@ TEST_F(PlayerTest, ActionWithoutDurationAppliesOnceWithFullProgress)
     action->detachAll();
     action->release();
 }
+
+TEST_F(PlayerTest, HitsShortenEachKindsChainsInItsOwnWay)
+{
+    auto links = [](Player* player) {
+        std::vector<int> counts;
+        for (Chain* chain : player->getChains())
+            counts.push_back(static_cast<int>(chain->getBodies().size()));
+        return counts;
+    };
+    using Counts = std::vector<int>;
+    {
+        SCOPED_TRACE("fast: the tail loses two links a hit");
+        Player* player = makePlayer(BACTERIA_FAST);
+        for (int hit = 0; hit < 5; ++hit)
+            player->takeDamage(1);
+        EXPECT_EQ(links(player), Counts{2});
+        objects()->clear();
+    }
+    {
+        SCOPED_TRACE("normal: side tails together, then the tail");
+        Player* player = makePlayer(BACTERIA_NORMAL);
+        for (int hit = 0; hit < 3; ++hit)
+            player->takeDamage(1);
+        EXPECT_EQ(links(player), (Counts{8, 2, 2}));
+        for (int hit = 0; hit < 4; ++hit)
+            player->takeDamage(1);
+        EXPECT_EQ(links(player), (Counts{2, 2, 2}));
+        player->takeDamage(0); // absorbed: nothing
+        EXPECT_EQ(links(player), (Counts{2, 2, 2}));
+        objects()->clear();
+    }
+    {
+        SCOPED_TRACE("slow: short tentacles go whole, rear ones are cut to four first");
+        Player* player = makePlayer(BACTERIA_SLOW);
+        for (int hit = 0; hit < 6; ++hit)
+            player->takeDamage(1);
+        EXPECT_EQ(links(player), (Counts{6, 6, 6}));
+        player->takeDamage(1);
+        EXPECT_EQ(links(player), (Counts{6, 6, 4}));
+        player->takeDamage(1);
+        EXPECT_EQ(links(player), (Counts{6, 6}));
+        for (int hit = 0; hit < 4; ++hit)
+            player->takeDamage(1);
+        EXPECT_TRUE(links(player).empty());
+    }
+}
+
+TEST_F(PlayerTest, TheFastBodyPictureEasesBackFromItsStretch)
+{
+    Player* player = makePlayer(BACTERIA_FAST);
+    cocos2d::SpriteExt* picture = player->getSprite();
+    ASSERT_NE(picture, nullptr);
+    picture->setScaleX(0.91f);
+    picture->setScaleY(1.14f);
+    for (int i = 0; i < 12; ++i)
+        player->update(GameDirector::kStep);
+    EXPECT_NEAR(picture->getScaleX(), 1.0f, 0.01f);
+    EXPECT_NEAR(picture->getScaleY(), 1.0f, 0.01f);
+}
+
+TEST_F(PlayerTest, TheShockwaveFadesWithThePlayersDistance)
+{
+    Player* player = makePlayer(BACTERIA_NORMAL); // at (0, 0)
+    ASSERT_EQ(gameDirector->getPlayerPosition(), Vec2(0, 0));
+    GravityBurstController::Spec spec;
+    spec.burstDuration = 1.0f;
+    for (float distance : {150.0f, 301.0f}) {
+        GameObject* centre = makeTarget({distance, 0});
+        auto* burst = static_cast<GravityBurstController*>(spec.create(centre));
+        burst->startBurst();
+    }
+    std::vector<float> volumes;
+    for (const auto& sound : played())
+        if (sound.first == "shockwave.mp3")
+            volumes.push_back(sound.second);
+    ASSERT_EQ(volumes.size(), 1u); // 301 away: silent
+    EXPECT_FLOAT_EQ(volumes[0], 0.75f * 0.5f); // level 3 of 4, then half
+    (void)player;
+}
