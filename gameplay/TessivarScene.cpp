@@ -28,6 +28,7 @@
 #include "app/ScreenUtils.h"
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/HudController.h"
+#include "gameplay/MasterControlScheme.h"
 #include "gameplay/RunScenes.h"
 #include "gameplay/Scoreboard.h"
 #include "gameplay/WarmupScreenLayer.h"
@@ -36,10 +37,6 @@
 #include "resources/Sounds.h"
 #include "world/Arena.h"
 #include "world/GameObjectManager.h"
-#if __has_include("gameplay/MasterControlScheme.h")
-#include "gameplay/MasterControlScheme.h"
-#define TESSIVAR_HAS_CONTROLS 1
-#endif
 
 RunScenes runScenes;
 
@@ -491,66 +488,50 @@ cocos2d::SpriteExt* TessivarScene::createSprite(cocos2d::Node* parent, cocos2d::
 void TessivarScene::createControlScheme()
 {
     holdNotifications(true);
-#ifdef TESSIVAR_HAS_CONTROLS
     controlScheme = new MasterControlScheme(director.getHud());
     lastActiveSchemeId = controlScheme->getActiveSourceId();
     if (playerSpec)
         playerSpec->controllerSpec.controlScheme = controlScheme;
     controlScheme->setEnabled(true);
     addChild(controlScheme, 0);
-#endif
 }
 
 void TessivarScene::releaseControlTarget()
 {
-#ifdef TESSIVAR_HAS_CONTROLS
     if (controlScheme)
         controlScheme->setTarget(nullptr);
-#endif
 }
 
 void TessivarScene::releaseControlScheme()
 {
-#ifdef TESSIVAR_HAS_CONTROLS
     cocos2d::safeRelease(controlScheme);
-#endif
 }
 
 void TessivarScene::resumeControlScheme(bool resume)
 {
-#ifdef TESSIVAR_HAS_CONTROLS
     if (controlScheme) {
         if (resume)
             controlScheme->resume();
         else
             controlScheme->pause();
     }
-#endif
 }
 
 void TessivarScene::enableControlScheme(bool enable)
 {
-#ifdef TESSIVAR_HAS_CONTROLS
     if (controlScheme)
         controlScheme->setEnabled(enable);
-#endif
 }
 
 void TessivarScene::switchControlTo(int sourceId)
 {
-#ifdef TESSIVAR_HAS_CONTROLS
     if (controlScheme)
         controlScheme->switchToSource(sourceId);
-#endif
 }
 
 int TessivarScene::activeSchemeId() const
 {
-#ifdef TESSIVAR_HAS_CONTROLS
     return controlScheme ? controlScheme->getActiveSourceId() : 0;
-#else
-    return 0;
-#endif
 }
 
 int TessivarScene::healthBonus()
