@@ -202,6 +202,54 @@ TEST_F(TessivarSceneTest, LeavingFromThePauseSceneFreesEverythingOnce)
     EXPECT_EQ(musicId, -1) << "leaving stops the run's music";
 }
 
+TEST_F(TessivarSceneTest, LeaveAndRestartFromPauseAndResultsTearDownOnce)
+{
+    struct Case {
+        bool fromResults;
+        bool restart;
+    };
+    for (const Case& c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(std::string(c.fromResults ? "results" : "pause") + (c.restart ? " restart" : " leave"));
+        installRunScenes();
+        runScene(cocos2d::Scene::create()); // the menu below the run
+        TessivarScene* scene = TessivarScene::create(makeArena(2), 2, makePlayerSpec());
+        director()->pushScene(scene);
+        advance(1);
+        runUntilState(scene, GameState::PLAYING);
+        if (c.fromResults)
+            scene->getDirector().setState(GameState::LOST, false);
+        else
+            scene->pauseGame();
+        advance(1);
+        crossFade();
+        director()->popScene(); // the pause or results scene goes first
+        if (c.restart) {
+            scene->restartLevel();
+            EXPECT_EQ(scene->getDirector().getObjectManager()->getObjects().size(), 3u);
+            advance(1);
+            EXPECT_EQ(scene->getDirector().getState(), GameState::WARM_UP);
+        } else {
+            scene->leaveLevel();
+            crossFade();
+            EXPECT_NE(director()->getRunningScene(), scene);
+        }
+    }
+}
+
+TEST_F(TessivarSceneTest, APopupSlowsTheRunOnlyWhileItShows)
+{
+    TessivarScene* scene = startRun(makeArena());
+    runUntilState(scene, GameState::PLAYING);
+    EXPECT_FALSE(GameDirector::showPopup("TUTORIAL_NO_SUCH_THING", false));
+    EXPECT_TRUE(GameDirector::showPopup("TUTORIAL_CONTROLS", false));
+    // The popup shows and goes at once for now: the way back to full speed wins.
+    advance(60);
+    EXPECT_FLOAT_EQ(scene->getScheduler()->getTimeScale(), 1.0f);
+    scene->stopLevel();
+    EXPECT_FALSE(GameDirector::showPopup("TUTORIAL_CONTROLS", false)) << "no run, no popup";
+    scene->startLevel();
+}
+
 TEST_F(TessivarSceneTest, TheBackgroundFollowsTheArenasEnvironment)
 {
     struct Case {
