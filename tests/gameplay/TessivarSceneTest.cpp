@@ -112,6 +112,33 @@ TEST_F(TessivarSceneTest, EscPausesOnceAndResumingGoesThroughTheWarmUp)
     EXPECT_EQ(runUntilState(scene, GameState::PLAYING) > 90, true);
 }
 
+TEST_F(TessivarSceneTest, TheFadedPauseButtonStillAnswersAClick)
+{
+    installRunScenes();
+    TessivarScene* scene = startRun(makeArena());
+    runUntilState(scene, GameState::PLAYING);
+    advance(20); // the keyboard has control: the button fades out
+    cocos2d::Node* button = scene->getChildByTag(TessivarScene::kPauseButtonTag);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getOpacity(), 0);
+    const Uint32 window = SDL_GetWindowID(director()->getOpenGLView()->getSDLWindow());
+    const int height = static_cast<int>(windowSize().height);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = window;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = 3; // the bottom-left corner
+        e.button.y = height - 3;
+        SDL_PushEvent(&e);
+    }
+    director()->getOpenGLView()->pollEvents();
+    advance(1);
+    EXPECT_EQ(scene->getDirector().getState(), GameState::PAUSED);
+    EXPECT_EQ(pauseScenes, 1);
+}
+
 TEST_F(TessivarSceneTest, WithoutAPauseSceneTheRunStaysPaused)
 {
     TessivarScene* scene = startRun(makeArena());
