@@ -7,6 +7,7 @@
 
 #include "ObjectsFixture.h"
 #include "effects/BacteriaDeathEffect.h"
+#include "effects/OrbitingEffect.h"
 #include "gameplay/HealthBarLayer.h"
 #include "gameplay/HudController.h"
 #include "gameplay/Scoreboard.h"
@@ -267,10 +268,42 @@ TEST_F(PlayerTest, ControllerEasesTheThrottleAndTurnsTowardsTheHeading)
     controller->targetHeading = 1.5707964f;
     controller->update(player, GameDirector::kStep);
     EXPECT_NEAR(body->GetAngularVelocity(), 11.25f / body->GetInertia(), 1e-3f);
-    // Spinning beyond the limit the same way: no more impulse.
+    // Spinning beyond the limit the same way: no more impulse; against
+    // the spin the counter-turn still acts.
     body->SetAngularVelocity(5.0f);
     controller->update(player, GameDirector::kStep);
     EXPECT_FLOAT_EQ(body->GetAngularVelocity(), 5.0f);
+    body->SetAngularVelocity(-5.0f);
+    controller->update(player, GameDirector::kStep);
+    EXPECT_GT(body->GetAngularVelocity(), -5.0f);
+
+    // Thrust pushes along the facing at full throttle; none at zero. A
+    // plain microbe without tails, so nothing else pulls at the body.
+    objects()->clear();
+    Player::Spec plain(nullptr, Vec2(0, 0), GravityBurstController::Spec());
+    FixtureParams params;
+    params.categoryBits = ObjectType::PLAYER;
+    plain.addCircleFixture(1.0f, cocos2d::Color4B(), params);
+    player = dynamic_cast<Player*>(objects()->getObject(plain.create(gameDirector.get())));
+    ASSERT_NE(player, nullptr);
+    controller = player->getController();
+    body = player->getBody();
+    controller->targetHeading = 0.0f;
+    controller->throttle = 1.0f;
+    controller->targetThrottle = 1.0f;
+    controller->update(player, GameDirector::kStep);
+    world->Step(GameDirector::kStep, 8, 5);
+    // 750 for one step on a mass of pi.
+    EXPECT_NEAR(body->GetLinearVelocity().y, 750.0f / body->GetMass() * GameDirector::kStep, 1e-3f);
+    EXPECT_NEAR(body->GetLinearVelocity().x, 0.0f, 1e-4f);
+    world->ClearForces();
+    body->SetLinearVelocity(b2Vec2(0, 0));
+    controller->throttle = 0.0f;
+    controller->targetThrottle = 0.0f;
+    controller->update(player, GameDirector::kStep);
+    world->Step(GameDirector::kStep, 8, 5);
+    EXPECT_NEAR(body->GetLinearVelocity().Length(), 0.0f, 1e-5f);
+    objects()->clear();
 }
 
 TEST_F(PlayerTest, SpecialActionTriggersOnlyWhenPlayingAndReady)
@@ -300,6 +333,64 @@ TEST_F(PlayerTest, ActionWithoutDurationAppliesOnceWithFullProgress)
     EXPECT_TRUE(action->isReady());
     action->detachAll();
     action->release();
+}
+
+TEST_F(PlayerTest, ActionRunsItsPhaseThenCoolsDownBeforeTheReadySound)
+{
+    CountingAction::Spec actionSpec;
+    actionSpec.duration = 0.5f;
+    actionSpec.cooldown = 1.0f;
+    auto* action = new CountingAction(gameDirector.get(), actionSpec);
+    GameObject* owner = makeTarget({0, 0});
+    action->attach(owner);
+    EXPECT_FALSE(action->isActive());
+    EXPECT_EQ(action->getCooldownProgress(), 1.0f);
+    EXPECT_TRUE(action->activate());
+    action->update(owner, 0.25f);
+    EXPECT_TRUE(action->activate()); // again while active: no restart
+    action->update(owner, 0.25f);
+    action->update(owner, 0.25f); // progress 1: the phase ends here
+    EXPECT_EQ(action->progresses, (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_FALSE(action->activate()); // cooling down
+    EXPECT_FLOAT_EQ(action->getCooldownProgress(), 0.0f);
+    action->update(owner, 0.5f);
+    EXPECT_FLOAT_EQ(action->getCooldownProgress(), 0.5f);
+    EXPECT_EQ(sounds("action_charged.mp3"), 0);
+    action->update(owner, 0.5f); // the ready sound, and nothing applied
+    EXPECT_EQ(sounds("action_charged.mp3"), 1);
+    EXPECT_EQ(action->progresses.size(), 3u);
+    EXPECT_TRUE(action->isReady());
+    action->detachAll();
+    action->release();
+}
+
+TEST_F(PlayerTest, OrbitingPartsSwirlOutOnUseAndBackWhenReady)
+{
+    Player* player = makePlayer(BACTERIA_NORMAL); // impulse boost: 5 s cooldown
+    auto parts = [&] {
+        std::vector<std::shared_ptr<OrbitingEffect>> found;
+        for (int id : player->getOrbitEffectIds())
+            found.push_back(effect<OrbitingEffect>(id));
+        return found;
+    };
+    ASSERT_TRUE(player->getController()->triggerSpecialAction());
+    for (int i = 0; i < 40; ++i) // 0.67 s: past the 0.45 s swirl
+        effects()->update(GameDirector::kStep);
+    for (const auto& part : parts()) {
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->getSprite()->getOpacity(), 0);
+        EXPECT_FLOAT_EQ(part->radiusFactor, 4.0f);
+    }
+    // The cooldown runs out in the player's steps; the parts come back.
+    for (int i = 0; i < 6 * 60 && !player->specialAction->isReady(); ++i)
+        player->update(GameDirector::kStep);
+    ASSERT_TRUE(player->specialAction->isReady());
+    for (int i = 0; i < 40; ++i)
+        effects()->update(GameDirector::kStep);
+    for (const auto& part : parts()) {
+        EXPECT_EQ(part->getSprite()->getOpacity(), 255);
+        EXPECT_FLOAT_EQ(part->radiusFactor, 1.0f);
+    }
 }
 
 TEST_F(PlayerTest, HitsShortenEachKindsChainsInItsOwnWay)
