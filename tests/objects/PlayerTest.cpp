@@ -90,6 +90,17 @@ protected:
             n += sound.first == name;
         return n;
     }
+    // An ability that counts its steps, attached to `owner`; the caller
+    // releases it.
+    CountingAction* makeAction(float duration, float cooldown, GameObject* owner)
+    {
+        CountingAction::Spec actionSpec;
+        actionSpec.duration = duration;
+        actionSpec.cooldown = cooldown;
+        auto* action = new CountingAction(gameDirector.get(), actionSpec);
+        action->attach(owner);
+        return action;
+    }
     int flashes() const { return gameDirector->getHud()->getDamageFlashes(); }
     int combo() const { return gameDirector->getScoreboard()->getScore("combo kills"); }
 
@@ -318,12 +329,8 @@ TEST_F(PlayerTest, SpecialActionTriggersOnlyWhenPlayingAndReady)
 
 TEST_F(PlayerTest, ActionWithoutDurationAppliesOnceWithFullProgress)
 {
-    CountingAction::Spec actionSpec;
-    actionSpec.duration = 0.0f;
-    actionSpec.cooldown = 1.0f;
-    auto* action = new CountingAction(gameDirector.get(), actionSpec);
     GameObject* owner = makeTarget({0, 0});
-    action->attach(owner);
+    CountingAction* action = makeAction(0.0f, 1.0f, owner);
     EXPECT_EQ(action->getActiveProgress(), 1.0f);
     EXPECT_TRUE(action->activate());
     for (int i = 0; i < 10; ++i)
@@ -337,12 +344,8 @@ TEST_F(PlayerTest, ActionWithoutDurationAppliesOnceWithFullProgress)
 
 TEST_F(PlayerTest, ActionRunsItsPhaseThenCoolsDownBeforeTheReadySound)
 {
-    CountingAction::Spec actionSpec;
-    actionSpec.duration = 0.5f;
-    actionSpec.cooldown = 1.0f;
-    auto* action = new CountingAction(gameDirector.get(), actionSpec);
     GameObject* owner = makeTarget({0, 0});
-    action->attach(owner);
+    CountingAction* action = makeAction(0.5f, 1.0f, owner);
     EXPECT_FALSE(action->isActive());
     EXPECT_EQ(action->getCooldownProgress(), 1.0f);
     EXPECT_TRUE(action->activate());
