@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include <SDL.h>
 #include <box2d/box2d.h>
 
 #include "AudioEngine.h"
@@ -172,6 +173,44 @@ void BM_ManagerStepVersusBareWorld(benchmark::State& state)
                               std::max(1e-12, std::chrono::duration<double>(plain).count());
 }
 BENCHMARK(BM_ManagerStepVersusBareWorld)->Unit(benchmark::kMicrosecond);
+
+// The whole drawn frame of the run against a bare SDL frame on the same
+// renderer (clear, one screen-sized fill, present).
+void BM_DrawnFrameVersusBareSdlFrame(benchmark::State& state)
+{
+    auto* director = cocos2d::Director::getInstance();
+    run();
+    SDL_Renderer* renderer = director->getOpenGLView()->getSDLRenderer();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration drawn{}, plain{};
+    // Reading one pixel back waits for the GPU, so both sides count the
+    // drawing itself and not only its queueing.
+    uint32_t pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        director->mainLoop(1.0f / 60.0f);
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+        const auto t1 = Clock::now();
+        SDL_SetRenderDrawColor(renderer, 224, 219, 223, 255);
+        SDL_RenderClear(renderer);
+        SDL_Rect screen{0, 0, 1280, 720};
+        SDL_SetRenderDrawColor(renderer, 200, 150, 180, 255);
+        SDL_RenderFillRect(renderer, &screen);
+        SDL_RenderPresent(renderer);
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+        const auto t2 = Clock::now();
+        drawn += t1 - t0;
+        plain += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    benchmark::DoNotOptimize(pixel);
+    state.counters["drawn_us"] = std::chrono::duration<double, std::micro>(drawn).count() / n;
+    state.counters["bare_sdl_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
+    state.counters["ratio"] = std::chrono::duration<double>(drawn).count() /
+                              std::max(1e-12, std::chrono::duration<double>(plain).count());
+}
+BENCHMARK(BM_DrawnFrameVersusBareSdlFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
