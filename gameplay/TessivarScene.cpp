@@ -178,7 +178,7 @@ void TessivarScene::createPauseButton()
 
     auto* mouse = cocos2d::EventListenerMouse::create();
     mouse->onMouseMove = [this, button](cocos2d::EventMouse* event) {
-        if (lastActiveSchemeId != 1)
+        if (activeSchemeId() != 1) // only the mouse points at it
             return;
         const cocos2d::Vec2 point = button->convertToNodeSpace(event->getLocation());
         const cocos2d::Size size = button->getContentSize();
