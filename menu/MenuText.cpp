@@ -13,12 +13,12 @@ namespace {
 
 const char* const menuFont = "Asap-Bold.ttf";
 
-// Moves [low, low + length] inside [0, limit]; a span longer than the
-// limit is laid over it exactly.
+// Moves [low, low + length] inside [0, limit]; a span as long as the
+// limit or longer is laid over it exactly, wherever it was.
 void keepInside(float& low, float& length, float limit)
 {
     const float high = low + length;
-    if (low <= 0.0f && high >= limit) {
+    if (length >= limit || (low <= 0.0f && high >= limit)) {
         low = 0.0f;
         length = limit;
     } else if (low <= 0.0f) {
