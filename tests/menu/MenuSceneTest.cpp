@@ -136,6 +136,34 @@ TEST_F(MenuSceneTest, GoingBackZoomsIntoTheOpenerAndKeysSelectItAgain)
     EXPECT_EQ(scene->getSelectedButton(), nullptr);
 }
 
+TEST_F(MenuSceneTest, GoingBackIntoAnotherElementCollapsesThePageIntoIt)
+{
+    BioMenuScene* scene = runMenuScene();
+    TwoPages p = twoPages(scene);
+    std::vector<float> openerFades, otherFades;
+    for (auto [element, fades] : {std::make_pair(p.opener, &openerFades), std::make_pair(p.other, &otherFades)}) {
+        element->transitionDuration = 0.1f;
+        element->onTransition = [fades = fades](BioMenuObject*, float f) { fades->push_back(f); };
+    }
+    p.opener->press(BioInputSource::Keyboard);
+    play(1.0f);
+    ASSERT_EQ(scene->getTopMenu(), p.second);
+    openerFades.clear();
+
+    scene->goBack(nullptr, BioInputSource::Keyboard, p.other);
+    EXPECT_TRUE(p.opener->node->isVisible()); // the recorded opener is shown whole again
+    EXPECT_EQ(openerFades, std::vector<float>{1.0f});
+    EXPECT_FALSE(p.other->node->isVisible());
+    ASSERT_FALSE(otherFades.empty());
+    EXPECT_EQ(otherFades.front(), 0.0f);
+    EXPECT_EQ(scene->getStateId(), Id::ZoomOut);
+    EXPECT_EQ(scene->openerPosition, Vec2(-160, 0)); // zooming into the other button
+    play(1.0f);
+    EXPECT_EQ(scene->getStateId(), Id::Idle);
+    EXPECT_TRUE(p.other->node->isVisible());
+    EXPECT_EQ(otherFades.back(), 1.0f);
+}
+
 TEST_F(MenuSceneTest, BackIsIgnoredWhileATransitionRuns)
 {
     BioMenuScene* scene = runMenuScene();
