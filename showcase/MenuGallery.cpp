@@ -1,15 +1,20 @@
 #include "MenuGallery.h"
 
+#include <string>
+
 #include "Director.h"
 #include "FileUtils.h"
 #include "Label.h"
 #include "Layer.h"
 #include "Sprite.h"
+#include "app/ScreenUtils.h"
 #include "menu/BioMenu.h"
 #include "menu/BioMenuButton.h"
 #include "menu/MenuText.h"
+#include "menu/MenuWidgets.h"
 #include "menu/TessivarButtonBuilder.h"
 #include "menu/TessivarMenuBuilder.h"
+#include "menu/TessivarNotificationBuilder.h"
 #include "resources/Images.h"
 
 namespace showcase {
@@ -38,6 +43,21 @@ MenuGalleryScene::MenuGalleryScene()
     showMenu(mainPage, nullptr, false, BioInputSource::None);
 }
 
+MenuGalleryScene::~MenuGalleryScene() = default;
+
+void MenuGalleryScene::onEnter()
+{
+    BioMenuScene::onEnter();
+    notifications = std::make_unique<BioNotificationManager>(rootNode, "bionotificationmanager");
+}
+
+void MenuGalleryScene::onExit()
+{
+    popup.reset();
+    notifications.reset();
+    BioMenuScene::onExit();
+}
+
 void MenuGalleryScene::buildMainPage()
 {
     mainPage = TessivarMenuBuilder(this).build(nullptr);
@@ -51,6 +71,19 @@ void MenuGalleryScene::buildMainPage()
                              .setText("Question")
                              .setPosition(polarOffset(210.0f, 0.25f).x, polarOffset(210.0f, 0.25f).y)
                              .addTo(mainPage);
+    const cocos2d::Vec2 toastAt = polarOffset(30.0f, 0.25f), popupAt = polarOffset(150.0f, 0.25f);
+    TessivarButtonBuilder(this)
+        .setIcon(GFX_MENU_CONTINUE)
+        .setText("Toast")
+        .setPosition(toastAt.x, toastAt.y)
+        .setOnPress([this](BioMenuButton*, BioInputSource) { showToast("A toast, sliding in from below"); })
+        .addTo(mainPage);
+    TessivarButtonBuilder(this)
+        .setIcon(GFX_MENU_LINK)
+        .setText("Popup")
+        .setPosition(popupAt.x, popupAt.y)
+        .setOnPress([this](BioMenuButton*, BioInputSource) { openPopup(); })
+        .addTo(mainPage);
     TessivarButtonBuilder(this)
         .setIcon(GFX_MENU_EXIT)
         .setText("Exit")
@@ -74,30 +107,50 @@ void MenuGalleryScene::buildSubPage(BioMenuButton* opener)
 
 void MenuGalleryScene::buildQuestion(BioMenuButton* opener)
 {
-    questionPage = TessivarMenuBuilder(this)
-                       .setBackground(cocos2d::SpriteExt::create(GFX_MENU_ALPHA_BACKGROUND.getName()))
-                       .setOverlay(true)
-                       .setSize(1.0f)
-                       .setTransitionDuration(0.5f)
-                       .build(opener);
-    BioMenuItemBuilder(this)
-        .setOnCreate([](BioMenuObject* item) {
-            const cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
-            if (cocos2d::Label* text = makeLabel("Is this the menu you were looking for?", 1.6f,
-                                                 cocos2d::TextHAlignment::CENTER,
-                                                 cocos2d::Size(0.75f * win.width, 0.5f * win.height)))
-                item->getNode()->addChild(text, 20);
-        })
-        .addTo(questionPage);
-    auto answer = [this](bool yes) {
-        return [this, yes](BioMenuButton*, BioInputSource source) {
-            _lastAnswer = yes ? "yes" : "no";
-            goBack(nullptr, source, nullptr);
-        };
+    questionPage = makeYesNoMenu(
+        this, [](std::string& text) { text = "Is this the menu you were looking for?"; },
+        [this](bool yes) { _lastAnswer = yes ? "yes" : "no"; });
+    opener->onPress = [this](BioMenuButton* pressed, BioInputSource source) {
+        showMenu(questionPage, pressed, true, source);
     };
-    const cocos2d::Vec2 no = polarOffset(215.0f, 0.22f), yes = polarOffset(325.0f, 0.22f);
-    TessivarButtonBuilder(this).setIcon(GFX_MENU_EXIT).setText("No").setPosition(no.x, no.y).setOnPress(answer(false)).addTo(questionPage);
-    TessivarButtonBuilder(this).setIcon(GFX_MENU_ACCEPT).setText("Yes").setPosition(yes.x, yes.y).setOnPress(answer(true)).addTo(questionPage);
+}
+
+void MenuGalleryScene::showToast(const std::string& text)
+{
+    if (!notifications)
+        return;
+    const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
+    // The toast's place is worked out in the window; the root sits at its centre.
+    notifications->push(TessivarNotificationBuilder()
+                            .setText(text, 1.1f)
+                            .setIcon(GFX_NOTIFICATION_JOYPAD, cocos2d::Size(0.05f, 0.05f),
+                                     cocos2d::Vec2::ANCHOR_MIDDLE_LEFT)
+                            .setSpacing(cocos2d::Size(0.03f, 0.03f))
+                            .setMargin(cocos2d::Size(0.02f, 0.02f))
+                            .setOffset(cocos2d::Vec2(-window.width / 2.0f, -window.height / 2.0f))
+                            .setSlideAnimation(TessivarNotificationBuilder::SlideFromOutside)
+                            .build(),
+                        false, false);
+}
+
+void MenuGalleryScene::openPopup()
+{
+    if (popup && popup->getStateId() != BioMenuPopupStateId::Hidden)
+        return;
+    popup.reset(BioMenuPopup::create(-1.0f, 0.7f));
+    popup->onCreate = [](BioMenuObject* panel) {
+        const float side = 0.7f * 0.9f * 0.5f * 1.41421356f * windowDiagonal();
+        if (cocos2d::Label* text = makeLabel("A popup. Release Space, Escape, a mouse or gamepad button to close it.",
+                                             1.4f)) {
+            text->setMaxLineWidth(side);
+            panel->node->addChild(text, 100);
+        }
+    };
+    popup->onClosed = [this](BioMenuPopup*, BioInputSource source) {
+        static const char* const devices[] = {"nothing", "the mouse", "the keyboard", "a gamepad", "a touch"};
+        showToast(std::string("Popup closed by ") + devices[static_cast<int>(source)]);
+    };
+    popup->show(this);
 }
 
 } // namespace showcase

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "menu/BioMenuScene.h"
+#include "menu/BioMenuPopup.h"
+#include "menu/BioNotificationManager.h"
 
 class BioMenuButton;
 
@@ -16,6 +21,10 @@ public:
     static MenuGalleryScene* create();
 
     MenuGalleryScene();
+    ~MenuGalleryScene() override;
+
+    void onEnter() override;
+    void onExit() override;
 
     // What the question was last answered: "", "yes" or "no".
     const char* getLastAnswer() const { return _lastAnswer; }
@@ -23,11 +32,17 @@ public:
     BioMenu* mainPage = nullptr;
     BioMenu* subPage = nullptr;
     BioMenu* questionPage = nullptr;
+    // Toasts play on the menu root while the scene is on screen.
+    std::unique_ptr<BioNotificationManager> notifications;
+    std::unique_ptr<BioMenuPopup> popup;
 
 private:
     void buildMainPage();
     void buildSubPage(BioMenuButton* opener);
     void buildQuestion(BioMenuButton* opener);
+    // Slides a toast in from below the window.
+    void showToast(const std::string& text);
+    void openPopup();
 
     const char* _lastAnswer = "";
 };
