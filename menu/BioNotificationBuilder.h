@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "Geometry.h"
 #include "menu/BioNotification.h"
