@@ -14,15 +14,11 @@ std::string toUpper(std::string text)
     return text;
 }
 
-namespace {
-
 float windowDiagonal()
 {
     cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
     return std::sqrt(win.width * win.width + win.height * win.height);
 }
-
-} // namespace
 
 cocos2d::Vec2 fractionToDiagonalUnits(const cocos2d::Vec2& fraction)
 {

@@ -14,6 +14,10 @@ class Director;
 // Letters a to z become A to Z; every other byte stays as it is.
 std::string toUpper(std::string text);
 
+// The length of the window's diagonal in points: the unit of every menu
+// size and position.
+float windowDiagonal();
+
 // A position given as fractions of the window, in window-diagonal units.
 cocos2d::Vec2 fractionToDiagonalUnits(const cocos2d::Vec2& fraction);
 // A size in points, in window-diagonal units.

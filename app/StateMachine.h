@@ -1,7 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <vector>
+
+#include "Log.h"
 
 // A small state machine for timed phases (pickups, menu scenes, popups, the
 // notification queue). The owner embeds it, files its states once, picks
@@ -105,15 +109,26 @@ public:
     // Switches to the state filed under id and passes straight through every
     // state that is finished the moment it is entered. Asking for the state
     // that is already current changes nothing (its time keeps running), and
-    // an id with no state is ignored.
+    // an id with no state is ignored. One call enters each state at most
+    // once: a ring of states that are all finished on entry stops (with a
+    // log line) in the last state entered instead of spinning for ever.
     void setState(StateId id)
     {
         auto found = stateMap.find(id);
         if (found == stateMap.end())
             return;
+        if (currentState && currentState->id == id)
+            return;
+        if (chainDepth == 0)
+            chainVisited.clear();
+        if (std::find(chainVisited.begin(), chainVisited.end(), id) != chainVisited.end()) {
+            cocos2d::log("StateMachine: state %d would be entered twice in one change; staying in state %d",
+                         static_cast<int>(id), currentState ? static_cast<int>(currentState->id) : -1);
+            return;
+        }
+        chainVisited.push_back(id);
+        ChainDepth depth(chainDepth);
         if (currentState) {
-            if (currentState->id == id)
-                return;
             State* leaving = currentState;
             leaving->onExit(*leaving);
             leaving->ownerMachine = nullptr;
@@ -152,6 +167,17 @@ public:
     Listener* stateListener = nullptr; // not owned
 
 private:
+    // Counts the setState calls in progress, also through exceptions.
+    struct ChainDepth {
+        explicit ChainDepth(int& depth) : value(depth) { ++value; }
+        ~ChainDepth() { --value; }
+        int& value;
+    };
+
+    // The states entered since the outermost setState call began.
+    std::vector<StateId> chainVisited;
+    int chainDepth = 0;
+
     // Callbacks may have switched states: always ask the state current now.
     void finishIfDone()
     {

@@ -130,6 +130,13 @@ void Sprite::setTexture(Texture2D* texture)
     safeRetain(texture);
     safeRelease(_texture);
     _texture = texture;
+    if (texture) {
+        // The old rectangle belongs to the old image: show the whole new one.
+        // A sprite that had no size yet (made empty) takes the image's.
+        _rect = Rect(Vec2::ZERO, texture->getContentSize());
+        if (_contentSize.equals(Size::ZERO))
+            Node::setContentSize(_rect.size);
+    }
     contentChanged();
 }
 

@@ -33,8 +33,10 @@ public:
     virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
     virtual bool initWithSpriteFrame(SpriteFrame* frame);
 
-    // Changing the texture keeps the content size; a texture rectangle
-    // (pixels, origin at the image's top left) resets it to its size.
+    // Changing the texture shows the whole new image and keeps the content
+    // size, unless that is zero (an empty sprite), which takes the image's
+    // size; a texture rectangle (pixels, origin at the image's top left)
+    // resets the content size to its size.
     virtual void setTexture(Texture2D* texture);
     void setTexture(const std::string& filename);
     Texture2D* getTexture() const { return _texture; }

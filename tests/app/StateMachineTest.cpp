@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -103,6 +104,39 @@ TEST(StateMachineTest, StatesFinishedOnEntryArePassedThroughWithinOneSetState)
     };
     EXPECT_EQ(rec.log, expected);
     EXPECT_EQ(machine.currentState->id, Phase::Hide);
+}
+
+TEST(StateMachineTest, ARingOfStatesFinishedOnEntryStopsAfterEnteringEachOnce)
+{
+    Recorder rec;
+    Machine machine;
+    machine.addState(rec.traced(Phase::Idle, Phase::Show, always));
+    machine.addState(rec.traced(Phase::Show, Phase::Hold, always));
+    machine.addState(rec.traced(Phase::Hold, Phase::Idle, always));
+
+    // Without the bound this would recurse until the stack runs out.
+    machine.setState(Phase::Idle);
+    std::vector<std::string> expected = {
+        "enter Idle", "finished? Idle 0.000000", "exit Idle",
+        "enter Show", "finished? Show 0.000000", "exit Show",
+        "enter Hold", "finished? Hold 0.000000",
+    };
+    EXPECT_EQ(rec.log, expected);
+    EXPECT_EQ(machine.currentState->id, Phase::Hold);
+    EXPECT_EQ(machine.currentState->ownerMachine, &machine);
+
+    // Each later call is bounded the same way: the update walks the ring
+    // once more, from Idle round to Hold.
+    rec.log.clear();
+    machine.update(0.1f);
+    EXPECT_EQ(machine.currentState->id, Phase::Hold);
+    EXPECT_EQ(std::count(rec.log.begin(), rec.log.end(), "enter Idle"), 1);
+    EXPECT_EQ(std::count(rec.log.begin(), rec.log.end(), "enter Show"), 1);
+    EXPECT_EQ(std::count(rec.log.begin(), rec.log.end(), "enter Hold"), 1);
+
+    // A fresh call starts a fresh count.
+    machine.setState(Phase::Show);
+    EXPECT_EQ(machine.currentState->id, Phase::Idle);
 }
 
 TEST(StateMachineTest, AskingForTheCurrentStateChangesNothing)

@@ -1,0 +1,88 @@
+#include "menu/MenuText.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Director.h"
+#include "Label.h"
+#include "app/NumberText.h"
+#include "app/ScreenUtils.h"
+#include "menu/TessivarStyle.h"
+
+namespace {
+
+const char* const menuFont = "Asap-Bold.ttf";
+
+// Moves [low, low + length] inside [0, limit]; a span as long as the
+// limit or longer is laid over it exactly, wherever it was.
+void keepInside(float& low, float& length, float limit)
+{
+    const float high = low + length;
+    if (length >= limit || (low <= 0.0f && high >= limit)) {
+        low = 0.0f;
+        length = limit;
+    } else if (low <= 0.0f) {
+        low = 0.0f;
+    } else if (high >= limit) {
+        low -= high - limit;
+    }
+}
+
+} // namespace
+
+cocos2d::Label* makeLabel(std::string text, float sizeFactor, cocos2d::TextHAlignment alignment,
+                          const cocos2d::Size& dimensions)
+{
+    const float fontSize = windowDiagonal() * 0.02f * sizeFactor;
+    const int outline = std::max(1, static_cast<int>(fontSize * 0.05f));
+    cocos2d::Label* label = cocos2d::Label::createWithTTF(text, menuFont, fontSize, dimensions, alignment,
+                                                          cocos2d::TextVAlignment::TOP);
+    if (!label)
+        return nullptr;
+    label->setTextColor(menuTextColor);
+    label->enableOutline(menuOutlineColor, outline);
+    label->setAdditionalKerning(static_cast<float>(outline));
+    if (alignment == cocos2d::TextHAlignment::LEFT)
+        label->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_LEFT);
+    else if (alignment == cocos2d::TextHAlignment::RIGHT)
+        label->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_RIGHT);
+    return label;
+}
+
+cocos2d::Vec2 polarOffset(float degrees, float radius)
+{
+    const float a = static_cast<float>(degrees * 3.141592653589793 / 180.0);
+    return cocos2d::Vec2(std::cos(a) * radius, std::sin(a) * radius);
+}
+
+std::string sizeText(const int& width, const int& height) { return toString(width) + " x " + toString(height); }
+
+std::string countText(int value) { return value > 9999 ? std::string("9999+") : toString(value); }
+
+void ringSlotOffsets(std::vector<cocos2d::Vec2>& out, int count, float baseAngle, float radius)
+{
+    struct Slot {
+        float angle;
+        float radiusFactor;
+    };
+    static const Slot slots[] = {{20.0f, 1.0f}, {60.0f, 1.0f}, {100.0f, 1.0f},
+                                 {60.0f, 0.3f}, {-20.0f, 0.7f}, {140.0f, 0.7f}};
+    const int places = std::min(count, static_cast<int>(sizeof(slots) / sizeof(slots[0])));
+    for (int i = 0; i < places; ++i)
+        out.push_back(polarOffset(baseAngle + slots[i].angle, radius * slots[i].radiusFactor));
+}
+
+cocos2d::Vec2 placeInWindow(const cocos2d::Vec2& anchor, const cocos2d::Size& size, const cocos2d::Size& margin,
+                            const cocos2d::Vec2& offset)
+{
+    const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
+    const cocos2d::Size m(margin.width * window.width, margin.height * window.height);
+    const cocos2d::Vec2 centre(anchor.x * window.width, anchor.y * window.height);
+    float x = centre.x - size.width / 2.0f - m.width;
+    float y = centre.y - size.height / 2.0f - m.height;
+    float w = size.width + 2.0f * m.width;
+    float h = size.height + 2.0f * m.height;
+    keepInside(x, w, window.width);
+    keepInside(y, h, window.height);
+    return cocos2d::Vec2(x + w / 2.0f, y + h / 2.0f) + offset;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Geometry.h"
+#include "Types.h"
+
+namespace cocos2d {
+class Label;
+}
+
+// Text and placement helpers every menu screen shares.
+
+// A menu text: the menu font in the menu colours, its size 0.02 of the
+// window diagonal times sizeFactor, outlined (and spaced) by a twentieth of
+// that, at least 1. LEFT and RIGHT anchor the label at the middle of its
+// left or right end, CENTER at its centre. A non-zero box wraps the text.
+// Autoreleased, no parent; null (unstyled) when the font can't be opened.
+cocos2d::Label* makeLabel(std::string text, float sizeFactor,
+                          cocos2d::TextHAlignment alignment = cocos2d::TextHAlignment::CENTER,
+                          const cocos2d::Size& dimensions = cocos2d::Size::ZERO);
+
+// The offset at an angle (degrees, counter-clockwise from +x) and radius:
+// how screens place items on rings and arcs.
+cocos2d::Vec2 polarOffset(float degrees, float radius);
+
+// "800 x 600": the text of a screen resolution.
+std::string sizeText(const int& width, const int& height);
+
+// A counted amount as the menus show it: "9999+" above 9999.
+std::string countText(int value);
+
+// Up to six places on a ring for the items of an options page, appended to
+// `out`: three on the full radius 40 degrees apart from baseAngle + 20,
+// one close to the centre, two at 0.7 of the radius on either side.
+void ringSlotOffsets(std::vector<cocos2d::Vec2>& out, int count, float baseAngle, float radius);
+
+// Where to put the centre of a box of `size` points whose centre should sit
+// at `anchor` (fractions of the window), kept inside the window with a
+// margin (fractions of the window) on each side: a box that would stick
+// out is pushed back in, one too large for the window is centred on it.
+// `offset` (points) is added last, to land in the host node's space.
+cocos2d::Vec2 placeInWindow(const cocos2d::Vec2& anchor, const cocos2d::Size& size, const cocos2d::Size& margin,
+                            const cocos2d::Vec2& offset);
