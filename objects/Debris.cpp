@@ -175,7 +175,8 @@ void Debris::update(float dt)
     }
     previousPosition = getPosition();
     previousRotation = getRotation();
-    bounce->update(dt);
+    if (bounce)
+        bounce->update(dt);
 }
 
 void Debris::interpolate(float alpha)
@@ -208,7 +209,8 @@ void Debris::onContact(b2Fixture*, int, int otherType, const cocos2d::Vec2& rela
     const BounceHit hit = bounceHitAt(std::fabs(local.x + r) / e, std::fabs(local.x - r) / e,
                                       std::fabs(local.y + r) / e, std::fabs(local.y - r) / e, false,
                                       relativeVelocity.length());
-    bounce->trigger(hit.scaleSign, hit.skewOn, hit.skewOnX, hit.skewSign, hit.intensity);
+    if (bounce)
+        bounce->trigger(hit.scaleSign, hit.skewOn, hit.skewOnX, hit.skewSign, hit.intensity);
 }
 
 void Debris::onSplit()
@@ -277,5 +279,6 @@ void Debris::onDestroy() { removeFromManager(this); }
 void Debris::onRemovedFromWorld()
 {
     destroyOwnBody(this, body);
+    bounce.reset(); // it holds the node
     GameObject::onRemovedFromWorld();
 }

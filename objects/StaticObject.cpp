@@ -75,6 +75,12 @@ void StaticObject::update(float dt)
         bounce->update(dt);
 }
 
+void StaticObject::onRemovedFromWorld()
+{
+    bounce.reset(); // it holds the node
+    PhysicsGameObject::onRemovedFromWorld();
+}
+
 void StaticObject::onContact(b2Fixture*, int, int, const cocos2d::Vec2& relativeVelocity, const cocos2d::Vec2& point)
 {
     if (!bounce)

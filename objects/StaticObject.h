@@ -31,6 +31,7 @@ public:
     void onContact(b2Fixture* ownFixture, int otherId, int otherType, const cocos2d::Vec2& relativeVelocity,
                    const cocos2d::Vec2& point) override;
     void update(float dt) override;
+    void onRemovedFromWorld() override;
 
     BounceEffect* getBounce() const { return bounce.get(); }
 

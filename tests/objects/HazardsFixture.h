@@ -10,8 +10,17 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <ftw.h>
+
 #include "ObjectsFixture.h"
 #include "gameplay/Scoreboard.h"
+#include "resources/Levels.h"
+#include "tools/arenapack/ArenaPacker.h"
+#include "world/Arena.h"
+#include "world/ArenaLoader.h"
 
 // Hears the manager's area reports as "entered 7", "inside 7", "left 7".
 class AreaLog : public GameObjectActionListener {
@@ -41,6 +50,13 @@ protected:
         objects()->removeActionListener(&areas);
         objects()->clear();
         specs.clear();
+        for (Arena* arena : arenas)
+            arena->release();
+        arenas.clear();
+        if (!archiveDir.empty())
+            nftw(
+                archiveDir.c_str(), [](const char* path, const struct stat*, int, FTW*) { return std::remove(path); },
+                8, FTW_DEPTH | FTW_PHYS);
         ObjectsFixture::TearDown();
     }
 
@@ -68,8 +84,41 @@ protected:
         return dynamic_cast<T*>(objects()->getObject(id));
     }
 
+    // The document packed with the game's packer into a temporary folder
+    // and read back through the game's loader; held until the test ends.
+    Arena* loadArena(const std::string& document)
+    {
+        if (archiveDir.empty()) {
+            char pattern[] = "/tmp/hazards-test-XXXXXX";
+            if (!mkdtemp(pattern))
+                return nullptr;
+            archiveDir = pattern;
+            cocos2d::FileUtils::getInstance()->addSearchPath(archiveDir);
+            ArenaLoader::registerObjectParsers();
+        }
+        const std::string file = "arena" + std::to_string(levels.size()) + ".bin";
+        std::string error;
+        EXPECT_TRUE(arenapack::packArena(document, nullptr, archiveDir + "/" + file, error)) << error;
+        levels.emplace_back(file, "Test arena", Gfx("thumb.webp"), 0, 0, 0, 0);
+        Arena* arena = ArenaLoader::load(&levels.back());
+        arena->retain();
+        arenas.push_back(arena);
+        EXPECT_FALSE(arena->failed()) << arena->getFailureReason();
+        return arena;
+    }
+    // The first object of an arena made of these entries.
+    template <class T>
+    T* loadEntry(const std::string& entry)
+    {
+        Arena* arena = loadArena("{\"objects\": [" + entry + "]}");
+        return arena && !arena->specs.empty() ? dynamic_cast<T*>(arena->specs.front()) : nullptr;
+    }
+
     int score(const char* category) const { return gameDirector->getScoreboard()->getScore(category); }
 
     AreaLog areas;
+    std::string archiveDir;
+    std::deque<Level> levels;
+    std::vector<Arena*> arenas;
     std::deque<std::unique_ptr<GameObject::Spec>> specs;
 };
