@@ -9,32 +9,6 @@
 
 using cocos2d::Vec2;
 
-namespace {
-
-// Stands in for the drone kind: it notes what the trap handed it.
-class ProbeDrone : public PhysicsGameObject {
-public:
-    using Spec = DroneSpec;
-    ProbeDrone(GameDirector* director, const Spec& spec)
-        : PhysicsGameObject(director, ObjectType::DRONE,
-                            ObjectTrait::SWITCHABLE | ObjectTrait::COLLIDABLE | ObjectTrait::DESTROYABLE, spec),
-          enabled(spec.enabled), bornEnabled(spec.enabled), activationDelay(spec.activationDelay)
-    {
-        if (auto* chain = dynamic_cast<const DroneControllerSpec*>(spec.controllerSpec))
-            for (const DroneBehaviourSpec* behaviour : chain->behaviours)
-                if (auto* limiter = dynamic_cast<const LifeDurationLimiterSpec*>(behaviour))
-                    lifeLimits.push_back(limiter->duration);
-    }
-    bool isEnabled() override { return enabled; }
-    void setEnabled(bool on) override { enabled = on; }
-
-    bool enabled;
-    bool bornEnabled;
-    float activationDelay;
-    std::vector<float> lifeLimits;
-};
-
-} // namespace
 
 class BubbleTrapTest : public HazardsFixture {
 protected:
