@@ -46,6 +46,22 @@ cocos2d::SpriteExt* makeDebrisLayer(cocos2d::Node* parent, const Gfx& image, flo
 
 } // namespace
 
+std::vector<cocos2d::Vec2> ringSplitOffsets(int count, float radius)
+{
+    std::vector<cocos2d::Vec2> offsets;
+    forEachPointOnCircle(count, radius / 2.0f, randomHalfTurn(),
+                         [&](const cocos2d::Vec2& p, float, int, int) { offsets.push_back(p); });
+    return offsets;
+}
+
+std::vector<cocos2d::Vec2> centredSplitOffsets(int count, float radius)
+{
+    std::vector<cocos2d::Vec2> offsets{cocos2d::Vec2::ZERO};
+    forEachPointOnCircle(count - 1, 2.0f * radius / 3.0f, randomHalfTurn(),
+                         [&](const cocos2d::Vec2& p, float, int, int) { offsets.push_back(p); });
+    return offsets;
+}
+
 float Debris::estimatedPieceRadius(const Spec& spec)
 {
     return spec.splitWithCentre ? spec.radius / 3.0f : spec.radius / 2.0f;
@@ -243,19 +259,11 @@ void Debris::onSplit()
 
     Scoreboard* scoreboard = director->getScoreboard();
     if (canSplit(spec)) {
-        std::vector<cocos2d::Vec2> points;
-        float pieceRadius;
-        const float start = randomHalfTurn();
-        if (spec.splitWithCentre) {
-            points.push_back(centre);
-            forEachPointOnCircle(spec.splitCount - 1, 2.0f * spec.radius / 3.0f, start,
-                                 [&](const cocos2d::Vec2& p, float, int, int) { points.push_back(centre + p); });
-            pieceRadius = spec.radius / 3.0f * 0.95f;
-        } else {
-            forEachPointOnCircle(spec.splitCount, spec.radius / 2.0f, start,
-                                 [&](const cocos2d::Vec2& p, float, int, int) { points.push_back(centre + p); });
-            pieceRadius = spec.radius / 2.0f * 0.7071f;
-        }
+        std::vector<cocos2d::Vec2> points = spec.splitWithCentre ? centredSplitOffsets(spec.splitCount, spec.radius)
+                                                                 : ringSplitOffsets(spec.splitCount, spec.radius);
+        for (cocos2d::Vec2& p : points)
+            p += centre;
+        const float pieceRadius = spec.splitWithCentre ? spec.radius / 3.0f * 0.95f : spec.radius / 2.0f * 0.7071f;
         const float k = std::sqrt(pieceRadius) / static_cast<float>(M_PI) * 10000.0f;
         const float f = pieceRadius / spec.radius * 0.5f;
         for (const cocos2d::Vec2& p : points) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "effects/BounceEffect.h"
 #include "world/GameObject.h"
@@ -55,3 +56,9 @@ private:
     cocos2d::Vec2 previousPosition;
     float previousRotation = 0.0f;
 };
+
+// Where the pieces of a split go, around the centre: `count` on a ring of
+// half the radius from a random angle; or, with a centre piece, the centre
+// and `count` - 1 on a ring of two thirds of the radius.
+std::vector<cocos2d::Vec2> ringSplitOffsets(int count, float radius);
+std::vector<cocos2d::Vec2> centredSplitOffsets(int count, float radius);
