@@ -221,3 +221,29 @@ TEST_F(BlocksDebrisTest, SpikyDebrisHurtsPlainDebrisHurtsOnlyDrones)
         EXPECT_EQ(debris->getContactDamage(c.otherType), c.damage) << c.spiky << " " << c.otherType;
     }
 }
+
+TEST_F(BlocksDebrisTest, LooseBlocksWobbleOnceAtATimeAndShowingADisabledBlockLeavesItFaint)
+{
+    auto* loose = loadEntry<StaticObjectSpec>(
+        R"({"type": "STATIC", "x": 0, "y": 0, "shape": "hex", "radius": 5, "isDynamic": true})");
+    auto* block = object<StaticObject>(loose->create(gameDirector.get()));
+    ASSERT_NE(block->getBounce(), nullptr);
+    block->onContact(nullptr, 0, ObjectType::DRONE, Vec2(6, 0), Vec2(-5, 0));
+    EXPECT_TRUE(block->getBounce()->isBouncing());
+    play(30);
+    const float left = block->getBounce()->getRemaining();
+    block->onContact(nullptr, 0, ObjectType::DRONE, Vec2(6, 0), Vec2(-5, 0));
+    EXPECT_FLOAT_EQ(block->getBounce()->getRemaining(), left); // not extended
+
+    auto* hidden = loadEntry<StaticObjectSpec>(
+        R"({"type": "STATIC", "x": 30, "y": 0, "shape": "hex", "radius": 5, "isDynamic": false, "isEnabled": false,
+            "isVisible": false})");
+    const int id = hidden->create(gameDirector.get());
+    auto* faint = object<StaticObject>(id);
+    EXPECT_TRUE(faint->isHidden());
+    EXPECT_FALSE(faint->isVisible());
+    ASSERT_TRUE(objects()->setObjectVisible(id, true));
+    play(30);
+    EXPECT_FALSE(faint->isHidden());
+    EXPECT_EQ(faint->getSprite()->getOpacity(), 75);
+}

@@ -7,7 +7,9 @@
 #include <box2d/box2d.h>
 
 #include "HazardsFixture.h"
+#include "objects/Player.h"
 #include "objects/Sensor.h"
+#include "objects/SpecialAbilitySets.h"
 #include "objects/SpecialZone.h"
 
 using cocos2d::Vec2;
@@ -272,4 +274,34 @@ TEST_F(SensorZoneTest, TheWakeTimerRefillsWhileTheZoneIsEmpty)
     EXPECT_EQ(zone->getWakeTimer(), 0.0f);
     EXPECT_LT(zone->getHealth(), 10.0f);
     EXPECT_NE(zone->getDrainEffectId(), 0);
+}
+
+TEST_F(SensorZoneTest, ASlowMicrobeDrainsFasterAndEarnsMore)
+{
+    // Health 6 at 1.5 times the rate: 4 s of presence.
+    auto* zone = makeZone(zoneSpec(6.0f, 10.0f, 0.0f, 30));
+    std::unique_ptr<Player::Spec> spec(makeSpecialAbilitySpecs(2));
+    spec->position = Vec2(0, 0);
+    const int id = spec->create(gameDirector.get());
+    gameDirector->setPlayer(static_cast<unsigned int>(id));
+    auto* player = object<Player>(id);
+    ASSERT_NE(player, nullptr);
+    ASSERT_FLOAT_EQ(player->infectionRate, 1.5f);
+    auto hold = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            player->getBody()->SetTransform(b2Vec2(0, 0), 0.0f);
+            player->getBody()->SetLinearVelocity(b2Vec2(0, 0));
+            play(1);
+        }
+    };
+    hold(2 + 60 * 3);
+    EXPECT_NEAR(zone->getHealth(), 1.5f, 0.05f);
+    // 15 points a second, paid in tens.
+    EXPECT_EQ(score(ScoreCategory::SPECIAL_ZONE_BONUS), 40);
+    // (each payout drops its fraction)
+    EXPECT_NEAR(score(ScoreCategory::SPECIAL_ZONE_BONUS) + zone->getPendingPoints(), 45.0f, 1.5f);
+    hold(61);
+    EXPECT_FALSE(zone->isEnabled());
+    EXPECT_EQ(score(ScoreCategory::SPECIAL_ZONE_FINISH), 30);
+    objects()->clear();
 }
