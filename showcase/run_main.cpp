@@ -4,7 +4,8 @@
 // from keys of this tool's own (the virtual display has no gamepad):
 //   F5 plug the pad in, F6 pull it out, I J K L its left stick, U its A button.
 // Esc pauses (Enter resumes, Q leaves); at the end R restarts, Q leaves.
-// TESSIVAR_KIND picks the microbe (0 normal, 1 fast, 2 slow).
+// TESSIVAR_KIND picks the microbe (0 normal, 1 fast, 2 slow), TESSIVAR_ARENA
+// the arena file (default sample.bin).
 
 #include <cstdlib>
 #include <set>
@@ -91,7 +92,9 @@ cocos2d::Scene* makeVeil(TessivarScene* run, bool ended)
 
 void startRun()
 {
-    static Level sample("sample.bin", "Sample", Gfx("thumb.webp"), 0, 0, 0, 0);
+    // TESSIVAR_ARENA names another packed arena ("hazards.bin").
+    const char* file = std::getenv("TESSIVAR_ARENA");
+    static Level sample(file && *file ? file : "sample.bin", "Sample", Gfx("thumb.webp"), 0, 0, 0, 0);
     Arena* arena = ArenaLoader::load(&sample);
     if (!arena || arena->failed()) {
         cocos2d::log("the sample arena did not load: %s", arena ? arena->getFailureReason().c_str() : "");
