@@ -125,6 +125,13 @@ void BurstingImpulseBoostController::attach(GameObject* object)
         burstController->setStoredPoint(object->getPosition());
 }
 
+bool BurstingImpulseBoostController::activate()
+{
+    if (isReady() && !attached.empty())
+        burstController->setStoredPoint((*attached.begin())->getPosition());
+    return BurstActionController::activate();
+}
+
 void BurstingImpulseBoostController::update(GameObject* object, float dt)
 {
     BurstActionController::update(object, dt);

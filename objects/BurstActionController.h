@@ -66,6 +66,9 @@ public:
     // The burst no longer follows the body: it stays at a point, for now
     // where the object stands.
     void attach(GameObject* object) override;
+    // The burst starts where the microbe is now (not where it was last
+    // used), so its sound and its first push come from there.
+    bool activate() override;
     // First step of the phase: the burst moves to where the microbe is,
     // gets its ring, and the microbe is kicked with a flare.
     void apply(GameObject* object, float progress) override;

@@ -533,7 +533,15 @@ TEST_F(AbilitiesTest, ShockingLeavesTheShockwaveWhereTheMicrobeStartedAndKicksIt
     StunCounter* counter = makeCounter({-12, 0});
     b2Body* body = player->getBody();
     const Vec2 start = player->getPosition();
+    // Left where it was last used, 200 away: the new use starts at the
+    // microbe, sound at full volume (level 3 of 4).
+    boost->getBurstController()->setStoredPoint(start + Vec2(200, 0));
     ASSERT_TRUE(boost->activate());
+    EXPECT_EQ(boost->getBurstController()->getCenter(), start);
+    ASSERT_EQ(sounds("shockwave.mp3"), 1);
+    for (const auto& sound : played())
+        if (sound.first == "shockwave.mp3")
+            EXPECT_FLOAT_EQ(sound.second, 0.75f);
     player->update(GameDirector::kStep); // the first step of the phase
     EXPECT_NEAR(speedAlongHeading(body), 1300.0f / body->GetMass(), 1e-2f);
     EXPECT_EQ(sounds("impulse_boost.mp3"), 1);
