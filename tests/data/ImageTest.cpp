@@ -1,7 +1,7 @@
 // Checks on the built images: every picture the game names is there, decodes,
 // is neither blank nor oversized, no two files are copies of each other, the
-// tiled backgrounds wrap around without a visible seam, and drawings keep
-// inside their pictures.
+// tiled backgrounds wrap around without a visible seam, drawings keep inside
+// their pictures, and selection glows wear the menus' own colours.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -341,6 +341,31 @@ TEST_F(ImageTest, EdgeCheckSeesAFaintCutAndPassesAClearBorder) {
     SurfacePtr inside = disc(0), cut = disc(2);
     for (const EdgeStrip& edge : edgeStrips(inside.get())) EXPECT_EQ(edge.maxAlpha, 0) << edge.side;
     for (const EdgeStrip& edge : edgeStrips(cut.get())) EXPECT_EQ(edge.maxAlpha, edge.edge == kRight ? 1 : 0) << edge.side;
+}
+
+TEST_F(ImageTest, SelectionHighlightsGlowInTheMenusPink) {
+    // The menus are plum with a bright pink for what is selected; a
+    // selection glow of another hue looks borrowed from another game.
+    const char* const highlights[] = {"btn_plus_selected", "btn_minus_selected", "btn_back_selected",
+                                      "check_on_selected", "check_off_selected", "menu_button_highlight"};
+    for (const char* name : highlights) {
+        SCOPED_TRACE(name);
+        SurfacePtr s = loadRgba(kGfxDir / (std::string(name) + ".webp"));
+        ASSERT_TRUE(s) << IMG_GetError();
+        // The colour of the glow and the rim: what is neither white nor pale
+        // ground, weighted by how visible it is.
+        double r = 0, g = 0, b = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                const int lightest = std::max({p[0], p[1], p[2]}), darkest = std::min({p[0], p[1], p[2]});
+                const double weight = p[3] / 255.0 * (lightest - darkest);   // saturation times opacity
+                r += weight * p[0], g += weight * p[1], b += weight * p[2];
+            }
+        ASSERT_GT(r + g + b, 0.0) << "no coloured pixel";
+        EXPECT_GT(r, 1.2 * b) << "mean colour " << r / (r + g + b) << " : " << g / (r + g + b) << " : " << b / (r + g + b);
+        EXPECT_GT(r, 1.2 * g) << "mean colour " << r / (r + g + b) << " : " << g / (r + g + b) << " : " << b / (r + g + b);
+    }
 }
 
 TEST_F(ImageTest, SeamCheckTellsAPeriodicPatternFromAStep) {
