@@ -237,6 +237,7 @@ TEST_F(ScoreRecordsTest, ASpecialFileInPlaceOfARecordIsMovedAsideWithoutBlocking
             return ScoreRecords::get(key) == 0 && ScoreRecords::submitIfHigher(700, key);
         }));
         // The record starts afresh in a file of its own; what stood there is kept.
+        ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(recordFile(key))));
         EXPECT_EQ(readFile(recordFile(key)), stored("10 700"));
         std::vector<std::string> kept = namesStartingWith(name + ".damaged-");
         ASSERT_EQ(kept.size(), 1u);
