@@ -127,21 +127,6 @@ long temporaryOwner(const std::string& name)
     return std::strtol(digits, nullptr, 10);
 }
 
-// Removes the temporaries of writers that are gone. One whose process still
-// runs (another instance of the game, or a recycled pid) is left alone.
-void removeStaleTemporaries(const std::string& dir)
-{
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        return;
-    while (dirent* entry = ::readdir(d)) {
-        std::string name = entry->d_name;
-        long pid = temporaryOwner(name);
-        if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            ::unlink((dir + name).c_str());
-    }
-    ::closedir(d);
-}
 
 // Reads the whole of a regular file into data (a string or a byte vector).
 template <typename Buffer>
@@ -409,6 +394,23 @@ std::string FileUtils::getWritablePath() const
     if (_cleanedDirectories.insert(dir).second)
         removeStaleTemporaries(dir);
     return dir;
+}
+
+// One whose process still runs (another instance of the game, or a
+// recycled pid) is left alone.
+void FileUtils::removeStaleTemporaries(const std::string& directory) const
+{
+    std::string dir = withSlash(directory);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    while (dirent* entry = ::readdir(d)) {
+        std::string name = entry->d_name;
+        long pid = temporaryOwner(name);
+        if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            ::unlink((dir + name).c_str());
+    }
+    ::closedir(d);
 }
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& data) const

@@ -67,6 +67,10 @@ public:
     // writers left in it are cleaned up; ends with '/'.
     std::string getWritablePath() const;
 
+    // Removes the "<name>.tmp.<pid>" files that writers killed before their
+    // rename left in a directory (those of live processes stay).
+    void removeStaleTemporaries(const std::string& directory) const;
+
     // Replaces the file at fullPath with data as a whole: written beside it
     // as "<path>.tmp.<pid>", synced, renamed over it, then the directory
     // synced. A crash leaves the old file or the new one, never a torn one

@@ -123,6 +123,9 @@ void UserDefault::load()
 {
     if (_path.empty())
         return;
+    // Each launch opens the store once: the leftovers of a writer killed in
+    // an earlier one go now.
+    FileUtils::getInstance()->removeStaleTemporaries(_path.substr(0, _path.rfind('/') + 1));
     std::string text;
     std::map<std::string, std::string> values;
     switch (FileUtils::getInstance()->readRegularFile(_path, text)) {
