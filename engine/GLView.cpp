@@ -95,6 +95,10 @@ bool GLViewImpl::initWithRect(const std::string& title, const Rect& rect, float 
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // The GL driver stays loaded while video is up, so closing one window
+    // and opening the next (a display change) doesn't reload it.
+    if (!videoWasUp && rendererWantsOpenGL())
+        SDL_GL_LoadLibrary(nullptr);
     int width = int(std::lround(rect.size.width));
     int height = int(std::lround(rect.size.height));
     Uint32 flags = SDL_WINDOW_SHOWN;

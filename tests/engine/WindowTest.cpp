@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Director.h"
 #include "GLView.h"
 #include "Ref.h"
 
@@ -43,9 +44,11 @@ TEST(WindowTest, TheWindowIsMadeForItsOpenGLRendererAndNeverRecreated)
     }
 
     SDL_DelEventWatch(countHidden, &hidden);
+    // The window stays on as the director's, as the game's does: closing the
+    // last OpenGL window would unload the GL driver with what it keeps.
+    cocos2d::Director::getInstance()->setOpenGLView(view);
     view->release();
     cocos2d::AutoreleasePool::getCurrentPool()->clear();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace
