@@ -156,7 +156,8 @@ void ensureLoaded(bool force, std::string key)
         found = records.emplace(key, std::move(record)).first;
     }
     ScoreRecord& record = *found->second;
-    if (!record.loaded || force)
+    // A file that could not be read is tried again at the next look.
+    if (!record.loaded || force || record.unreadable)
         record.load();
 }
 

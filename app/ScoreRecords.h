@@ -39,7 +39,8 @@ struct ScoreRecord {
 namespace ScoreRecords {
 
 // Finds the record of the key (creating it at 0 when absent) and reads its
-// file when it has not been read yet, or always when force is set.
+// file when it has not been read yet (or could not be), or always when force
+// is set.
 void ensureLoaded(bool force, std::string key);
 // The best score kept for the key, 0 when it has no record. Reads no file.
 int32_t get(std::string key);

@@ -202,6 +202,7 @@ TEST_F(ScoreRecordsTest, ARecordThatCannotBeReadIsNeverWrittenOver)
         ScoreRecords::ensureLoaded(false, key);
     }
     EXPECT_EQ(readFile(recordFile(key)), stored("10 2200")) << "the stored best was replaced";
+    EXPECT_EQ(ScoreRecords::get(key), 0); // unknown for now
 
     // A lower score later in the run: the file is read again first, so the
     // stored best holds and nothing is written.
@@ -222,6 +223,9 @@ TEST_F(ScoreRecordsTest, ARecordThatCannotBeReadIsNeverWrittenOver)
     }
     EXPECT_EQ(ScoreRecords::get(locked), 100);
     EXPECT_EQ(readFile(recordFile(locked)), stored("10 2200"));
+    // The menus' next look reads it once it can be read.
+    ScoreRecords::ensureLoaded(false, locked);
+    EXPECT_EQ(ScoreRecords::get(locked), 2200);
 }
 
 TEST_F(ScoreRecordsTest, ASpecialFileInPlaceOfARecordIsMovedAsideWithoutBlocking)
