@@ -27,12 +27,14 @@ Ref* Ref::autorelease()
 }
 
 namespace {
+// The stack and its base pool are never destroyed: objects still waiting in
+// a pool when the program ends stay reachable (the leak checker runs after
+// the static destructors), and a release during another static's destructor
+// still finds its pool.
 std::vector<AutoreleasePool*>& poolStack()
 {
-    static std::vector<AutoreleasePool*> stack;
-    if (stack.empty())
-        stack.push_back(new AutoreleasePool());
-    return stack;
+    static std::vector<AutoreleasePool*>* const stack = new std::vector<AutoreleasePool*>{new AutoreleasePool()};
+    return *stack;
 }
 } // namespace
 
