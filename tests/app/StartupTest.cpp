@@ -47,7 +47,6 @@ protected:
             "SDL_VIDEODRIVER=offscreen",
             "SDL_AUDIODRIVER=dummy",
             "TESSIVAR_MESSAGEBOX_STDERR=1",
-            "ASAN_OPTIONS=detect_leaks=0",
         };
         // The case's own variables win over ours, ours over the inherited.
         auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
