@@ -22,7 +22,7 @@ const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 char s_reportDir[PATH_MAX];
 
-// Roomy: the handler runs on it, sanitizer frames included.
+// Roomy: the handler and the unwinder of its backtrace run on it.
 alignas(16) char s_alternateStack[256 * 1024];
 
 // The handler talks to the kernel directly: the C library's wrappers are
