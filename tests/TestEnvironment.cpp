@@ -99,9 +99,14 @@ extern "C" int dlclose(void*)
     return 0;
 }
 
+// intercept_tls_get_addr=0: the leak checker's record of the dynamic TLS of
+// loaded libraries can misread a block's start (it guesses the C library's
+// layout from the block's page offset) and its own thread then crashes at
+// exit, "Tracer caught signal 11", in a test that passed. Our code keeps no
+// dynamic TLS; static TLS and the stacks are still scanned.
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=1";
+    return "detect_leaks=1:intercept_tls_get_addr=0";
 }
 
 extern "C" const char* __lsan_default_options()
