@@ -86,6 +86,9 @@ public:
     // first (listeners may come and go meanwhile: see forEachListener).
     template <class... Params, class... Args>
     void notifyActionListeners(void (GameObjectActionListener::*member)(int, Params...), Args&&... args);
+    // Calls fn on every listener, walked as notifyActionListeners walks them.
+    template <class Fn>
+    void forEachActionListener(Fn&& fn);
 
     // ---- hooks ----
     virtual float getRadius();
@@ -111,6 +114,10 @@ public:
     virtual void setHidden(bool hidden);
     virtual void onContact(b2Fixture* ownFixture, int otherId, int otherType,
                            const cocos2d::Vec2& relativeVelocity, const cocos2d::Vec2& point);
+    // Whether onContact reads its relativeVelocity and point; see
+    // GameObjectActionListener::wantsContactPoint. Kinds whose hook only
+    // looks at the partner answer false.
+    virtual bool wantsContactPoint() const;
     virtual void reset();
 
     // The object-level half of each event, in the order the manager keeps.
@@ -162,7 +169,9 @@ public:
 
 // The object behind a body: the body's user data is a node whose engine
 // user object is the game object (the object itself for physics objects,
-// the owner for the links of a chain). Null when there is none.
+// the owner for the links of a chain). Null when there is none. Cheap
+// enough for every contact of every step: whether a user object is a game
+// object is looked up once per kind of user object, then remembered.
 GameObject* gameObjectOfBody(b2Body* body);
 
 // Places `node` between `previousPosition`/`previousRotation` (alpha 1) and
@@ -196,4 +205,11 @@ void GameObject::notifyActionListeners(void (GameObjectActionListener::*member)(
         return;
     forEachListener(*actionListeners,
                     [&](GameObjectActionListener* listener) { (listener->*member)(static_cast<int>(id), args...); });
+}
+
+template <class Fn>
+void GameObject::forEachActionListener(Fn&& fn)
+{
+    if (actionListeners)
+        forEachListener(*actionListeners, fn);
 }
