@@ -184,6 +184,70 @@ TEST_F(ContactReportTest, ASensorOverlapHasAPointAndAVelocity)
     EXPECT_TRUE(std::isfinite(probe(zone)->lastVelocity.x) && std::isfinite(probe(zone)->lastVelocity.y));
 }
 
+TEST_F(ContactReportTest, APairThatStopsTouchingAndTouchesAgainIsReportedAgainOnce)
+{
+    const int floor = fileFloor(ObjectTrait::COLLIDABLE);
+    const int ball = fileBall(ObjectTrait::COLLIDABLE);
+    const int other = fileBall(ObjectTrait::COLLIDABLE, {0.0f});
+    probe(other)->getBody()->SetTransform(b2Vec2(20.0f, 1.0f), 0.0f);
+    settle();
+    ASSERT_EQ(manager()->getContactCount(), 2u);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Lifted clear: the step ends the contact, later updates say nothing.
+        probe(ball)->getBody()->SetTransform(b2Vec2(0.0f, 40.0f), 0.0f);
+        step();
+        EXPECT_EQ(manager()->getContactCount(), 1u);
+        const int before = probe(ball)->contacts;
+        step(2);
+        EXPECT_EQ(probe(ball)->contacts, before);
+        // Put back: one report per update again, as one pair.
+        probe(ball)->getBody()->SetTransform(b2Vec2(0.0f, 1.0f), 0.0f);
+        probe(ball)->getBody()->SetLinearVelocity(b2Vec2(2.0f, 0.0f));
+        step();
+        EXPECT_EQ(manager()->getContactCount(), 2u);
+        step(3);
+        EXPECT_EQ(probe(ball)->contacts, before + 3);
+    }
+    // The other pair went on being reported throughout.
+    EXPECT_EQ(probe(other)->contacts, probe(floor)->contacts - probe(ball)->contacts);
+}
+
+TEST_F(ContactReportTest, TheContactPointIsWorkedOutOnlyForThoseWhoWantIt)
+{
+    const int floor = fileFloor(ObjectTrait::COLLIDABLE);
+    const int ball = fileBall(ObjectTrait::COLLIDABLE);
+    probe(floor)->spec.wantsPoint = false;
+    probe(ball)->spec.wantsPoint = false;
+    managerListener.wantsPoint = false;
+    settle();
+    // Nobody wants it: everyone is handed zero vectors.
+    step();
+    EXPECT_EQ(managerListener.lastPoint, cocos2d::Vec2::ZERO);
+    EXPECT_EQ(managerListener.lastVelocity, cocos2d::Vec2::ZERO);
+    EXPECT_EQ(probe(ball)->lastVelocity, cocos2d::Vec2::ZERO);
+
+    // The ball's own listener wants it: from there on in each report, the
+    // point where the ball rests on the floor and each side's velocity.
+    probe(ball)->addActionListener(&objectListener);
+    step();
+    EXPECT_NEAR(objectListener.lastPoint.y, 0.5f, 0.05f);
+    EXPECT_NEAR(objectListener.lastVelocity.x, 2.0f, 0.05f);
+    EXPECT_NEAR(probe(ball)->lastPoint.y, 0.5f, 0.05f);
+    EXPECT_NEAR(probe(ball)->lastVelocity.x, 2.0f, 0.05f);
+    probe(ball)->removeActionListener(&objectListener);
+
+    // The floor's hook wants it; so does the listener of the manager, which
+    // hears before every hook.
+    probe(floor)->spec.wantsPoint = true;
+    probe(floor)->lastPoint = cocos2d::Vec2::ZERO;
+    step();
+    EXPECT_NEAR(probe(floor)->lastPoint.y, 0.5f, 0.05f);
+    managerListener.wantsPoint = true;
+    step();
+    EXPECT_NEAR(managerListener.lastPoint.y, 0.5f, 0.05f);
+}
+
 TEST(ObjectManagerTeardown, TheWorldStopsCallingAManagerThatHasGone)
 {
     b2World world(b2Vec2(0.0f, 0.0f));

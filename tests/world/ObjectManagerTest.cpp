@@ -157,6 +157,70 @@ TEST_F(ObjectManagerTest, RemovalsDuringTheUpdateWaitForItsEnd)
     EXPECT_EQ(log.back(), "P" + std::to_string(target) + ":gone");
 }
 
+// Files another object from its constructor, so the other one is filed
+// first although its id is larger.
+class NestingProbe : public ProbeObject {
+public:
+    using Spec = ProbeObject::Spec;
+    NestingProbe(GameDirector* director, const Spec& spec) : ProbeObject(director, spec)
+    {
+        inner = director->getObjectManager()->createObject<ProbeObject>(spec);
+    }
+    int inner = 0;
+};
+
+TEST_F(ObjectManagerTest, WalksGoByIdWhileTheyFileAndRemoveObjects)
+{
+    std::vector<int> visits;
+    ProbeObject::Spec spec = probeSpec(0);
+    spec.onUpdate = [&](ProbeObject& self) { visits.push_back(static_cast<int>(self.getId())); };
+    const int a = manager()->createObject<ProbeObject>(spec);
+    const int b = manager()->createObject<ProbeObject>(spec);
+    const int c = manager()->createObject<ProbeObject>(spec);
+    const int d = manager()->createObject<ProbeObject>(spec);
+    auto ids = [&] {
+        std::vector<int> out;
+        manager()->forEachObject([&](GameObject* object) { out.push_back(static_cast<int>(object->getId())); });
+        return out;
+    };
+
+    // During the update removals wait, so every object is still visited;
+    // those filed meanwhile follow in id order, a nested pair included.
+    int outer = 0, inner = 0;
+    probe(b)->spec.onUpdate = [&](ProbeObject& self) {
+        visits.push_back(static_cast<int>(self.getId()));
+        if (outer)
+            return;
+        manager()->removeObject(a);
+        manager()->removeObject(d);
+        outer = manager()->createObject<NestingProbe>(spec);
+        inner = static_cast<NestingProbe*>(manager()->getObject(outer))->inner;
+    };
+    manager()->update(GameDirector::kStep);
+    ASSERT_EQ(inner, outer + 1);
+    EXPECT_EQ(visits, (std::vector<int>{a, b, c, d, outer, inner}));
+    EXPECT_EQ(ids(), (std::vector<int>{b, c, outer, inner}));
+
+    // Outside the update removals act at once: a removed object is not
+    // visited any more, the one being visited may go, new ones come last.
+    int late = 0;
+    visits.clear();
+    manager()->forEachObject([&](GameObject* object) {
+        visits.push_back(static_cast<int>(object->getId()));
+        if (static_cast<int>(object->getId()) == c) {
+            manager()->removeObject(outer);
+            manager()->removeObject(c);
+            late = manager()->createObject<ProbeObject>(probeSpec(0));
+        }
+    });
+    EXPECT_EQ(visits, (std::vector<int>{b, c, inner, late}));
+    EXPECT_EQ(ids(), (std::vector<int>{b, inner, late}));
+    EXPECT_EQ(manager()->getObjects().size(), 3u);
+
+    manager()->clear();
+    EXPECT_TRUE(ids().empty());
+}
+
 TEST_F(ObjectManagerTest, ClearRemovesSilentlyAndKeepsListeners)
 {
     const int a = file(ObjectTrait::DESTROYABLE);
