@@ -12,10 +12,10 @@ namespace cocos2d {
 
 namespace {
 
-// How many batches back a draw may look for its texture, and how many drawn
-// boxes it may test on the way.
-constexpr size_t kLookBack = 32;
-constexpr int kOverlapBudget = 512;
+// How many batches back a draw may look for its texture, and the side of
+// the cells overlaps are tracked in (points).
+constexpr size_t kLookBack = 64;
+constexpr float kCellSize = 16.0f;
 // Frames without a smooth draw before a texture goes back to nearest.
 constexpr long long kSettleFrames = 60;
 
@@ -99,19 +99,16 @@ bool Renderer::usesTexture(SDL_Texture* texture) const
 
 void Renderer::updateDestination()
 {
-    if (!_targets.empty()) {
-        _targetHeight = float(_targets.back().height);
-        _unitScale = true;
-        return;
-    }
-    int w = 0, h = 0;
+    const Size size = getTargetSize();
+    _targetHeight = size.height;
     float sx = 1.0f, sy = 1.0f;
-    if (_renderer) {
-        SDL_GetRendererOutputSize(_renderer, &w, &h);
+    if (_targets.empty() && _renderer)
         SDL_RenderGetScale(_renderer, &sx, &sy);
-    }
     _unitScale = sx == 1.0f && sy == 1.0f;
-    _targetHeight = sy > 0.0f ? float(h) / sy : float(h);
+    // Batches never span a target switch, so the cells start empty.
+    _columns = std::max(1, int(std::ceil(size.width / kCellSize)));
+    _rows = std::max(1, int(std::ceil(size.height / kCellSize)));
+    _cells.assign(size_t(_columns) * size_t(_rows), 0u);
 }
 
 bool Renderer::applyBlend(SDL_Texture* texture, const BlendFunc& blend)
@@ -137,42 +134,52 @@ void Renderer::flush()
         }
         batch.vertices.clear();
         batch.indices.clear();
-        batch.draws.clear();
     }
+    if (_batchCount > 0)
+        std::fill(_cells.begin(), _cells.end(), 0u);
     _batchCount = 0;
 }
 
 Renderer::Batch& Renderer::batchFor(SDL_Texture* texture, const BlendFunc& blend, const Box& box)
 {
-    // Newest first: the draw may go back past batches it does not overlap.
-    // Proving that is bounded; past the bounds it starts a batch of its own.
-    int budget = kOverlapBudget;
-    const size_t oldest = _batchCount > kLookBack ? _batchCount - kLookBack : 0;
-    for (size_t i = _batchCount; i-- > oldest;) {
-        Batch& batch = _batches[i];
-        if (batch.texture == texture && batch.blend == blend)
-            return batch;
-        if (!batch.bounds.overlaps(box))
-            continue;
-        budget -= int(batch.draws.size());
-        if (budget < 0)
-            break;
-        bool covered = false;
-        for (const Box& drawn : batch.draws)
-            if (drawn.overlaps(box)) {
-                covered = true;
-                break;
-            }
-        if (covered)
-            break;
+    // The cells under the draw; parts off the target count as its edge
+    // cells, which only ever keeps more order than needed.
+    auto cell = [](float v, int count) {
+        const float q = v / kCellSize;
+        if (!(q >= 0.0f)) // before the first cell, or not a number
+            return 0;
+        return q >= float(count) ? count - 1 : int(q);
+    };
+    const int c0 = cell(box.x0, _columns), c1 = std::max(c0, cell(std::ceil(box.x1) - 0.5f, _columns));
+    const int r0 = cell(box.y0, _rows), r1 = std::max(r0, cell(std::ceil(box.y1) - 0.5f, _rows));
+    uint32_t latest = 0;
+    for (int r = r0; r <= r1; ++r) {
+        const uint32_t* row = &_cells[size_t(r) * size_t(_columns)];
+        for (int c = c0; c <= c1; ++c)
+            latest = std::max(latest, row[c]);
     }
-    if (_batchCount == _batches.size())
-        _batches.emplace_back();
-    Batch& batch = _batches[_batchCount++];
-    batch.texture = texture;
-    batch.blend = blend;
-    batch.bounds = box;
-    return batch;
+    // The newest batch of this texture and blend at or after that one.
+    size_t chosen = _batchCount;
+    const size_t oldest =
+        std::max<size_t>(latest > 0 ? latest - 1 : 0, _batchCount > kLookBack ? _batchCount - kLookBack : 0);
+    for (size_t i = _batchCount; i-- > oldest;)
+        if (_batches[i].texture == texture && _batches[i].blend == blend) {
+            chosen = i;
+            break;
+        }
+    if (chosen == _batchCount) {
+        if (_batchCount == _batches.size())
+            _batches.emplace_back();
+        Batch& fresh = _batches[_batchCount++];
+        fresh.texture = texture;
+        fresh.blend = blend;
+    }
+    for (int r = r0; r <= r1; ++r) {
+        uint32_t* row = &_cells[size_t(r) * size_t(_columns)];
+        for (int c = c0; c <= c1; ++c)
+            row[c] = uint32_t(chosen + 1);
+    }
+    return _batches[chosen];
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
@@ -206,9 +213,6 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
         box.y1 = std::max(box.y1, y);
     }
     Batch& batch = batchFor(sdlTexture, blend, box);
-    batch.bounds = Box{std::min(batch.bounds.x0, box.x0), std::min(batch.bounds.y0, box.y0),
-                       std::max(batch.bounds.x1, box.x1), std::max(batch.bounds.y1, box.y1)};
-    batch.draws.push_back(box);
 
     const int base = int(batch.vertices.size());
     for (int i = 0; i < vertexCount; ++i) {

@@ -96,16 +96,13 @@ private:
         SDL_Texture* texture;
         int width, height;
     };
-    // Screen-space bounds of a draw, in target pixels.
+    // Screen-space bounds of a draw, in target points.
     struct Box {
         float x0, y0, x1, y1;
-        bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
     };
     struct Batch {
         SDL_Texture* texture = nullptr;
         BlendFunc blend;
-        Box bounds;
-        std::vector<Box> draws;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
     };
@@ -128,6 +125,11 @@ private:
     // buffers from frame to frame.
     std::vector<Batch> _batches;
     size_t _batchCount = 0;
+    // The target cut into square cells; each holds 1 + the index of the
+    // latest batch drawn over it (0: none yet). A draw can join no batch
+    // older than the latest one under its cells.
+    std::vector<uint32_t> _cells;
+    int _columns = 0, _rows = 0;
     float _targetHeight = 0.0f;
     bool _unitScale = true;
 };
