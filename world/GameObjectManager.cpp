@@ -298,7 +298,7 @@ void GameObjectManager::BeginContact(b2Contact* contact)
         return;
     const size_t at = contacts.find(a, b);
     if (at == TouchingPairs::npos) {
-        contacts.insert(a, b, contact);
+        reportThrough(contacts.insert(a, b, contact), contact);
         return;
     }
     TouchingPairs::Pair& pair = contacts[at];
@@ -307,7 +307,17 @@ void GameObjectManager::BeginContact(b2Contact* contact)
         pair.ended = false;
         --endedPairs;
     }
+    reportThrough(pair, contact);
+}
+
+void GameObjectManager::reportThrough(TouchingPairs::Pair& pair, b2Contact* contact)
+{
     pair.contact = contact;
+    pair.fixtureA = contact->GetFixtureA();
+    pair.fixtureB = contact->GetFixtureB();
+    pair.firstIsA = pair.fixtureA->GetBody() == pair.first;
+    pair.objectA = BodyObjectMemo();
+    pair.objectB = BodyObjectMemo();
 }
 
 void GameObjectManager::EndContact(b2Contact* contact)
@@ -323,7 +333,7 @@ void GameObjectManager::EndContact(b2Contact* contact)
         return;
     // One fixture pair of several may end: the pair goes when none touches.
     if (b2Contact* other = otherTouchingContact(a, b, contact)) {
-        pair.contact = other;
+        reportThrough(pair, other);
         return;
     }
     if (updating) {
@@ -338,9 +348,19 @@ void GameObjectManager::processContacts()
 {
     // Reports only mark pairs ended (a hook destroying a body), so the
     // positions hold during the walk.
+    // A few pairs ahead, the lines a report reads are asked for early:
+    // the bodies' user data and the objects they led to last time.
+    constexpr size_t kAhead = 4;
     for (size_t i = 0; i < contacts.size(); ++i) {
+        if (i + kAhead < contacts.size()) {
+            const TouchingPairs::Pair& ahead = contacts[i + kAhead];
+            __builtin_prefetch(&ahead.first->GetUserData());
+            __builtin_prefetch(&ahead.second->GetUserData());
+            __builtin_prefetch(ahead.objectA.object);
+            __builtin_prefetch(ahead.objectB.object);
+        }
         if (!contacts[i].ended)
-            dispatchContact(contacts[i].contact);
+            dispatchContact(contacts[i]);
     }
     dropEndedPairs();
 }
@@ -358,16 +378,18 @@ void GameObjectManager::dropEndedPairs()
     endedPairs = 0;
 }
 
-void GameObjectManager::dispatchContact(b2Contact* contact)
+void GameObjectManager::dispatchContact(TouchingPairs::Pair& pair)
 {
-    b2Fixture* fixtureA = contact->GetFixtureA();
-    b2Fixture* fixtureB = contact->GetFixtureB();
-    GameObject* objectA = gameObjectOfBody(fixtureA->GetBody());
-    GameObject* objectB = gameObjectOfBody(fixtureB->GetBody());
+    // The hooks may mark pairs ended but add or move none: the entry holds
+    // until they are called, and is not looked at after that.
+    b2Fixture* fixtureA = pair.fixtureA;
+    b2Fixture* fixtureB = pair.fixtureB;
+    GameObject* objectA = gameObjectOfBody(pair.firstIsA ? pair.first : pair.second, pair.objectA);
+    GameObject* objectB = gameObjectOfBody(pair.firstIsA ? pair.second : pair.first, pair.objectB);
     if (!objectA || !objectB)
         return;
 
-    ContactPoint at(contact);
+    ContactPoint at(pair.contact);
     // The manager's listeners, the object's own, then its hook; each is
     // handed the point once it wants it.
     auto report = [this, &at](GameObject* self, b2Fixture* ownFixture, GameObject* other,

@@ -94,7 +94,9 @@ private:
     void runQueuedRemovals();
     void processContacts();
     void dropEndedPairs();
-    void dispatchContact(b2Contact* contact);
+    // The pair is reported through `contact` from now on.
+    static void reportThrough(TouchingPairs::Pair& pair, b2Contact* contact);
+    void dispatchContact(TouchingPairs::Pair& pair);
 
     GameDirector* director;
     GameWorldLayer* worldLayer; // retained

@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/GameObject.h"
+
 class b2Body;
 class b2Contact;
+class b2Fixture;
 
 // The body pairs whose contacts the object manager reports, kept flat: the
 // entries lie side by side in one vector, walked by position, and an
 // open-addressed table finds a pair's entry from its two bodies. Erasing
 // moves the last entry into the gap, so positions (and the walking order)
-// change only by erasing. Nothing here knows Box2D beyond the pointers.
+// change only by erasing. Nothing here looks into Box2D's objects.
 class TouchingPairs {
 public:
     struct Pair {
@@ -23,6 +26,14 @@ public:
         // The contact ended while the manager updated: not reported any
         // more, erased when the update is done with the pairs.
         bool ended = false;
+        // Kept by the object manager for its reports: the contact's
+        // fixtures A and B (firstIsA: A's body is `first`) and what the two
+        // bodies led to when last looked up.
+        bool firstIsA = true;
+        b2Fixture* fixtureA = nullptr;
+        b2Fixture* fixtureB = nullptr;
+        BodyObjectMemo objectA;
+        BodyObjectMemo objectB;
     };
 
     static constexpr size_t npos = static_cast<size_t>(-1);
