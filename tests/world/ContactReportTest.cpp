@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "ProbeKinds.h"
 #include "WorldFixture.h"
@@ -246,6 +247,62 @@ TEST_F(ContactReportTest, TheContactPointIsWorkedOutOnlyForThoseWhoWantIt)
     managerListener.wantsPoint = true;
     step();
     EXPECT_NEAR(managerListener.lastPoint.y, 0.5f, 0.05f);
+}
+
+TEST_F(ContactReportTest, ALinksReportsFollowItsChainNodeToWhoeverOwnsItNow)
+{
+    const int floor = fileFloor(ObjectTrait::COLLIDABLE);
+    ProbeObject::Spec spec = probeSpec(ObjectTrait::COLLIDABLE, &log, cocos2d::Vec2(30.0f, 30.0f));
+    giveCircle(spec, 0.5f);
+    const int first = manager()->createObject<ProbeObject>(spec);
+    spec.position.x = -30.0f;
+    const int second = manager()->createObject<ProbeObject>(spec);
+    // A link resting on the floor, its user data a chain node owned by `first`.
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(0.0f, 1.0f);
+    b2Body* link = world->CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    link->CreateFixture(&circle, 1.0f);
+    cocos2d::Node* chain = cocos2d::Node::create();
+    chain->retain();
+    chain->setUserObject(probe(first));
+    link->GetUserData().pointer = reinterpret_cast<uintptr_t>(chain);
+    settle();
+
+    struct Case {
+        const char* name;
+        cocos2d::Ref* owner;
+        int heard; // 0: nobody
+    };
+    cocos2d::Node* plain = cocos2d::Node::create();
+    const Case cases[] = {
+        {"first owner", probe(first), first},
+        {"handed over", probe(second), second},
+        {"owned by no game object", plain, 0},
+        {"back to the first", probe(first), first},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chain->setUserObject(c.owner);
+        log.clear();
+        step();
+        EventLog hooks;
+        std::copy_if(log.begin(), log.end(), std::back_inserter(hooks),
+                     [](const std::string& line) { return line[0] == 'P'; });
+        std::sort(hooks.begin(), hooks.end());
+        EventLog expected;
+        if (c.heard) {
+            expected = {"P" + std::to_string(c.heard) + ":onContact " + std::to_string(floor),
+                        "P" + std::to_string(floor) + ":onContact " + std::to_string(c.heard)};
+            std::sort(expected.begin(), expected.end());
+        }
+        EXPECT_EQ(hooks, expected);
+    }
+    chain->setUserObject(nullptr);
+    link->GetUserData().pointer = 0;
+    chain->release();
 }
 
 TEST(ObjectManagerTeardown, TheWorldStopsCallingAManagerThatHasGone)
