@@ -179,7 +179,6 @@ public:
         return director->getFrameSteps();
     }
     int touching() const { return BareScene::countTouching(*world); }
-    size_t reportedPairs() const { return director->getObjectManager()->getContactCount(); }
 
     long stepsTaken = 0;
 
@@ -210,14 +209,18 @@ double minimum(const std::vector<double>& values) { return *std::min_element(val
 
 void run(int count, bool readsPoint, int repeats)
 {
-    // Enough frames per block that a block takes some tens of milliseconds.
-    const int frames = std::max(10, 120000 / count);
+    // Short blocks, many repeats: the two blocks of a repeat run close
+    // together, so whatever else the machine does hits both alike.
+    const int frames = std::max(5, 30000 / count);
     BareScene bare(count);
     ObjectScene objects(count, readsPoint);
     // The bare world takes as many steps as the director did, so both
     // piles stay alike.
     for (int i = 0; i < kSettleFrames; ++i)
         bare.frame(objects.frame());
+    // One untimed block each, so the first timed one starts warm too.
+    timeFrames(bare, frames);
+    timeFrames(objects, frames);
     std::vector<double> bareTimes, objectTimes, ratios;
     for (int r = 0; r < repeats; ++r) {
         // Alternate which goes first, so drift on the machine hits both.
@@ -247,7 +250,7 @@ void run(int count, bool readsPoint, int repeats)
 
 int main(int argc, char** argv)
 {
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
     std::printf("Objects + physics vs a bare b2World, CPU microseconds per step (%d repeats)\n", repeats);
     std::printf("%6s %5s %9s %9s %10s %10s %10s %10s %7s %7s\n", "bodies", "point", "touch", "touch", "bare",
                 "bare", "objects", "objects", "ratio", "ratio");
