@@ -337,7 +337,9 @@ void Director::setOpenGLView(GLView* view)
     Texture2D::setSDLRenderer(sdl);
     _winSize = _view->getFrameSize();
     // The scene is laid out in points of the design size; a zoomed window
-    // scales them to its pixels.
+    // scales them to its pixels. (A plain scale, not a logical size: SDL
+    // then leaves pointer positions in window pixels, which the input
+    // translation maps to points itself.)
     int pixelsWide = 0, pixelsHigh = 0;
     SDL_GetRendererOutputSize(sdl, &pixelsWide, &pixelsHigh);
     if (_winSize.width > 0 && _winSize.height > 0 && pixelsWide > 0 && pixelsHigh > 0)

@@ -77,8 +77,8 @@ public:
     // The same, saved as a PNG file.
     bool savePNG(const std::string& path);
 
-    // Size in points of what is drawn into now (window or target); the
-    // window's render scale maps points to its pixels.
+    // Size in points of what is drawn into now (window or target); a
+    // zoomed window's render scale maps points to its pixels.
     Size getTargetSize() const;
 
     // Triangles drawn since the last reset (for tests and the stats line).

@@ -159,3 +159,35 @@ TEST_F(FrameDrawingTest, CrossFadeBlendsBothScenesOnTheWindow)
     EXPECT_EQ(director()->getRunningScene(), second);
     EXPECT_TRUE(colorNear(pixelAt(80, 60), Color4B(0, 0, 200, 255)));
 }
+
+TEST_F(FrameDrawingTest, AZoomedWindowShowsTheSceneScaledToItsPixels)
+{
+    GLView* zoomed = GLViewImpl::createWithRect("zoomed", Rect(0, 0, 160, 120), 2.0f);
+    ASSERT_NE(zoomed, nullptr);
+    director()->setOpenGLView(zoomed);
+    const Color4B red(255, 0, 0, 255);
+    Scene* scene = Scene::create();
+    addSprite(scene, solid(red), 40, 30); // 32..48 across, 22..38 up
+    runScene(scene);
+    // Read back in points, as on any window.
+    EXPECT_TRUE(colorNear(pixelAt(40, 30), red));
+    EXPECT_TRUE(colorNear(pixelAt(50, 30), Color4B(0, 0, 0, 255)));
+
+    // The window's own pixels: twice as many each way.
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(director()->getRenderer()->readPixels(rgba, w, h));
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 240);
+    auto windowPixel = [&](int x, int yUp) {
+        const uint8_t* p = &rgba[(size_t(h - 1 - yUp) * w + x) * 4];
+        return Color4B(p[0], p[1], p[2], 255);
+    };
+    EXPECT_TRUE(colorNear(windowPixel(66, 46), red));
+    EXPECT_TRUE(colorNear(windowPixel(94, 74), red));
+    EXPECT_TRUE(colorNear(windowPixel(100, 60), Color4B(0, 0, 0, 255)));
+
+    // A plain window again for the tests that follow.
+    director()->purge();
+    director()->setOpenGLView(GLViewImpl::createWithRect("engine test", Rect(0, 0, 160, 120)));
+}
