@@ -1,4 +1,5 @@
-// Draw cost of many sprites of one texture, rotated and tinted: the engine
+// Draw cost of many sprites of one texture, rotated and tinted (and once
+// upright at 1:1, where the engine's sampling choice shows): the engine
 // against a bare SDL_RenderGeometry loop drawing the same quads through the
 // same renderer, both ending each frame with a pixel read-back so the GPU
 // work counts. Headless, or under X when DISPLAY is set.
@@ -45,14 +46,14 @@ struct Placement {
     uint8_t opacity;
 };
 
-std::vector<Placement> placements(int count)
+std::vector<Placement> placements(int count, bool turned)
 {
     std::srand(7);
     std::vector<Placement> out(static_cast<size_t>(count));
     for (Placement& p : out) {
         p.x = float(std::rand() % kWidth);
         p.y = float(std::rand() % kHeight);
-        p.rotation = float(std::rand() % 360);
+        p.rotation = turned ? float(std::rand() % 360) : 0.0f;
         p.tint = Color3B(uint8_t(std::rand()), uint8_t(std::rand()), uint8_t(std::rand()));
         p.opacity = uint8_t(128 + std::rand() % 128);
     }
@@ -140,8 +141,15 @@ int main()
     texture->retain();
 
     const int repeatCount = bench::repeats(7);
-    for (int count : {200, 2000, 10000}) {
-        std::vector<Placement> list = placements(count);
+    // Turned sprites; then upright ones on whole pixels, which the engine
+    // samples nearest while the bare loop keeps linear sampling.
+    const struct {
+        int count;
+        bool turned;
+    } cases[] = {{200, true}, {2000, true}, {10000, true}, {2000, false}};
+    for (const auto& c : cases) {
+        const int count = c.count;
+        std::vector<Placement> list = placements(count, c.turned);
         Bare bare(sdl, list);
         director->runWithScene(engineScene(list, texture));
         const int frames = count >= 10000 ? 20 : 60;
@@ -165,7 +173,8 @@ int main()
         }
         char extra[64];
         std::snprintf(extra, sizeof extra, "draw calls %d", director->getRenderer()->getDrawCalls());
-        bench::report("draw " + std::to_string(count) + " sprites", "ms/frame", bareMs, engineMs, extra);
+        bench::report("draw " + std::to_string(count) + (c.turned ? " sprites" : " upright 1:1"), "ms/frame", bareMs,
+                      engineMs, extra);
         director->purge();
     }
     texture->release();

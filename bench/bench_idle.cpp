@@ -5,7 +5,10 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -17,6 +20,22 @@
 
 using namespace cocos2d;
 
+// Counts the program's own allocations (the GL driver's mallocs are not
+// seen): an idle frame should make none.
+namespace {
+std::atomic<long> s_allocations{0};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    ++s_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
@@ -26,14 +45,18 @@ constexpr int kWarmFrames = 20, kFrames = 120;
 class IdleScene : public Scene {
 public:
     double cpuPerFrame = 0.0;
+    double allocationsPerFrame = 0.0;
 
     void update(float) override
     {
         ++_frames;
-        if (_frames == kWarmFrames)
+        if (_frames == kWarmFrames) {
             _start = bench::cpuSeconds();
+            _allocations = s_allocations;
+        }
         if (_frames == kWarmFrames + kFrames) {
             cpuPerFrame = (bench::cpuSeconds() - _start) / kFrames;
+            allocationsPerFrame = double(s_allocations - _allocations) / kFrames;
             Director::getInstance()->end();
         }
     }
@@ -41,6 +64,7 @@ public:
 private:
     int _frames = 0;
     double _start = 0.0;
+    long _allocations = 0;
 };
 
 class IdleApp : public Application {
@@ -62,14 +86,18 @@ public:
     void applicationWillEnterForeground() override {}
 };
 
+double s_engineAllocations = 0.0;
+
 double engineRun()
 {
     IdleApp app;
     app.setAnimationInterval(1.0f / 60.0f);
     app.run();
     double cpu = app.scene ? app.scene->cpuPerFrame : 0.0;
-    if (app.scene)
+    if (app.scene) {
+        s_engineAllocations = app.scene->allocationsPerFrame;
         app.scene->release();
+    }
     return cpu;
 }
 
@@ -124,6 +152,7 @@ int main()
     }
     bench::report("idle frame CPU", "ms", bare, engine);
     const auto b = bench::summarise(bare), e = bench::summarise(engine);
-    std::printf("share of a core at 60 fps: bare %.1f %%, engine %.1f %% (median)\n", b.median * 6.0, e.median * 6.0);
+    std::printf("share of a core at 60 fps: bare %.1f %%, engine %.1f %% (median); engine allocations per frame %.2f\n",
+                b.median * 6.0, e.median * 6.0, s_engineAllocations);
     return 0;
 }
