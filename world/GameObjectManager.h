@@ -108,7 +108,8 @@ private:
     std::map<std::string, GameObjectController*> namedControllers; // one reference each
     std::set<GameObject*> removalQueue;
     // The pairs being reported: a pair is reported while any fixture
-    // contact between its bodies touches, through the latest that began.
+    // contact between its bodies touches, through the latest that began
+    // (once that one ends, through another that still touches).
     TouchingPairs contacts;
     size_t endedPairs = 0; // entries of contacts marked ended
     bool updating = false;

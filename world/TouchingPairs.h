@@ -21,7 +21,7 @@ public:
         b2Body* first = nullptr; // the lower address of the two
         b2Body* second = nullptr;
         // A fixture contact between the two that touches: the one that
-        // began last.
+        // began last, or another once that one has ended.
         b2Contact* contact = nullptr;
         // The contact ended while the manager updated: not reported any
         // more, erased when the update is done with the pairs.
