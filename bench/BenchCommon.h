@@ -7,14 +7,40 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "Director.h"
 #include "GLView.h"
+
+namespace bench {
+
+// The program's own allocations so far (operator new; the GL driver's
+// mallocs are not seen). Each benchmark is one source file, so the
+// replacement below is defined once per program.
+inline std::atomic<long>& allocationCounter()
+{
+    static std::atomic<long> count{0};
+    return count;
+}
+inline long allocations() { return allocationCounter().load(); }
+
+} // namespace bench
+
+void* operator new(std::size_t size)
+{
+    ++bench::allocationCounter();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace bench {
 

@@ -158,21 +158,25 @@ int main()
             bare.frame();
         }
         std::vector<double> bareMs, engineMs;
+        double allocationsPerFrame = 0.0;
         for (int r = 0; r < repeatCount; ++r) {
             double t0 = bench::wallSeconds();
             for (int i = 0; i < frames; ++i)
                 bare.frame();
             double t1 = bench::wallSeconds();
+            const long allocated = bench::allocations();
             for (int i = 0; i < frames; ++i) {
                 director->mainLoop(1.0f / 60.0f);
                 bench::readBackPixel(sdl);
             }
             double t2 = bench::wallSeconds();
+            allocationsPerFrame = double(bench::allocations() - allocated) / frames;
             bareMs.push_back((t1 - t0) * 1000.0 / frames);
             engineMs.push_back((t2 - t1) * 1000.0 / frames);
         }
-        char extra[64];
-        std::snprintf(extra, sizeof extra, "draw calls %d", director->getRenderer()->getDrawCalls());
+        char extra[96];
+        std::snprintf(extra, sizeof extra, "draw calls %d, allocations/frame %.1f",
+                      director->getRenderer()->getDrawCalls(), allocationsPerFrame);
         bench::report("draw " + std::to_string(count) + (c.turned ? " sprites" : " upright 1:1"), "ms/frame", bareMs,
                       engineMs, extra);
         director->purge();

@@ -5,10 +5,7 @@
 
 #include <SDL.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <vector>
 
@@ -19,22 +16,6 @@
 #include "Scene.h"
 
 using namespace cocos2d;
-
-// Counts the program's own allocations (the GL driver's mallocs are not
-// seen): an idle frame should make none.
-namespace {
-std::atomic<long> s_allocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    ++s_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -52,11 +33,11 @@ public:
         ++_frames;
         if (_frames == kWarmFrames) {
             _start = bench::cpuSeconds();
-            _allocations = s_allocations;
+            _allocations = bench::allocations();
         }
         if (_frames == kWarmFrames + kFrames) {
             cpuPerFrame = (bench::cpuSeconds() - _start) / kFrames;
-            allocationsPerFrame = double(s_allocations - _allocations) / kFrames;
+            allocationsPerFrame = double(bench::allocations() - _allocations) / kFrames;
             Director::getInstance()->end();
         }
     }
