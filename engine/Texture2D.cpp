@@ -13,6 +13,8 @@ namespace cocos2d {
 
 namespace {
 SDL_Renderer* s_renderer = nullptr;
+// A 1x1 texture of s_renderer, only ever uploaded to (see applyScaleMode).
+SDL_Texture* s_scratch = nullptr;
 
 std::unordered_set<Texture2D*>& liveTextures()
 {
@@ -75,6 +77,7 @@ void Texture2D::setSDLRenderer(SDL_Renderer* renderer)
     // Textures of the old renderer die with it.
     for (Texture2D* texture : liveTextures())
         texture->_texture = nullptr;
+    s_scratch = nullptr;
     s_renderer = renderer;
 }
 
@@ -176,8 +179,19 @@ Texture2D* Texture2D::createWithFile(const std::string& fullPath)
 void Texture2D::applyScaleMode(bool nearest)
 {
     _sampledNearest = nearest;
-    if (_texture)
-        SDL_SetTextureScaleMode(_texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (!_texture)
+        return;
+    SDL_SetTextureScaleMode(_texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    // SDL's OpenGL renderers bind this texture to change its sampling yet
+    // keep taking the texture of their last draw as bound, so the next draw
+    // of that one would sample this one. An upload makes them forget what
+    // is bound: one texel into a texture that is never drawn.
+    if (!s_scratch && s_renderer)
+        s_scratch = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (s_scratch) {
+        const Uint32 texel = 0;
+        SDL_UpdateTexture(s_scratch, nullptr, &texel, 4);
+    }
 }
 
 void Texture2D::setTexParameters(const TexParams& params)

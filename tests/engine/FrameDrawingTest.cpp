@@ -191,3 +191,29 @@ TEST_F(FrameDrawingTest, AZoomedWindowShowsTheSceneScaledToItsPixels)
     director()->purge();
     director()->setOpenGLView(GLViewImpl::createWithRect("engine test", Rect(0, 0, 160, 120)));
 }
+
+TEST_F(FrameDrawingTest, ASamplingChangeMidFrameLeavesOtherImagesDrawnWithTheirOwnTexture)
+{
+    const Color4B red(255, 0, 0, 255);
+    Texture2D* board = checkerboard();
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 80, 255)), -2);
+    Sprite* turning = addSprite(scene, board, 120, 60);
+    Sprite* plain = addSprite(scene, solid(red), 40, 60);
+    // The checkerboard first, upright (nearest), the red image last.
+    runScene(scene);
+    advance(1);
+    ASSERT_TRUE(sampledNearest(board));
+
+    // Now the red image draws first and the checkerboard turns: its
+    // sampling changes while the red image's draw is waiting.
+    plain->setLocalZOrder(-1);
+    turning->setRotation(30.0f);
+    advance(1);
+    EXPECT_FALSE(sampledNearest(board));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(director()->getRenderer()->readPixels(rgba, w, h)); // the window, as shown
+    const uint8_t* p = &rgba[(size_t(h - 1 - 60) * w + 40) * 4];
+    EXPECT_TRUE(colorNear(Color4B(p[0], p[1], p[2], 255), red));
+}
