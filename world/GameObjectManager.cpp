@@ -154,9 +154,17 @@ void GameObjectManager::closeHoles()
     holes = 0;
 }
 
-void GameObjectManager::addActionListener(GameObjectActionListener* listener) { actionListeners.insert(listener); }
+void GameObjectManager::addActionListener(GameObjectActionListener* listener)
+{
+    if (actionListeners.insert(listener).second)
+        ++listenerChanges;
+}
 
-void GameObjectManager::removeActionListener(GameObjectActionListener* listener) { actionListeners.erase(listener); }
+void GameObjectManager::removeActionListener(GameObjectActionListener* listener)
+{
+    if (actionListeners.erase(listener) != 0)
+        ++listenerChanges;
+}
 
 // ---- commands ----
 
@@ -401,7 +409,7 @@ void GameObjectManager::dispatchContact(TouchingPairs::Pair& pair)
             at.prepare(listener->wantsContactPoint());
             listener->onCollision(id, otherId, otherType, velocity, at.point);
         };
-        forEachListener(actionListeners, hear);
+        forEachManagerListener(hear);
         self->forEachActionListener(hear);
         at.prepare(self->wantsContactPoint());
         self->onContact(ownFixture, otherId, otherType, velocity, at.point);

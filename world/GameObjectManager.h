@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -114,12 +116,29 @@ private:
     size_t endedPairs = 0; // entries of contacts marked ended
     bool updating = false;
     std::set<GameObjectActionListener*> actionListeners;
+    uint64_t listenerChanges = 0; // counts adds and removes that changed actionListeners
+
+    // forEachListener over actionListeners; it looks its place up again
+    // only when a call has added or removed listeners.
+    template <class Fn>
+    void forEachManagerListener(Fn&& fn);
 };
+
+template <class Fn>
+void GameObjectManager::forEachManagerListener(Fn&& fn)
+{
+    for (auto it = actionListeners.begin(); it != actionListeners.end();) {
+        GameObjectActionListener* listener = *it;
+        const uint64_t changes = listenerChanges;
+        fn(listener);
+        it = changes == listenerChanges ? std::next(it) : actionListeners.upper_bound(listener);
+    }
+}
 
 template <class... Params, class... Args>
 void GameObjectManager::notifyActionListeners(void (GameObjectActionListener::*member)(Params...), Args&&... args)
 {
-    forEachListener(actionListeners, [&](GameObjectActionListener* listener) { (listener->*member)(args...); });
+    forEachManagerListener([&](GameObjectActionListener* listener) { (listener->*member)(args...); });
 }
 
 template <class T>

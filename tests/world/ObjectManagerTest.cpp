@@ -221,6 +221,45 @@ TEST_F(ObjectManagerTest, WalksGoByIdWhileTheyFileAndRemoveObjects)
     EXPECT_TRUE(ids().empty());
 }
 
+TEST_F(ObjectManagerTest, ManagerListenersMayComeAndGoWhileTheyHear)
+{
+    // Listeners side by side, so their address order is their index order.
+    struct Acting : RecordingListener {
+        using RecordingListener::RecordingListener;
+        std::function<void()> onHearing;
+        void onSplit(int id) override
+        {
+            RecordingListener::onSplit(id);
+            if (onHearing)
+                onHearing();
+        }
+    };
+    std::vector<Acting> listeners;
+    listeners.reserve(5);
+    for (const char* name : {"L0", "L1", "L2", "L3", "L4"})
+        listeners.emplace_back(name, log);
+    for (int i = 0; i < 4; ++i)
+        manager()->addActionListener(&listeners[i]);
+    manager()->removeActionListener(&managerListener);
+    // L1 leaves, sends L3 away and brings L4 in, behind the walk.
+    listeners[1].onHearing = [&] {
+        manager()->removeActionListener(&listeners[1]);
+        manager()->removeActionListener(&listeners[3]);
+        manager()->addActionListener(&listeners[4]);
+        manager()->addActionListener(&listeners[0]); // there already
+    };
+    const int id = file(ObjectTrait::SPLITTABLE);
+    log.clear();
+    ASSERT_TRUE(manager()->splitObject(id));
+    const std::string split = ":split " + std::to_string(id);
+    EXPECT_EQ(log, (EventLog{"L0" + split, "L1" + split, "L2" + split, "L4" + split, "P" + std::to_string(id) + ":onSplit"}));
+    log.clear();
+    manager()->splitObject(id);
+    EXPECT_EQ(log, (EventLog{"L0" + split, "L2" + split, "L4" + split, "P" + std::to_string(id) + ":onSplit"}));
+    for (Acting& listener : listeners)
+        manager()->removeActionListener(&listener);
+}
+
 TEST_F(ObjectManagerTest, ClearRemovesSilentlyAndKeepsListeners)
 {
     const int a = file(ObjectTrait::DESTROYABLE);
