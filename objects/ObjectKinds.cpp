@@ -2,7 +2,11 @@
 
 #include "objects/ArenaObject.h"
 #include "objects/BacteriaKinds.h"
+#include "objects/Drone.h"
+#include "objects/DroneBehaviours.h"
+#include "objects/DroneController.h"
 #include "objects/GravitonController.h"
+#include "objects/SpawnPoint.h"
 #include "world/GameObjectManager.h"
 
 void registerObjectKinds()
@@ -13,4 +17,8 @@ void registerObjectKinds()
     registerObjectKind<BacteriaNormal>();
     registerObjectKind<BacteriaFast>();
     registerObjectKind<BacteriaSlow>();
+    registerObjectKind<Drone>();
+    registerControllerKind<DroneController>();
+    registerDroneBehaviours();
+    registerSpawnPointKind();
 }

@@ -113,5 +113,18 @@ public:
     BehaviourDistanceActivatorSpec(float activationDistance, float holdTime);
 };
 
+// Makes the drone pulse through its last three seconds and then destroys
+// it, `duration` seconds after it joined its controller. With
+// keepWhenSkipped false a drone whose chain is cut short before the limiter
+// still dies once its time is up.
+class LifeDurationLimiterSpec : public DroneBehaviourSpec {
+public:
+    float duration = 0.0f;
+    bool keepWhenSkipped = false;
+
+    LifeDurationLimiterSpec() = default;
+    LifeDurationLimiterSpec(float duration, bool keepWhenSkipped);
+};
+
 // Behaviour kinds: (Spec) -> a new behaviour. Each kind registers itself.
 using BehaviourMakers = SpecRegistry<DroneBehaviourSpec, DroneBehaviour*>;

@@ -87,6 +87,22 @@ BurstBehaviourSpec* DroneControllerSpec::addAvoidableBurst(float avoidanceTime)
     return append(new BurstBehaviourSpec(2.0f, 30.0f, 120.0f, avoidanceTime, 0.2f, true));
 }
 
+LifeDurationLimiterSpec* DroneControllerSpec::addLifeLimit(float seconds)
+{
+    return append(new LifeDurationLimiterSpec(seconds, false));
+}
+
+LifeDurationLimiterSpec* DroneControllerSpec::setLifeLimit(float seconds)
+{
+    for (DroneBehaviourSpec* behaviour : behaviours) {
+        if (auto* limiter = dynamic_cast<LifeDurationLimiterSpec*>(behaviour)) {
+            limiter->duration = seconds;
+            return limiter;
+        }
+    }
+    return addLifeLimit(seconds);
+}
+
 // ---- objects ----
 
 DebrisSpec::DebrisSpec()

@@ -62,6 +62,14 @@ public:
     AccelerationBehaviourSpec* addAccelerationRamp4(float angularImpulse, float rampExponent);
     BurstBehaviourSpec* addAvoidableBurst(float avoidanceTime);
 
+    // A life limit of `seconds` at the end of the chain (not kept when
+    // skipped).
+    LifeDurationLimiterSpec* addLifeLimit(float seconds);
+    // The same for owners that set their limit again at every run (spawn
+    // points, bubble traps): the chain's own limiter takes the new time
+    // when it has one, so restarts don't pile limiters up.
+    LifeDurationLimiterSpec* setLifeLimit(float seconds);
+
 private:
     template <class T>
     T* append(T* spec)
