@@ -87,7 +87,9 @@ void DroneController::update(GameObject* drone, float dt)
     }
     state->angularImpulse = 0.0f;
 
-    // A behaviour may destroy the drone; keep it until the chain is done.
+    // A behaviour may destroy the drone, and the drone's leaving may let go
+    // of this controller: both stay until the chain is done.
+    retain();
     drone->retain();
     runningDrone = drone;
     runningDroneDetached = false;
@@ -104,6 +106,7 @@ void DroneController::update(GameObject* drone, float dt)
     if (runningDroneDetached) {
         droneStates.erase(drone->getId());
         drone->release();
+        release();
         return;
     }
 
@@ -124,6 +127,7 @@ void DroneController::update(GameObject* drone, float dt)
     state->angularImpulse = 0.0f;
     state->time += dt;
     drone->release();
+    release();
 }
 
 Player* findPlayer(GameObject* anyObject)

@@ -5,8 +5,10 @@
 //   F5 plug the pad in, F6 pull it out, I J K L its left stick, U its A button.
 // Esc pauses (Enter resumes, Q leaves); at the end R restarts, Q leaves.
 // TESSIVAR_KIND picks the microbe (0 normal, 1 fast, 2 slow).
+// TESSIVAR_DRONES=1 adds a spawn point of every drone kind along the top.
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 
 #include "AudioEngine.h"
@@ -27,6 +29,7 @@
 #include "resources/Levels.h"
 #include "world/Arena.h"
 #include "world/ArenaLoader.h"
+#include "world/ObjectSpecs.h"
 
 namespace {
 
@@ -89,6 +92,20 @@ cocos2d::Scene* makeVeil(TessivarScene* run, bool ended)
     return scene;
 }
 
+// One spawn point of each drone kind across the arena's upper half.
+void addDroneNests(Arena* arena)
+{
+    const char* kinds[] = {"MINE", "DOT", "SLEEPER", "HOPPER", "HUNTER"};
+    for (int i = 0; i < 5; ++i) {
+        auto* nest = new SpawnPointSpec(-60.0f + 30.0f * static_cast<float>(i), 45.0f,
+                                        std::unique_ptr<DroneSpec>(ArenaLoader::makeDroneSpec(kinds[i])));
+        nest->concurrentCountLimit = 2;
+        nest->spawnDelay = 3.0f;
+        nest->initialDelay = 1.0f;
+        arena->specs.push_back(nest);
+    }
+}
+
 void startRun()
 {
     static Level sample("sample.bin", "Sample", Gfx("thumb.webp"), 0, 0, 0, 0);
@@ -98,6 +115,8 @@ void startRun()
         cocos2d::Director::getInstance()->end();
         return;
     }
+    if (const char* drones = std::getenv("TESSIVAR_DRONES"); drones && std::atoi(drones) != 0)
+        addDroneNests(arena);
     const char* kind = std::getenv("TESSIVAR_KIND");
     Player::Spec* player = makeSpecialAbilitySpecs(kind ? std::atoi(kind) : 0);
     runScenes.makePauseScene = [](TessivarScene* run) { return makeVeil(run, false); };
