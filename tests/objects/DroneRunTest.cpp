@@ -142,4 +142,26 @@ TEST_F(DroneRunTest, AMinuteAgainstEveryKindAddsUp)
     runScene(cocos2d::Scene::create()); // the run leaves, as after the results
 }
 
+TEST_F(DroneRunTest, DronesThatWearTheMicrobeDownEndTheRunLost)
+{
+    std::srand(99);
+    static Level sample("sample.bin", "Sample", Gfx("thumb.webp"), 0, 0, 0, 0);
+    Arena* arena = ArenaLoader::load(&sample);
+    ASSERT_FALSE(arena->failed());
+    auto* nest = new SpawnPointSpec(0.0f, 12.0f, std::unique_ptr<DroneSpec>(ArenaLoader::makeDroneSpec("DOT")));
+    nest->concurrentCountLimit = 6;
+    nest->spawnDelay = 0.5f;
+    arena->specs.push_back(nest);
+    Player::Spec* playerSpec = makeSpecialAbilitySpecs(0);
+    playerSpec->health = 1;
+    TessivarScene* scene = TessivarScene::create(arena, 2, playerSpec);
+    runScene(scene);
+    GameDirector& run = scene->getDirector();
+    int frames = 0;
+    for (; frames < 60 * 40 && run.getState() != GameState::LOST; ++frames)
+        advance(1);
+    EXPECT_EQ(run.getState(), GameState::LOST) << "after " << frames / 60.0f << " s";
+    runScene(cocos2d::Scene::create());
+}
+
 } // namespace
