@@ -216,6 +216,23 @@ TEST_F(DroneTest, ASwitchedOnDroneWaitsItsDelayAndASwitchOffCancelsTheWait)
     EXPECT_EQ(events.enabled.back(), std::make_pair(id, false));
 }
 
+TEST_F(DroneTest, TwoDronesThatCollideSoundOnce)
+{
+    makePlayer(Vec2(5, 0));
+    Drone* a = makeDrone("DOT", Vec2(0, 0));
+    Drone* b = makeDrone("DOT", Vec2(0, 3));
+    const size_t before = played().size();
+    a->onContact(nullptr, idOf(b), ObjectType::DRONE, Vec2(1, 0), Vec2(0, 1.5f));
+    b->onContact(nullptr, idOf(a), ObjectType::DRONE, Vec2(-1, 0), Vec2(0, 1.5f));
+    int sounds = 0;
+    const auto all = played();
+    for (size_t i = before; i < all.size(); ++i)
+        sounds += all[i].first == "collision.mp3";
+    EXPECT_EQ(sounds, 1);
+    EXPECT_EQ(a->getHitPoints(), 1) << "drones hurt each other";
+    EXPECT_EQ(b->getHitPoints(), 1);
+}
+
 TEST_F(DroneTest, ADisabledDroneIgnoresContacts)
 {
     makePlayer(Vec2(200, 200));

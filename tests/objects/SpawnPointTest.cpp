@@ -200,3 +200,16 @@ TEST_F(SpawnPointTest, KillsAndStunKillsOfItsDronesAreScored)
     EXPECT_EQ(score(ScoreCategory::STUN_KILLS), 1);
     EXPECT_EQ(nest->getLiveCount(), 0);
 }
+
+TEST_F(SpawnPointTest, ItsDronesOutliveARemovedSpawnPoint)
+{
+    makePlayer(Vec2(200, 200));
+    auto spec = makeSpec("MINE", 0, 5.0f, 0.1f);
+    SpawnPoint* nest = make(*spec);
+    auto found = releases(nest, 0.2f);
+    ASSERT_EQ(found.size(), 1u);
+    objects()->removeObject(idOf(nest));
+    // The drone no longer reports to the spawn point that is gone.
+    EXPECT_TRUE(objects()->destroyObject(found[0].first));
+    EXPECT_EQ(events.destroyed[found[0].first], 1);
+}
