@@ -67,7 +67,7 @@ public:
     float triggerDistance = 0.0f;
     float burstImpulse = 0.0f;
     float avoidanceTime = 0.0f;
-    float releaseDelay = 0.0f;
+    float releaseDelay = 0.2f;
     bool aimAlongMotion = false;
 
     BurstBehaviourSpec() = default;
