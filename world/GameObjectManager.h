@@ -48,6 +48,7 @@ public:
 
     // ---- commands by id: true when carried out ----
     bool removeObject(int id);
+    // False also for an object already destroyed or about to be removed.
     bool destroyObject(int id);
     bool splitObject(int id);
     bool setObjectEnabled(int id, bool enabled);
@@ -114,6 +115,8 @@ private:
     // (once that one ends, through another that still touches).
     TouchingPairs contacts;
     size_t endedPairs = 0; // entries of contacts marked ended
+    // Destroyed and still in the map: not destroyed again.
+    std::set<unsigned int> destroyedIds;
     bool updating = false;
     std::set<GameObjectActionListener*> actionListeners;
     uint64_t listenerChanges = 0; // counts adds and removes that changed actionListeners
