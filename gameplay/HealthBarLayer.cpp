@@ -73,7 +73,8 @@ bool HealthPointNode::initWithIndex(HealthBarLayer* parent_, int index_, const s
 
 cocos2d::Vec2 HealthPointNode::scaleForFill(float value) const
 {
-    const float f = value >= kFull ? value : std::floor(value / kThird) * 0.25f + 0.25f;
+    // Fills of 0 or below (pips beyond the health) show at the smallest step.
+    const float f = value >= kFull ? value : std::floor(std::max(value, 0.0f) / kThird) * 0.25f + 0.25f;
     return index % 2 == 0 ? cocos2d::Vec2(f, f) : cocos2d::Vec2(f, -f);
 }
 
@@ -312,6 +313,10 @@ void HealthBarLayer::reAddFraction()
 void HealthBarLayer::addPip()
 {
     const int count = static_cast<int>(pips.size());
+    if (count >= pipsFor(health)) {
+        finishStep();
+        return;
+    }
     const float fill = health - static_cast<float>(count) < 1.0f ? std::fmod(health, 1.0f) : 1.0f;
     if (HealthPointNode* pip = HealthPointNode::createBonus(this, count, fill)) {
         pip->retain();
