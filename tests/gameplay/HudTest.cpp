@@ -301,6 +301,18 @@ TEST_F(HudTest, ToastsWaitWhileTheRunWarmsUpOrIsPaused)
     EXPECT_EQ(textOf(toasts->current), " Click left mouse button to activate mouse.");
 }
 
+TEST_F(HudTest, PausingTheRunSendsTheShownToastAway)
+{
+    play();
+    BioNotificationManager* toasts = hud()->getNotifications();
+    hud()->showPopup(&TUTORIAL_PLASMA, nullptr, nullptr, true);
+    ASSERT_GE(framesUntil([&] { return toasts->getStateId() == BioNotificationStateId::Shown; }, 2000), 0);
+    scene->pauseGame();
+    EXPECT_TRUE(toasts->skipCurrent);
+    EXPECT_TRUE(toasts->skipSlideIn);
+    EXPECT_GE(framesUntil([&] { return toasts->current == nullptr; }, 120), 0) << "it slides out at once";
+}
+
 TEST_F(HudTest, OfferingADeviceTwiceLeavesOneHintWaiting)
 {
     scene = startRun(makeArena()); // warming up: toasts wait
