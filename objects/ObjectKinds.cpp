@@ -2,7 +2,13 @@
 
 #include "objects/ArenaObject.h"
 #include "objects/BacteriaKinds.h"
+#include "objects/BubbleTrap.h"
+#include "objects/Debris.h"
+#include "objects/Graviton.h"
 #include "objects/GravitonController.h"
+#include "objects/Sensor.h"
+#include "objects/SpecialZone.h"
+#include "objects/StaticObject.h"
 #include "world/GameObjectManager.h"
 
 void registerObjectKinds()
@@ -13,4 +19,10 @@ void registerObjectKinds()
     registerObjectKind<BacteriaNormal>();
     registerObjectKind<BacteriaFast>();
     registerObjectKind<BacteriaSlow>();
+    registerObjectKind<StaticObject>();
+    registerObjectKind<Debris>();
+    registerObjectKind<SpecialZone>();
+    registerObjectKind<BubbleTrap>();
+    registerObjectKind<Graviton>();
+    registerObjectKind<Sensor>();
 }

@@ -18,6 +18,7 @@
 #include "effects/SpecialEffectsManager.h"
 #include "gameplay/GameDirector.h"
 #include "gameplay/Scoreboard.h"
+#include "objects/ArenaHelpers.h"
 #include "objects/BurstActionController.h"
 #include "objects/SpecialActionController.h"
 #include "resources/Images.h"
@@ -377,14 +378,7 @@ void Player::onDestroy()
         const b2Vec2 v = body ? body->GetLinearVelocity() : b2Vec2(0, 0);
         effects->create<BacteriaDeathEffect>(picture, Vec2(v.x, v.y));
     }
-    if (body) {
-        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-            b2Filter filter = fixture->GetFilterData();
-            filter.categoryBits = 0;
-            filter.maskBits = 0;
-            fixture->SetFilterData(filter);
-        }
-    }
+    filterOutBody(body);
     setHidden(true);
     setVisible(false);
 }

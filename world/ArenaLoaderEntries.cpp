@@ -8,6 +8,8 @@
 
 #include <rapidjson/document.h>
 
+#include "Log.h"
+
 #include "resources/Shapes.h"
 #include "world/ArenaJson.h"
 #include "world/ArenaLoader.h"
@@ -308,6 +310,11 @@ GravitonSpec* ArenaLoader::parseGraviton(const Value& entry, const Arena&)
     burst.burstExpandFactor = number(entry, "burstExpandFactor");
     burst.burstFalloffFactor = number(entry, "burstFalloffFactor");
     burst.burstRadius = number(entry, "burstRadius");
+    // Without a radius or a duration a burst can't run (with no duration
+    // it would never end): such a graviton only pulls.
+    if (burst.burstDelay > 0.0f && (burst.burstRadius <= 0.0f || burst.burstDuration <= 0.0f))
+        cocos2d::log("Graviton at (%g, %g): bursts need a radius and a duration above 0; it gets none",
+                     spec->position.x, -spec->position.y);
 
     FixtureParams params;
     params.friction = 1.0f;

@@ -47,3 +47,8 @@ BehaviourDistanceActivatorSpec::BehaviourDistanceActivatorSpec(float activationD
     : activationDistance(activationDistance_), holdTime(holdTime_)
 {
 }
+
+LifeDurationLimiterSpec::LifeDurationLimiterSpec(float duration_, bool keepWhenSkipped_)
+    : duration(duration_), keepWhenSkipped(keepWhenSkipped_)
+{
+}

@@ -113,5 +113,16 @@ public:
     BehaviourDistanceActivatorSpec(float activationDistance, float holdTime);
 };
 
+// Ends the drone's life after `duration` seconds. With keepWhenSkipped the
+// clock runs on while the chain skips the limiter.
+class LifeDurationLimiterSpec : public DroneBehaviourSpec {
+public:
+    float duration = 0.0f;
+    bool keepWhenSkipped = false;
+
+    LifeDurationLimiterSpec() = default;
+    LifeDurationLimiterSpec(float duration, bool keepWhenSkipped);
+};
+
 // Behaviour kinds: (Spec) -> a new behaviour. Each kind registers itself.
 using BehaviourMakers = SpecRegistry<DroneBehaviourSpec, DroneBehaviour*>;

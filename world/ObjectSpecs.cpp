@@ -87,6 +87,11 @@ BurstBehaviourSpec* DroneControllerSpec::addAvoidableBurst(float avoidanceTime)
     return append(new BurstBehaviourSpec(2.0f, 30.0f, 120.0f, avoidanceTime, 0.2f, true));
 }
 
+LifeDurationLimiterSpec* DroneControllerSpec::addLifeLimit(float seconds)
+{
+    return append(new LifeDurationLimiterSpec(seconds, false));
+}
+
 // ---- objects ----
 
 DebrisSpec::DebrisSpec()

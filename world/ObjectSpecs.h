@@ -61,6 +61,8 @@ public:
     BurstBehaviourSpec* addBurstAtAnyRange(float triggerDistance);
     AccelerationBehaviourSpec* addAccelerationRamp4(float angularImpulse, float rampExponent);
     BurstBehaviourSpec* addAvoidableBurst(float avoidanceTime);
+    // Appends a life limit of that many seconds (kept while skipped: no).
+    LifeDurationLimiterSpec* addLifeLimit(float seconds);
 
 private:
     template <class T>
@@ -87,7 +89,8 @@ public:
     float linearDamping = 0.3f;
     // Seconds after it is made during which it can't pop.
     float popDelay = 0.5f;
-    // Added to the body's velocity when it is made (fragments fly apart).
+    // Applied once to the new body's centre as a force (fragments fly
+    // apart); a velocity of that size would hit the physics speed cap.
     cocos2d::Vec2 initialVelocity;
 
     DebrisSpec();
