@@ -107,8 +107,9 @@ TEST_F(HealthBarTest, PipsFollowEveryChangeOfHealth)
         // Every pip but the last is full, and every pip is on the bar.
         for (HealthPointNode* pip : bar()->getPips()) {
             EXPECT_EQ(pip->getParent(), bar());
-            if (pip != last())
+            if (pip != last()) {
                 EXPECT_FLOAT_EQ(std::fabs(pip->getScaleX()), 1.0f);
+            }
         }
     }
 }
@@ -171,8 +172,9 @@ TEST_F(HealthBarTest, FillsShowInThirds)
         SCOPED_TRACE(c.fill);
         EXPECT_NEAR(even->scaleForFill(c.fill).x, c.scale, 1e-5f);
         EXPECT_NEAR(odd->scaleForFill(c.fill).y, -c.scale, 1e-5f);
-        if (c.fill >= 0.0f)
+        if (c.fill >= 0.0f) {
             EXPECT_NEAR(HealthPointNode::opacityForFill(c.fill), c.opacity, 1);
+        }
     }
 }
 

@@ -143,8 +143,9 @@ TEST_F(HudRenderTest, ScorePipsToastAndMarkersAppearWhereTheLayoutPutsThem)
         advance(1, 0.0f);
         EXPECT_GE(differing(sample(parts[i].box), shown[i]), 3);
         for (size_t j = 0; j < parts.size(); ++j)
-            if (j != i)
+            if (j != i) {
                 EXPECT_EQ(differing(sample(parts[j].box), shown[j]), 0) << parts[j].name;
+            }
         parts[i].node->setVisible(true);
     }
 }
