@@ -1,0 +1,3 @@
+#include "screens/BacteriaMenuSection.h"
+
+BacteriaMenuSection::BacteriaMenuSection(MainMenuScene* owner) : scene(owner) {}
