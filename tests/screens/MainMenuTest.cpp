@@ -7,9 +7,11 @@
 #include <cmath>
 #include <string>
 
+#include "AudioEngine.h"
 #include "Sprite.h"
 #include "TextureCache.h"
 #include "app/ScoreRecords.h"
+#include "app/ScreenUtils.h"
 #include "app/SettingsStore.h"
 #include "menu/MenuText.h"
 #include "menu/MenuWidgets.h"
@@ -278,6 +280,40 @@ TEST_F(MainMenuTest, AFreeSurvivalLevelOpensTheShopAtOnceAndShowsItsTrophy)
     EXPECT_FALSE(b->noDefaultSelection);
     click(b);
     EXPECT_EQ(selectedLevel, &LEVEL_VETATI);
+}
+
+// Stands in for a run: leaving for good silences everything, as a run's
+// cleanup does.
+class SilencingScene : public cocos2d::Scene {
+public:
+    SilencingScene() { init(); }
+    void cleanup() override
+    {
+        cocos2d::experimental::AudioEngine::stopAll();
+        clearLoopingEffects();
+        musicId = -1;
+        cocos2d::Scene::cleanup();
+    }
+};
+
+TEST_F(MainMenuTest, LeavingAResultsScreenAndItsRunInOneFrameKeepsTheMenuMusicPlaying)
+{
+    DesktopMainMenuScene* scene = runMainMenu();
+    auto* run = new SilencingScene();
+    run->autorelease();
+    director()->pushScene(run);
+    advance(2);
+    auto* results = cocos2d::Scene::create();
+    director()->pushScene(results);
+    advance(2);
+
+    // Exit on the results: the results go, then the run leaves its level.
+    director()->popScene();
+    popSceneWithCrossFade(director(), 0.25f);
+    advance(40);
+    ASSERT_EQ(director()->getRunningScene(), scene);
+    ASSERT_NE(musicId, -1);
+    EXPECT_EQ(cocos2d::experimental::AudioEngine::getState(musicId), cocos2d::experimental::AudioEngine::PLAYING);
 }
 
 } // namespace
