@@ -157,13 +157,7 @@ void DesktopMainMenuScene::buildLevelRing(BioMenu* menu, int gameMode, World* wo
         BioMenuItemBuilder(this)
             .setSize(size)
             .setPosition(position.x, position.y)
-            .setOnCreate([](BioMenuObject* item) {
-                cocos2d::Node* background = TessivarMenuBuilder::makeBackground();
-                const float s = item->size * windowDiagonal();
-                background->setAnchorPoint(cocos2d::Vec2(0.0f, 0.0f));
-                background->setContentSize(cocos2d::Size(s, s));
-                item->node->addChild(background, menu_layer::backgroundZ);
-            })
+            .setOnCreate(createRingBackground)
             .setOnShow([ring](BioMenuObject* item) {
                 // A world whose previous worlds are not done is out of the picking.
                 if (ring.infect())
@@ -174,29 +168,42 @@ void DesktopMainMenuScene::buildLevelRing(BioMenu* menu, int gameMode, World* wo
 
     const float radius = static_cast<float>(static_cast<double>(size) * 0.175);
     forEachRingPoint(n, radius, 0.0f, [&](const cocos2d::Vec2& p, float, int i, int) {
-        Level* level = levels[static_cast<size_t>(i)];
-        // The best score is read now, so the trophy can be shown.
-        ScoreRecords::ensureLoaded(false, level->getStorageKey());
-        TessivarButtonBuilder(this)
-            .setIcon(level->thumbnail)
-            .setSize(ring.cardSize)
-            .setPosition(position.x + p.x, position.y + p.y)
-            .setOnCreate([this, ring, level](BioMenuObject* b) { decorateLevelButton(ring, level, b); })
-            .setOnShow([this, ring, level](BioMenuObject* b) { refreshLevelButton(ring, level, b); })
-            .setOnPress([this, ring, level](BioMenuButton* b, BioInputSource source) {
-                pickArena(b, source, ring.mode, ring.world, level);
-            })
-            .setAnimation([ring](BioMenuItem* item, float, float) {
-                // The page enables every button when it opens: a locked
-                // Infect level is disabled again at once.
-                if (ring.infect())
-                    item->setEnabled(!item->noDefaultSelection);
-            })
-            .addTo(menu);
+        addLevelButton(ring, menu, position + p, levels[static_cast<size_t>(i)]);
     });
 
     addLockMarker(ringItem, static_cast<float>(static_cast<double>(size) * 1.1),
                   [world] { return world->arePrerequisitesCompleted(); });
+}
+
+void DesktopMainMenuScene::createRingBackground(BioMenuObject* ring)
+{
+    cocos2d::Node* background = TessivarMenuBuilder::makeBackground();
+    const float s = ring->size * windowDiagonal();
+    background->setAnchorPoint(cocos2d::Vec2(0.0f, 0.0f));
+    background->setContentSize(cocos2d::Size(s, s));
+    ring->node->addChild(background, menu_layer::backgroundZ);
+}
+
+void DesktopMainMenuScene::addLevelButton(const Ring& ring, BioMenu* menu, const cocos2d::Vec2& position, Level* level)
+{
+    // The best score is read now, so the trophy can be shown.
+    ScoreRecords::ensureLoaded(false, level->getStorageKey());
+    TessivarButtonBuilder(this)
+        .setIcon(level->thumbnail)
+        .setSize(ring.cardSize)
+        .setPosition(position.x, position.y)
+        .setOnCreate([this, ring, level](BioMenuObject* b) { decorateLevelButton(ring, level, b); })
+        .setOnShow([this, ring, level](BioMenuObject* b) { refreshLevelButton(ring, level, b); })
+        .setOnPress([this, ring, level](BioMenuButton* b, BioInputSource source) {
+            pickArena(b, source, ring.mode, ring.world, level);
+        })
+        .setAnimation([ring](BioMenuItem* item, float, float) {
+            // The page enables every button when it opens: a locked Infect
+            // level is disabled again at once.
+            if (ring.infect())
+                item->setEnabled(!item->noDefaultSelection);
+        })
+        .addTo(menu);
 }
 
 void DesktopMainMenuScene::decorateLevelButton(const Ring& ring, Level* level, BioMenuObject* button)

@@ -43,6 +43,10 @@ protected:
 
 private:
     struct Ring;
+    // The ring's own background (its onCreate).
+    static void createRingBackground(BioMenuObject* ring);
+    // One level's button at a place of the ring.
+    void addLevelButton(const Ring& ring, BioMenu* menu, const cocos2d::Vec2& position, Level* level);
     void decorateLevelButton(const Ring& ring, Level* level, BioMenuObject* button);
     void refreshLevelButton(const Ring& ring, Level* level, BioMenuObject* button);
 };
