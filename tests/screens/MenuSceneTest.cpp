@@ -8,6 +8,7 @@
 #include "Sprite.h"
 #include "app/SettingsStore.h"
 #include "resources/Images.h"
+#include "menu/TessivarNotificationBuilder.h"
 #include "screens/TessivarMenuScene.h"
 
 namespace {
@@ -101,6 +102,25 @@ TEST_F(MenuSceneTest, TheCounterPopsInOnceAndShowsTheStoredPlasma)
     scene->hidePlasmaCounter();
     advance(10);
     EXPECT_FALSE(scene->plasmaCounter->isVisible());
+}
+
+TEST_F(MenuSceneTest, AGamepadArrivingCutsTheToastShownAndDropsTheWaitingOnes)
+{
+    DesktopMainMenuScene* scene = runMainMenu();
+    BioNotificationManager* manager = scene->notificationManager;
+    scene->showNotification("Shown", nullptr);
+    advance(30);
+    ASSERT_NE(manager->current, nullptr);
+    ASSERT_EQ(firstText(manager->current->node), "Shown");
+    manager->push(TessivarNotificationBuilder().setText("Waiting", 1.0f).build(), false, false);
+
+    if (!attachGamepad())
+        GTEST_SKIP() << "no virtual gamepad: " << SDL_GetError();
+    EXPECT_TRUE(manager->skipCurrent);
+    ASSERT_EQ(manager->queue.size(), 1u);
+    EXPECT_EQ(firstText(manager->queue.front()->node), " Gamepad connected.");
+    advance(120);
+    EXPECT_EQ(toastText(scene), " Gamepad connected.");
 }
 
 } // namespace
