@@ -1,6 +1,7 @@
 #include "app/BoosterSlot.h"
 
 #include <string>
+#include <utility>
 
 #include "app/SettingsStore.h"
 
@@ -13,9 +14,10 @@ std::string unlockKey(int index)
 
 } // namespace
 
-BoosterSlot::BoosterSlot(int price, int index)
+BoosterSlot::BoosterSlot(int price, int index, AllowedBoosters allowedBoosters)
     : price(price)
     , index(index)
+    , allowedBoosters(std::move(allowedBoosters))
 {
 }
 
@@ -31,7 +33,13 @@ void BoosterSlot::unlock() const
     SettingsStore::setBool(unlockKey(index).c_str(), true);
 }
 
-const BoosterSlot BOOSTER_SLOT_ONE{0, 0};
-const BoosterSlot BOOSTER_SLOT_TWO{500, 1};
-const BoosterSlot BOOSTER_SLOT_SPECIAL{1000, 2};
+// The tables are looked up when asked, never copied (and never read while
+// the program's globals are still being built).
+const BoosterSlot BOOSTER_SLOT_ONE{0, 0, [](BacteriaType) { return &commonBoostersA; }};
+const BoosterSlot BOOSTER_SLOT_TWO{500, 1, [](BacteriaType) { return &commonBoostersB; }};
+// No microbe kind outside the three has boosters of its own.
+const BoosterSlot BOOSTER_SLOT_SPECIAL{1000, 2, [](BacteriaType kind) -> const BoosterTable* {
+    const auto found = specialBoosters.find(kind);
+    return found == specialBoosters.end() ? nullptr : &found->second;
+}};
 const std::list<const BoosterSlot*> boosterSlots{&BOOSTER_SLOT_ONE, &BOOSTER_SLOT_TWO, &BOOSTER_SLOT_SPECIAL};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BacteriaType.h"
 #include "objects/Player.h"
 
 class ChainBuilder;
@@ -7,9 +8,6 @@ class ChainBuilder;
 // The three microbes the user plays: each sets its own numbers, body and
 // pictures, grows its chains of linked bodies when it enters the world,
 // loses parts of them when hit and animates its pictures every step.
-
-// The microbe kind, as the shop chooses it.
-enum BacteriaType : int { BACTERIA_NORMAL = 0, BACTERIA_FAST = 1, BACTERIA_SLOW = 2 };
 
 // A long body with a tail and two side tails.
 class BacteriaNormal : public Player {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AudioManager.h"
+#include "gameplay/GameDirector.h"
 #include "resources/Sounds.h"
 
 SpecialActionController::SpecialActionController(GameDirector* director_, const Spec& spec)
@@ -64,4 +65,15 @@ float SpecialActionController::getActiveProgress()
     if (duration == 0.0f)
         return 1.0f;
     return std::clamp(activeTime / duration, 0.0f, 1.0f);
+}
+
+GameObjectManager* SpecialActionController::managerOf(GameObject* owner)
+{
+    GameDirector* director = owner ? owner->getDirector() : nullptr;
+    return director ? director->getObjectManager() : nullptr;
+}
+
+SpecialEffectsManager* SpecialActionController::getEffects() const
+{
+    return director ? director->getEffectsManager() : nullptr;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "world/GameObjectController.h"
+#include "world/GameObjectManager.h"
+
+class SpecialEffectsManager;
 
 // The player's special ability: an active phase of fixed length, then a
 // cooldown, with a sound when it is ready again. In every step of the
@@ -39,7 +42,21 @@ public:
     // The ability's effect on one object for one step.
     virtual void apply(GameObject* object, float progress) = 0;
 
+    // The body of every ability Spec's create: the controller of kind T
+    // from the owner's object manager (shared under a non-empty name),
+    // attached to the owner; null for an owner outside a run.
+    template <class T>
+    static GameObjectController* createFor(GameObject* owner, const typename T::Spec& spec)
+    {
+        GameObjectManager* manager = managerOf(owner);
+        return manager ? manager->createController<T>(owner, spec) : nullptr;
+    }
+
 protected:
+    static GameObjectManager* managerOf(GameObject* owner);
+    // The run's effects; null without a director.
+    SpecialEffectsManager* getEffects() const;
+
     float cooldown;
     float cooldownLeft = 0.0f;
     float duration;

@@ -4,10 +4,16 @@
 // from keys of this tool's own (the virtual display has no gamepad):
 //   F5 plug the pad in, F6 pull it out, I J K L its left stick, U its A button.
 // Esc pauses (Enter resumes, Q leaves); at the end R restarts, Q leaves.
-// TESSIVAR_KIND picks the microbe (0 normal, 1 fast, 2 slow).
+// TESSIVAR_KIND picks the microbe (0 normal, 1 fast, 2 slow);
+// TESSIVAR_BOOSTERS the boosters it carries, as booster kinds with an
+// optional level, e.g. "13,5:1" (Repellent, Reduce Cooldown level 1; the
+// highest level when none is given). The special action is on Space.
 
 #include <cstdlib>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "AudioEngine.h"
 #include "Director.h"
@@ -18,6 +24,7 @@
 #include "Log.h"
 #include "VirtualGamepad.h"
 #include "app/AppDelegate.h"
+#include "app/BoosterSlot.h"
 #include "effects/EffectKinds.h"
 #include "gameplay/GameDirector.h"
 #include "gameplay/RunScenes.h"
@@ -89,6 +96,33 @@ cocos2d::Scene* makeVeil(TessivarScene* run, bool ended)
     return scene;
 }
 
+// The boosters named in TESSIVAR_BOOSTERS that some slot offers the kind.
+std::vector<const Booster*> chosenBoosters(int kind)
+{
+    std::vector<const Booster*> chosen;
+    const char* list = std::getenv("TESSIVAR_BOOSTERS");
+    std::istringstream entries(list ? list : "");
+    for (std::string entry; std::getline(entries, entry, ',');) {
+        const size_t colon = entry.find(':');
+        const int type = std::atoi(entry.substr(0, colon).c_str());
+        const int level = colon == std::string::npos ? 2 : std::atoi(entry.substr(colon + 1).c_str());
+        const Booster* found = nullptr;
+        for (const BoosterSlot* slot : boosterSlots)
+            if (const BoosterTable* table = slot->allowedBoosters(static_cast<BacteriaType>(kind)))
+                if (auto it = table->find(static_cast<BoosterType>(type)); it != table->end())
+                    for (const Booster* booster : it->second)
+                        if (!found || booster->level <= level)
+                            found = booster;
+        if (found) {
+            chosen.push_back(found);
+            cocos2d::log("booster: %s, level %d", boosterName(found->kind).first.c_str(), found->level);
+        } else {
+            cocos2d::log("no booster %s for this microbe", entry.c_str());
+        }
+    }
+    return chosen;
+}
+
 void startRun()
 {
     static Level sample("sample.bin", "Sample", Gfx("thumb.webp"), 0, 0, 0, 0);
@@ -98,8 +132,9 @@ void startRun()
         cocos2d::Director::getInstance()->end();
         return;
     }
-    const char* kind = std::getenv("TESSIVAR_KIND");
-    Player::Spec* player = makeSpecialAbilitySpecs(kind ? std::atoi(kind) : 0);
+    const char* kindName = std::getenv("TESSIVAR_KIND");
+    const int kind = kindName ? std::atoi(kindName) : 0;
+    Player::Spec* player = makeSpecialAbilitySpecs(kind, chosenBoosters(kind));
     runScenes.makePauseScene = [](TessivarScene* run) { return makeVeil(run, false); };
     runScenes.makeResultsScene = [](TessivarScene* run) { return makeVeil(run, true); };
     listenForPadKeys();

@@ -5,7 +5,7 @@
 
 #include <box2d/box2d.h>
 
-#include "ObjectsFixture.h"
+#include "PlayerFixture.h"
 #include "effects/BacteriaDeathEffect.h"
 #include "effects/OrbitingEffect.h"
 #include "gameplay/HealthBarLayer.h"
@@ -48,29 +48,8 @@ public:
 
 } // namespace
 
-class PlayerTest : public ObjectsFixture {
+class PlayerTest : public PlayerFixture {
 protected:
-    void SetUp() override
-    {
-        ObjectsFixture::SetUp();
-        gameDirector->getHud()->init(layer, cocos2d::Size(200, 200));
-        gameDirector->setState(GameState::PLAYING, true);
-    }
-    void TearDown() override
-    {
-        objects()->clear();
-        spec.reset();
-        ObjectsFixture::TearDown();
-    }
-
-    Player* makePlayer(int kind)
-    {
-        spec.reset(makeSpecialAbilitySpecs(kind));
-        spec->position = Vec2(0, 0);
-        const int id = spec->create(gameDirector.get());
-        gameDirector->setPlayer(static_cast<unsigned int>(id));
-        return dynamic_cast<Player*>(objects()->getObject(id));
-    }
     int makeTouchable(int type, int damage)
     {
         Touchable::Spec touchable;
@@ -82,13 +61,6 @@ protected:
     {
         GameObject* other = objects()->getObject(otherId);
         player->onContact(nullptr, otherId, other->getType(), Vec2(1, 0), Vec2(0, 1));
-    }
-    int sounds(const std::string& name) const
-    {
-        int n = 0;
-        for (const auto& sound : played())
-            n += sound.first == name;
-        return n;
     }
     // An ability that counts its steps, attached to `owner`; the caller
     // releases it.
@@ -103,8 +75,6 @@ protected:
     }
     int flashes() const { return gameDirector->getHud()->getDamageFlashes(); }
     int combo() const { return gameDirector->getScoreboard()->getScore("combo kills"); }
-
-    std::unique_ptr<Player::Spec> spec;
 };
 
 TEST_F(PlayerTest, KindsCarryTheirNumbersChainsAndAbilities)
