@@ -6,8 +6,12 @@
 
 #include "ScreensFixture.h"
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/arenapack/ArenaPacker.h"
 
 #include "Director.h"
 #include "FileUtils.h"
@@ -42,6 +46,20 @@ protected:
         ScreensFixture::TearDown();
         clearLoopingEffects();
         musicId = -1;
+    }
+
+    // Packs the sample arena (with `script` in place of its own, when
+    // given) as the level's archive in this test's own data directory.
+    void packSampleArena(const Level& level, const std::string* script = nullptr)
+    {
+        std::ifstream source(std::string(TESSIVAR_TEST_SOURCE_DIR) + "/../../data/arenas/sample.json");
+        std::stringstream document;
+        document << source.rdbuf();
+        const std::string dir = profile + "/arenas";
+        std::filesystem::create_directories(dir);
+        std::string error;
+        ASSERT_TRUE(arenapack::packArena(document.str(), script, dir + "/" + level.getName(), error)) << error;
+        cocos2d::FileUtils::getInstance()->addSearchPath(dir, true);
     }
 
     // An empty arena of the level: the player alone in a 60 x 60 box.
