@@ -282,6 +282,42 @@ TEST_F(MainMenuTest, AFreeSurvivalLevelOpensTheShopAtOnceAndShowsItsTrophy)
     EXPECT_EQ(selectedLevel, &LEVEL_VETATI);
 }
 
+TEST_F(MainMenuTest, ThePlasmaCounterStaysWhereThePlasmaMattersAndGoesOtherwise)
+{
+    DesktopMainMenuScene* scene = runMainMenu();
+    ASSERT_NE(scene->bacteriaSection, nullptr);
+    BioMenu* shop = scene->bacteriaSection->bacteriaPage;
+    ASSERT_NE(shop, nullptr);
+    auto back = [&] {
+        tapKey(SDL_SCANCODE_ESCAPE);
+        settle(scene);
+        advance(10); // the counter's pop
+    };
+    struct Case {
+        const char* mode;
+        Level* level;
+        bool counterOnArenaPage;
+    };
+    for (const Case& c : {Case{"SURVIVAL", &LEVEL_VETATI, true}, Case{"INFECT", &LEVEL_BASICS, false}}) {
+        open(scene, c.mode);
+        advance(10);
+        EXPECT_EQ(scene->plasmaCounter->isVisible(), c.counterOnArenaPage) << c.mode;
+        click(levelButton(scene, c.level));
+        settle(scene);
+        advance(10);
+        ASSERT_EQ(scene->getTopMenu(), shop) << c.mode;
+        EXPECT_EQ(selectedLevel, c.level);
+        EXPECT_TRUE(scene->plasmaCounter->isVisible()) << c.mode;
+        back();
+        EXPECT_EQ(scene->getTopMenu(), c.mode == std::string("INFECT") ? scene->infectArenaMenu
+                                                                        : scene->survivalArenaMenu);
+        EXPECT_EQ(scene->plasmaCounter->isVisible(), c.counterOnArenaPage) << c.mode;
+        back();
+        EXPECT_EQ(scene->getTopMenu(), scene->mainMenu);
+        EXPECT_FALSE(scene->plasmaCounter->isVisible()) << c.mode;
+    }
+}
+
 // Stands in for a run: leaving for good silences everything, as a run's
 // cleanup does.
 class SilencingScene : public cocos2d::Scene {
