@@ -221,6 +221,8 @@ TEST_F(MainMenuTest, ASurvivalLevelBoughtWithExactlyItsPriceLeavesNoPlasmaAndThe
     click(b);
     EXPECT_EQ(selectedLevel, level);
     EXPECT_EQ(scene->menus.size(), pages);
+    settle(scene);
+    EXPECT_EQ(scene->getTopMenu(), scene->bacteriaSection->bacteriaPage);
 }
 
 TEST_F(MainMenuTest, OnePlasmaShortOfTheSurvivalPriceOnlyTellsThePlayer)
