@@ -149,15 +149,40 @@ TEST_F(ShopTest, TheMoneyRules)
 
 TEST_F(ShopTest, StartOpensTheRunWithTheDeviceThatPressed)
 {
+    attachGamepad();
     packSampleArena(LEVEL_BASICS);
     openShop(&LEVEL_BASICS);
-    click(buttonTitled(shop->bacteriaPage, "START"));
-    advance(30);
-    auto* run = dynamic_cast<TessivarScene*>(director()->getRunningScene());
-    ASSERT_NE(run, nullptr);
-    EXPECT_EQ(run->controlSchemeId, 1);
-    EXPECT_EQ(run->getArena()->level, &LEVEL_BASICS);
-    EXPECT_EQ(director()->getSceneCount(), 2u) << "the menu stays below";
+    struct Case {
+        const char* device;
+        int scheme;
+    };
+    for (const Case& c : {Case{"mouse", 1}, Case{"keyboard", 2}, Case{"gamepad", 4}}) {
+        SCOPED_TRACE(c.device);
+        BioMenuButton* start = buttonTitled(shop->bacteriaPage, "START");
+        const std::string device = c.device;
+        if (device == "mouse") {
+            click(start);
+        } else {
+            menu->select(start, false);
+            if (device == "keyboard") {
+                tapKey(SDL_SCANCODE_RETURN);
+            } else {
+                sendPad(SDL_CONTROLLER_BUTTON_A, true);
+                sendPad(SDL_CONTROLLER_BUTTON_A, false);
+            }
+        }
+        advance(30);
+        auto* run = dynamic_cast<TessivarScene*>(director()->getRunningScene());
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->controlSchemeId, c.scheme);
+        EXPECT_EQ(run->getArena()->level, &LEVEL_BASICS);
+        EXPECT_EQ(director()->getSceneCount(), 2u) << "the menu stays below";
+        // Leave it as the pause menu's Main menu does.
+        run->leaveLevel();
+        advance(30);
+        settle(menu);
+        ASSERT_EQ(menu->getTopMenu(), shop->bacteriaPage);
+    }
 }
 
 TEST_F(ShopTest, AnArenaThatCannotBeLoadedChargesNothingAndStaysInTheShop)
