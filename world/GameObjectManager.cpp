@@ -64,6 +64,7 @@ void GameObjectManager::runRemovalSteps(GameObject* object)
 {
     // Queued once more meanwhile (a hook asked again): this is its removal.
     removalQueue.erase(object);
+    destroyedIds.erase(object->getId());
     // Held until the end, whatever the hooks and the layer let go of.
     object->retain();
     object->onRemovedFromWorld();
@@ -81,6 +82,9 @@ bool GameObjectManager::destroyObject(int id)
 {
     GameObject* object = getObject(id);
     if (!object || !object->hasTrait(ObjectTrait::DESTROYABLE))
+        return false;
+    // An object dies once: listeners count kills and live drones by it.
+    if (removalQueue.count(object) || !destroyedIds.insert(object->getId()).second)
         return false;
     object->retain(); // a listener or the hook may remove it
     notifyActionListeners(&GameObjectActionListener::onDestroyed, id);

@@ -44,6 +44,7 @@ public:
 
     // ---- commands by id: true when carried out ----
     bool removeObject(int id);
+    // False also for an object already destroyed or about to be removed.
     bool destroyObject(int id);
     bool splitObject(int id);
     bool setObjectEnabled(int id, bool enabled);
@@ -91,6 +92,8 @@ private:
     std::map<unsigned int, GameObject*> objects; // one reference each
     std::map<std::string, GameObjectController*> namedControllers; // one reference each
     std::set<GameObject*> removalQueue;
+    // Destroyed and still in the map: not destroyed again.
+    std::set<unsigned int> destroyedIds;
     std::set<BodyPair> endedContacts;
     std::map<BodyPair, ContactList> contacts;
     bool updating = false;
