@@ -12,7 +12,7 @@ local ready = false
 function init()
   log("sample arena")
   trackObjects()
-  Camera.zoom(1.6, 2.5)
+  Camera.zoom(1.6, 5)
 end
 
 -- The arena's objects exist from the first update on.

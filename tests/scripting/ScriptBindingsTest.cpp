@@ -172,3 +172,16 @@ TEST_F(ScriptBindingsTest, AGoneObjectAnswersNothingAndDestroyInsideOnDestroyIsI
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptBindingsTest, ATimedZoomHoldsForItsTimeThenTheCameraZoomsBack)
+{
+    ASSERT_TRUE(lua("Camera.zoom(1.5, 3)"));
+    frames(60);
+    EXPECT_NEAR(run().getWorldLayer()->getZoom(), 1.5f, 0.01f);
+    frames(160);
+    EXPECT_LT(run().getWorldLayer()->getZoom(), 1.01f) << "back to the camera's own zoom";
+}
+
+} // namespace
