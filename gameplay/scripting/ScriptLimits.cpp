@@ -1,6 +1,7 @@
 #include "gameplay/scripting/ScriptLimits.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,14 +15,24 @@ namespace {
 
 // Instructions between two looks at the budget.
 constexpr long kHookInterval = 1000;
+// Bytes a script may allocate per unit of its budget: library functions
+// that copy (string.rep, concatenation, table.concat) cost by what they make.
+constexpr size_t kBytesPerUnit = 128;
+
+using Clock = std::chrono::steady_clock;
 
 struct Limits {
     ScriptLimits::Settings settings;
+    lua_State* L = nullptr;
     size_t bytesInUse = 0;
     int depth = 0;
     long remaining = 0;
     bool spent = false;
+    Clock::time_point deadline;
 } limits;
+
+// From now on every instruction raises, until the game has control back.
+void spendAll(lua_State* L);
 
 void* limitedAlloc(void*, void* block, size_t oldSize, size_t newSize)
 {
@@ -31,8 +42,14 @@ void* limitedAlloc(void*, void* block, size_t oldSize, size_t newSize)
         limits.bytesInUse -= old;
         return nullptr;
     }
-    if (newSize > old && limits.depth > 0 && limits.bytesInUse - old + newSize > limits.settings.memoryLimit)
-        return nullptr;
+    if (newSize > old && limits.depth > 0) {
+        if (limits.bytesInUse - old + newSize > limits.settings.memoryLimit)
+            return nullptr;
+        // Charged here, raised at the next instruction: an allocator must not raise.
+        limits.remaining -= static_cast<long>((newSize - old) / kBytesPerUnit);
+        if (limits.remaining <= 0 && !limits.spent && limits.L)
+            spendAll(limits.L);
+    }
     void* grown = std::realloc(block, newSize);
     if (!grown)
         return nullptr;
@@ -48,7 +65,14 @@ int panic(lua_State* L)
     return 0;
 }
 
-void budgetHook(lua_State* L, lua_Debug*) { ScriptLimits::charge(L, kHookInterval); }
+void budgetHook(lua_State* L, lua_Debug*)
+{
+    // Work done in the library between instructions (comparing long
+    // strings, say) counts no instructions: the clock bounds it too.
+    if (!limits.spent && Clock::now() > limits.deadline)
+        spendAll(L);
+    ScriptLimits::charge(L, kHookInterval);
+}
 
 long hookInterval() { return std::max(1L, std::min(kHookInterval, limits.settings.instructionBudget)); }
 
@@ -103,6 +127,14 @@ void clearField(lua_State* L, int table, const char* name)
     lua_setfield(L, table, name);
 }
 
+void spendAll(lua_State* L)
+{
+    limits.spent = true;
+    // A script's own pcall would catch one error and carry on: raise
+    // again at every instruction until the game has control back.
+    lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
+}
+
 } // namespace
 
 namespace ScriptLimits {
@@ -114,6 +146,7 @@ lua_State* newState(const Settings& settings)
     lua_State* L = lua_newstate(limitedAlloc, nullptr);
     if (L)
         lua_atpanic(L, panic);
+    limits.L = L;
     return L;
 }
 
@@ -180,6 +213,8 @@ void enter(lua_State* L)
     if (limits.depth++ == 0) {
         limits.remaining = limits.settings.instructionBudget;
         limits.spent = false;
+        limits.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(limits.settings.timeLimit));
         lua_sethook(L, budgetHook, LUA_MASKCOUNT, static_cast<int>(hookInterval()));
     }
 }
@@ -199,10 +234,7 @@ void charge(lua_State* L, long units)
         limits.remaining -= units;
         if (limits.remaining > 0)
             return;
-        limits.spent = true;
-        // A script's own pcall would catch one error and carry on: raise
-        // again at every instruction until the game has control back.
-        lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
+        spendAll(L);
     }
     luaL_error(L, "script stopped: instruction budget exceeded");
 }

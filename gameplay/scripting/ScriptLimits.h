@@ -11,9 +11,12 @@ struct lua_State;
 namespace ScriptLimits {
 
 struct Settings {
-    // Lua instructions (and pattern-matching steps) one call from the game
-    // may take, callbacks it sets off included.
+    // Lua instructions (and pattern-matching steps, and every 128 bytes
+    // allocated) one call from the game may take, callbacks it sets off
+    // included.
     long instructionBudget = 10000000;
+    // Seconds one call may last, whatever it spends them on.
+    double timeLimit = 0.5;
     // Bytes the state may hold; refused only while script code runs, so
     // the game's own set-up of the state never fails.
     size_t memoryLimit = size_t(64) << 20;

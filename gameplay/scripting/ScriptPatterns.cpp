@@ -458,9 +458,12 @@ int gmatchNext(lua_State* L)
     size_t ls, lp;
     const char* s = lua_tolstring(L, lua_upvalueindex(1), &ls);
     const char* p = lua_tolstring(L, lua_upvalueindex(2), &lp);
+    const lua_Integer start = lua_tointeger(L, lua_upvalueindex(3));
+    if (start < 0 || static_cast<size_t>(start) > ls)
+        return 0; // past the end: no pointer beyond the text is formed
     MatchState ms;
     prepare(&ms, L, s, ls, p, lp);
-    for (const char* src = s + static_cast<size_t>(lua_tointeger(L, lua_upvalueindex(3))); src <= ms.srcEnd; src++) {
+    for (const char* src = s + start; src <= ms.srcEnd; src++) {
         reprepare(&ms);
         if (const char* e = doMatch(&ms, src, p)) {
             lua_Integer next = e - s;

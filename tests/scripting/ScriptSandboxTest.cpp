@@ -16,7 +16,7 @@ protected:
     {
         ScriptFixture::SetUp();
         ScriptLimits::Settings small;
-        small.instructionBudget = 300000;
+        small.instructionBudget = 1000000;
         small.memoryLimit = size_t(16) << 20;
         ScriptBridge::setLimits(small);
     }
@@ -80,6 +80,9 @@ TEST_F(ScriptSandboxTest, HostileScriptsLeaveTheRunGoingOn)
         {"a long plain find", "x = ('a'):rep(200000):find(('a'):rep(100000) .. 'b', 1, true)", 1, nullptr},
         {"a long balance", "x = ('('):rep(100000):find('%b()')", 1, nullptr},
         {"a 1 GB string", "x = ('x'):rep(2^30)", 0, nullptr},
+        {"big copies in a loop", "hog = {} while true do hog[0] = ('x'):rep(4000000) end", 1, nullptr},
+        {"long strings compared in a loop",
+         "a = ('x'):rep(4000000) b = ('x'):rep(4000000) while true do local _ = a == b end", 1, nullptr},
         {"memory filled just under the limit, then a spawn",
          "function init() ObjectManager.addSpawnListener(function(id, name) got = name end) "
          "hog = {} pcall(function() while true do hog[#hog + 1] = ('x'):rep(65536) .. #hog end end) "
@@ -111,8 +114,9 @@ TEST_F(ScriptSandboxTest, HostileScriptsLeaveTheRunGoingOn)
         if (c.then)
             c.then();
         frames(3);
-        if (c.halted != 2)
+        if (c.halted != 2) {
             EXPECT_EQ(ScriptBridge::isHalted(), c.halted == 1) << ScriptBridge::getLastError();
+        }
         EXPECT_GE(ScriptBridge::getDroppedErrorCount(), 1);
         // The run goes on.
         EXPECT_EQ(run().getState(), GameState::PLAYING);
