@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <lua5.2/lauxlib.h>
 #include <lua5.2/lua.h>
@@ -121,6 +122,50 @@ int guardedXpcall(lua_State* L)
     return lua_gettop(L);
 }
 
+// Library functions whose work grows with their arguments or with the
+// heap while allocating nothing (string.rep of an empty text, a shift of a
+// long table, a full collection): charged before they run.
+enum ChargedKind { REP, TABLE_SHIFT, COLLECT };
+
+int chargedCall(lua_State* L)
+{
+    long units = 0;
+    switch (static_cast<ChargedKind>(lua_tointeger(L, lua_upvalueindex(2)))) {
+    case REP: {
+        const lua_Integer count = lua_tointeger(L, 2);
+        units = count > 0 ? static_cast<long>(count / 64) : 0;
+        break;
+    }
+    case TABLE_SHIFT:
+        units = lua_type(L, 1) == LUA_TTABLE ? static_cast<long>(lua_rawlen(L, 1) / 16) : 0;
+        break;
+    case COLLECT: {
+        const char* option = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "collect";
+        if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
+            units = static_cast<long>(limits.bytesInUse / 16);
+        break;
+    }
+    }
+    ScriptLimits::charge(L, units);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// Replaces table[name] with a charged call of it.
+void chargeField(lua_State* L, int table, const char* name, ChargedKind kind)
+{
+    lua_getfield(L, table, name);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushinteger(L, kind);
+    lua_pushcclosure(L, chargedCall, 2);
+    lua_setfield(L, table, name);
+}
+
 void clearField(lua_State* L, int table, const char* name)
 {
     lua_pushnil(L);
@@ -176,9 +221,18 @@ void sandbox(lua_State* L)
     lua_pushcclosure(L, guardedXpcall, 1);
     lua_setfield(L, globals, "xpcall");
 
+    chargeField(L, globals, "collectgarbage", COLLECT);
+    lua_getfield(L, globals, "table");
+    if (lua_istable(L, -1)) {
+        chargeField(L, lua_gettop(L), "insert", TABLE_SHIFT);
+        chargeField(L, lua_gettop(L), "remove", TABLE_SHIFT);
+    }
+    lua_pop(L, 1);
+
     lua_getfield(L, globals, "string");
     if (lua_istable(L, -1)) {
         clearField(L, lua_gettop(L), "dump");
+        chargeField(L, lua_gettop(L), "rep", REP);
         lua_pop(L, 1);
         installPatternFunctions(L);
     } else {

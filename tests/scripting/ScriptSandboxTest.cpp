@@ -16,8 +16,9 @@ protected:
     {
         ScriptFixture::SetUp();
         ScriptLimits::Settings small;
-        small.instructionBudget = 1000000;
-        small.memoryLimit = size_t(16) << 20;
+        small.instructionBudget = 2000000;
+        small.memoryLimit = size_t(4) << 20;
+        small.timeLimit = 1.0;
         ScriptBridge::setLimits(small);
     }
 };
@@ -79,10 +80,16 @@ TEST_F(ScriptSandboxTest, HostileScriptsLeaveTheRunGoingOn)
         {"backtracking gmatch", "for m in ('a'):rep(40):gmatch(('a?'):rep(30) .. 'b') do end", 1, nullptr},
         {"a long plain find", "x = ('a'):rep(200000):find(('a'):rep(100000) .. 'b', 1, true)", 1, nullptr},
         {"a long balance", "x = ('('):rep(100000):find('%b()')", 1, nullptr},
-        {"a 1 GB string", "x = ('x'):rep(2^30)", 0, nullptr},
-        {"big copies in a loop", "hog = {} while true do hog[0] = ('x'):rep(4000000) end", 1, nullptr},
+        {"a 1 GB string", "x = ('x'):rep(2^30)", 2, nullptr},
+        {"big copies in a loop", "hog = {} while true do hog[0] = ('x'):rep(1000000) end", 1, nullptr},
+        {"empty copies", "x = (''):rep(2^31 - 1)", 1, nullptr},
+        {"a long table shifted in a loop",
+         "t = {} for i = 1, 100000 do t[i] = i end while true do table.insert(t, 1, table.remove(t)) end", 1,
+         nullptr},
+        {"full collections in a loop",
+         "hog = {} for i = 1, 20000 do hog[i] = {i} end while true do collectgarbage() end", 1, nullptr},
         {"long strings compared in a loop",
-         "a = ('x'):rep(4000000) b = ('x'):rep(4000000) while true do local _ = a == b end", 1, nullptr},
+         "a = ('x'):rep(500000) b = ('x'):rep(500000) while true do local _ = a == b end", 1, nullptr},
         {"memory filled just under the limit, then a spawn",
          "function init() ObjectManager.addSpawnListener(function(id, name) got = name end) "
          "hog = {} pcall(function() while true do hog[#hog + 1] = ('x'):rep(65536) .. #hog end end) "
