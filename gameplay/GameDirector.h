@@ -30,6 +30,9 @@ enum : int { PAUSED = 0, PLAYING = 1, WON = 2, LOST = 3, WARM_UP = 4 };
 // game object, controller and effect keeps the director it was built with.
 class GameDirector : public GameObjectActionListener {
 public:
+    // Hears contacts without reading where they touch: no contact point
+    // is worked out for it.
+    bool wantsContactPoint() const override { return false; }
     // Length of one physics step.
     static constexpr float kStep = 1.0f / 60.0f;
     // Longest frame time taken into account.

@@ -32,6 +32,9 @@ struct Popup;
 // as the master control scheme's listener.
 class HudController : public GameObjectActionListener, public MasterControlSchemeListener {
 public:
+    // Hears contacts without reading where they touch: no contact point
+    // is worked out for it.
+    bool wantsContactPoint() const override { return false; }
     // (notification manager, notification state entered: 1 slide in, 3 slide out)
     using NotificationStateCallback = std::function<void(BioNotificationManager*, int)>;
     // (the popup, the device that closed it: 0 none, 1 mouse, 2 keyboard, 3 gamepad, 4 touch)

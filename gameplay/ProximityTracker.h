@@ -21,6 +21,9 @@ class WorldQuery;
 // kills of the drones that spawn points release (it listens to them).
 class ProximityTracker : public GameObjectActionListener {
 public:
+    // Hears contacts without reading where they touch: no contact point
+    // is worked out for it.
+    bool wantsContactPoint() const override { return false; }
     struct Config {
         float proximityHalfExtent = 13.0f; // the box reaches this far on each axis
         float unused = 5.0f;

@@ -47,6 +47,8 @@ public:
     void onSpawned(int spawnerId, int newId, const GameObject::Spec* spec) override;
     void onVisibilityChanged(int id, bool visible) override;
     void onCollision(int id, int otherId, int otherType, const cocos2d::Vec2&, const cocos2d::Vec2&) override;
+    // Scripts hear who touched whom, never where.
+    bool wantsContactPoint() const override { return false; }
     void onAreaEntered(int sensorId, int objectId) override;
     void onAreaLeft(int sensorId, int objectId) override;
     void onInsideArea(int sensorId, int objectId) override;

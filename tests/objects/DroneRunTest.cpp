@@ -148,6 +148,15 @@ TEST_F(DroneRunTest, DronesThatWearTheMicrobeDownEndTheRunLost)
     static Level sample("sample.bin", "Sample", Gfx("thumb.webp"), 0, 0, 0, 0);
     Arena* arena = ArenaLoader::load(&sample);
     ASSERT_FALSE(arena->failed());
+    // The sample's graviton would hold the drones away from the microbe.
+    for (auto it = arena->specs.begin(); it != arena->specs.end();) {
+        if (dynamic_cast<GravitonSpec*>(*it)) {
+            delete *it;
+            it = arena->specs.erase(it);
+        } else {
+            ++it;
+        }
+    }
     auto* nest = new SpawnPointSpec(0.0f, 12.0f, std::unique_ptr<DroneSpec>(ArenaLoader::makeDroneSpec("DOT")));
     nest->concurrentCountLimit = 6;
     nest->spawnDelay = 0.5f;
