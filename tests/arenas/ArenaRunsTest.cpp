@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,6 +74,16 @@ void printTable()
 
 class TableAtExit : public ::testing::Environment {
 public:
+    // Rows of an earlier test session are dropped; the processes of one
+    // session start within minutes of each other.
+    void SetUp() override
+    {
+        std::error_code ignored;
+        const auto now = std::filesystem::file_time_type::clock::now();
+        for (const auto& entry : std::filesystem::directory_iterator(tableDir(), ignored))
+            if (now - entry.last_write_time(ignored) > std::chrono::minutes(30))
+                std::filesystem::remove(entry.path(), ignored);
+    }
     void TearDown() override { printTable(); }
 };
 const auto* tableAtExit = ::testing::AddGlobalTestEnvironment(new TableAtExit);
