@@ -22,9 +22,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 // Drones and hazards closer than this push the bot away.
-constexpr float kAvoidRadius = 13.0f;
-// A drone this close sets off the special move.
-constexpr float kSpecialRadius = 6.0f;
+constexpr float kAvoidRadius = 14.0f;
 
 float number(const rapidjson::Value& v, const char* key, float fallback)
 {
@@ -161,7 +159,19 @@ void ArenaBot::steer(Vec2 at, Vec2 goal, float slowRadius)
     Vec2 toGoal = goal - at;
     const float distance = toGoal.length();
     Vec2 direction = distance > 0.01f ? toGoal / distance : Vec2();
-    direction += avoidance(at) * 1.6f;
+    const Vec2 push = avoidance(at);
+    // Pressed hard: forget the goal and run, veering to one side so that
+    // the chaser overshoots.
+    if (push.length() > 0.45f) {
+        controller->targetHeading = headingOf(push.getNormalized().rotateByAngle(Vec2(), 0.5f));
+        controller->targetThrottle = 1.0f;
+        // The special move is a dash along the facing: only once facing away.
+        if (push.length() > 0.8f &&
+            std::fabs(wrapHeadingError(controller->targetHeading - controller->getBodyAngle())) < 0.5f)
+            controller->triggerSpecialAction();
+        return;
+    }
+    direction += push * 2.0f;
     if (wriggleTimer > 0.0f) {
         controller->targetHeading = wriggleHeading;
         controller->targetThrottle = 1.0f;
@@ -174,7 +184,7 @@ void ArenaBot::steer(Vec2 at, Vec2 goal, float slowRadius)
     controller->targetHeading = headingOf(direction);
     // Slow down on arrival; keep the throttle up while dodging.
     const float arrive = slowRadius > 0.0f ? std::clamp(distance / slowRadius, 0.15f, 1.0f) : 1.0f;
-    controller->targetThrottle = std::max(arrive, std::min(1.0f, avoidance(at).length()));
+    controller->targetThrottle = std::max(arrive, std::min(1.0f, push.length() * 2.0f));
     // Ease off when heading far from the facing: turn first, then go.
     const float error = std::fabs(wrapHeadingError(controller->targetHeading - controller->getBodyAngle()));
     if (error > kPi * 0.6f)
@@ -187,17 +197,15 @@ void ArenaBot::update(float dt)
     if (!player || director.getState() != GameState::PLAYING)
         return;
     const Vec2 at = player->getPosition();
+    static const bool trace = std::getenv("TESSIVAR_BOT_TRACE") != nullptr;
+    if (trace && player->getHealth() != lastHealth) {
+        std::printf("    health %d at %.1f, %.1f (%s)\n", player->getHealth(), at.x, -at.y, describeStep().c_str());
+        lastHealth = player->getHealth();
+    }
     if (std::getenv("TESSIVAR_BOT_TRACE_POS") && int((stepTime + dt) * 2) != int(stepTime * 2))
         std::printf("    at %.1f, %.1f\n", at.x, -at.y);
     stepTime += dt;
     wriggleTimer = std::max(0.0f, wriggleTimer - dt);
-
-    // The special move when a drone is upon us.
-    for (const auto& [id, object] : director.getObjectManager()->getObjects())
-        if (object->getType() == ObjectType::DRONE && object->getPosition().distance(at) < kSpecialRadius) {
-            player->getController()->triggerSpecialAction();
-            break;
-        }
 
     if (finished()) {
         steer(at, at, 0.0f); // stay put, dodging

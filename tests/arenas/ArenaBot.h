@@ -16,9 +16,9 @@
 //   "wait"   hold near the point (or where the microbe is) until "until"
 //            happens: "won" (the run ends won), "enabled" (the object at
 //            the point is switched on), or for "seconds"
-// On the way it keeps away from drones and hazards close by, uses its
-// special move when a drone comes very close, and wriggles free when it
-// makes no headway.
+// On the way it keeps away from drones and hazards close by (pressed hard,
+// it runs, dashing with its special move once it faces away), and wriggles
+// free when it makes no headway.
 
 #include <random>
 #include <string>
@@ -77,4 +77,5 @@ private:
     float lastDistance = 1e9f;
     float wriggleTimer = 0.0f;
     float wriggleHeading = 0.0f;
+    int lastHealth = -1;
 };
