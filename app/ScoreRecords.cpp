@@ -1,8 +1,9 @@
 #include "app/ScoreRecords.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
-#include <fstream>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "FileUtils.h"
+#include "Log.h"
 
 namespace {
 
@@ -84,8 +86,8 @@ std::string ScoreRecord::filePath() const
 bool ScoreRecord::save() const
 {
     std::string path = filePath();
-    if (path.empty())
-        return false;
+    if (path.empty() || unreadable)
+        return false; // never written over a best score we could not read
     std::ostringstream text;
     text << value % 15 << ' ' << value;
     // Replaced whole, so a crash never leaves a torn record.
@@ -94,14 +96,37 @@ bool ScoreRecord::save() const
 
 void ScoreRecord::load()
 {
+    loaded = true;
     std::string line;
     std::string path = filePath();
     if (!path.empty()) {
-        std::ifstream in(path, std::ios::binary);
-        if (in && std::getline(in, line))
-            line = shifted(line, -kByteShift);
-        else
-            line.clear();
+        auto* files = cocos2d::FileUtils::getInstance();
+        switch (files->readRegularFile(path, line)) {
+        case cocos2d::FileUtils::ReadResult::Read:
+            break;
+        case cocos2d::FileUtils::ReadResult::Missing:
+            break; // no record yet
+        case cocos2d::FileUtils::ReadResult::NotAFile: {
+            // A FIFO, a directory or a device holds no score: kept aside, and
+            // the record starts afresh in a file of its own.
+            std::string backup = files->moveAside(path);
+            if (backup.empty())
+                cocos2d::log("The best score %s is not a file and can't be moved aside: %s", path.c_str(),
+                             std::strerror(errno));
+            else
+                cocos2d::log("The best score %s was not a file; kept it as %s", path.c_str(), backup.c_str());
+            break;
+        }
+        case cocos2d::FileUtils::ReadResult::Failed:
+            // It exists but can't be read now (permissions, an I/O error, too
+            // many open files): the stored best is left alone, and nothing is
+            // written over it until a later read succeeds.
+            cocos2d::log("Can't read the best score %s: %s; it is left as it is", path.c_str(), std::strerror(errno));
+            unreadable = true;
+            return;
+        }
+        unreadable = false;
+        line = shifted(line.substr(0, line.find('\n')), -kByteShift);
     }
 
     std::istringstream words(line);
@@ -117,7 +142,6 @@ void ScoreRecord::load()
         // Missing, empty or not two words: keep what memory holds.
         save();
     }
-    loaded = true;
 }
 
 namespace ScoreRecords {
@@ -132,7 +156,8 @@ void ensureLoaded(bool force, std::string key)
         found = records.emplace(key, std::move(record)).first;
     }
     ScoreRecord& record = *found->second;
-    if (!record.loaded || force)
+    // A file that could not be read is tried again at the next look.
+    if (!record.loaded || force || record.unreadable)
         record.load();
 }
 
@@ -147,10 +172,17 @@ bool submitIfHigher(int32_t value, std::string key)
 {
     auto& records = registry();
     auto found = records.find(key);
-    if (found == records.end() || !(found->second->value < value))
+    if (found == records.end())
         return false;
-    found->second->value = value;
-    return found->second->save();
+    ScoreRecord& record = *found->second;
+    // A file that could not be read is tried again before anything is
+    // compared with it or written over it.
+    if (record.unreadable)
+        record.load();
+    if (!(record.value < value))
+        return false;
+    record.value = value;
+    return record.save();
 }
 
 } // namespace ScoreRecords

@@ -6,7 +6,9 @@
 // The best score of every level, each in a small file of its own in the
 // writable directory ("status_" + the level's storage key with its letters
 // rotated). A file holds one line, "<value mod 15> <value>", every byte
-// shifted by 3; a file that fails that check is rewritten from memory.
+// shifted by 3; a file that fails that check is rewritten from memory. A
+// file that exists but can't be read is never written over; a FIFO,
+// directory or device in its place is moved aside.
 
 // Letters a-m become n-z and o-z become b-m, case kept; n becomes '{' and N
 // '['. Other bytes are copied. The file name is always recomputed from the
@@ -17,13 +19,18 @@ struct ScoreRecord {
     std::string name;   // the record's key
     int32_t value = 0;  // best score
     bool loaded = false;
+    // The file exists but its last read failed: it is kept as it is.
+    bool unreadable = false;
 
     // Reads and checks the file; a missing, empty or damaged file is written
-    // afresh from the value in memory. Leaves the record loaded.
+    // afresh from the value in memory. One that can't be read leaves the
+    // value and the file as they are (and marks the record unreadable).
+    // Leaves the record loaded.
     void load();
     // Writes the value: a new file, synced, then renamed over the old one,
     // so a crash leaves either the old record or the new. False when the
-    // file could not be written (the old file then stays as it was).
+    // file could not be written (the old file then stays as it was), and
+    // without writing while the record is unreadable.
     bool save() const;
     // Where the record lives; empty when there is no writable directory.
     std::string filePath() const;
@@ -32,12 +39,14 @@ struct ScoreRecord {
 namespace ScoreRecords {
 
 // Finds the record of the key (creating it at 0 when absent) and reads its
-// file when it has not been read yet, or always when force is set.
+// file when it has not been read yet (or could not be), or always when force
+// is set.
 void ensureLoaded(bool force, std::string key);
 // The best score kept for the key, 0 when it has no record. Reads no file.
 int32_t get(std::string key);
 // When the key has a record holding less than value, keeps value and writes
-// the file. True only for a new best that reached the file: a failed write
+// the file (an unreadable record's file is read again first). True only
+// for a new best that reached the file: a failed write
 // is not reported as a new record (the value still rises in memory, so the
 // session shows it and a later save can still keep it). Never creates a
 // record.

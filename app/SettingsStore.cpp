@@ -47,9 +47,9 @@ std::optional<std::string> readPlain(const char* key, const std::string& default
     return tryDecode(stored);
 }
 
-void writePlain(const char* key, const std::string& text)
+bool writePlain(const char* key, const std::string& text)
 {
-    cocos2d::UserDefault::getInstance()->setStringForKey(encode(key ? key : "").c_str(), encode(text));
+    return cocos2d::UserDefault::getInstance()->setStringForKey(encode(key ? key : "").c_str(), encode(text));
 }
 
 // Reads a value of type T the way a stream extracts it; nothing when the
@@ -126,19 +126,19 @@ std::string getString(const char* key, const std::string& defaultValue)
     return parse<std::string>(*plain).value_or(std::string());
 }
 
-void setBool(const char* key, bool value)
+bool setBool(const char* key, bool value)
 {
-    writePlain(key, value ? "1" : "0");
+    return writePlain(key, value ? "1" : "0");
 }
 
-void setInt(const char* key, int value)
+bool setInt(const char* key, int value)
 {
-    writePlain(key, toText(value));
+    return writePlain(key, toText(value));
 }
 
-void setString(const char* key, const std::string& value)
+bool setString(const char* key, const std::string& value)
 {
-    writePlain(key, value);
+    return writePlain(key, value);
 }
 
 } // namespace SettingsStore

@@ -21,8 +21,11 @@ int getInt(const char* key, const int& defaultValue);
 // A string reads back as its first white-space-delimited word.
 std::string getString(const char* key, const std::string& defaultValue);
 
-void setBool(const char* key, bool value);
-void setInt(const char* key, int value);
-void setString(const char* key, const std::string& value);
+// Each setter stores the value at once and tells whether it reached the
+// disk. A value whose write failed is still kept for this run, and the next
+// write of any setting tries to save it again.
+bool setBool(const char* key, bool value);
+bool setInt(const char* key, int value);
+bool setString(const char* key, const std::string& value);
 
 } // namespace SettingsStore

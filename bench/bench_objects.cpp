@@ -1,11 +1,26 @@
-// One frame of the object framework: the director's fixed steps over many
-// physics objects that touch each other (object updates with a controller
-// each, contact reports to a listener, the physics step, interpolation).
-// Run by hand: ./bench_objects
+// The object framework against a bare Box2D world doing the same physics.
+//
+// Both sides hold the same circles, made in the same order with the same
+// body and fixture definitions, pulled towards the middle by the same force
+// every step so that they pack into a pile that keeps touching. The bare
+// side applies the force and steps the world; the framework side runs the
+// director's frame: the object manager's update (every object's update, a
+// controller each that applies the force, the contact reports to a listener
+// and to the objects' hooks), the physics step and the interpolation. The
+// contact points are worked out only in the runs where the listener asks.
+// Blocks of frames of the two alternate, and the ratio of their times per
+// step is taken per repeat; min and median over the repeats are printed.
+//
+// Run by hand from a Release build: ./bench_objects [repeats [bodies...]]
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <box2d/box2d.h>
 
@@ -16,6 +31,28 @@
 #include "world/PhysicsGameObject.h"
 
 namespace {
+
+// CPU time of this thread: the machine is shared, and time spent waiting
+// for a core would count against whichever side was running.
+double threadMicroseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+constexpr float kRadius = 0.5f;
+constexpr int kSettleFrames = 120;
+
+// Where ball i of `count` starts: a square grid around the origin.
+b2Vec2 startOf(int i, int count)
+{
+    const int side = 1 + static_cast<int>(std::sqrt(static_cast<float>(count)));
+    return b2Vec2(static_cast<float>(i % side) * 1.1f - side * 0.55f, static_cast<float>(i / side) * 1.1f - side * 0.55f);
+}
+
+// The pull every ball gets each step.
+void pull(b2Body* body) { body->ApplyForceToCenter(-body->GetPosition(), true); }
 
 class Ball : public PhysicsGameObject {
 public:
@@ -29,61 +66,204 @@ public:
         PhysicsGameObject::update(dt);
         updateControllers(dt);
     }
+    // Its contact hook does nothing with the point.
+    bool wantsContactPoint() const override { return false; }
 };
 
-// Pushes every ball it is attached to towards the middle.
 class Pull : public GameObjectController {
 public:
     struct Spec : GameObjectController::Spec {
         GameObjectController* create(GameObject*) const override { return nullptr; }
     };
     Pull(GameDirector* director, const Spec&) : GameObjectController(director) {}
-    void update(GameObject* object, float) override
-    {
-        b2Body* body = object->getBody();
-        body->ApplyForceToCenter(-body->GetPosition(), true);
-    }
+    void update(GameObject* object, float) override { pull(object->getBody()); }
 };
 
+// Counts the reports, as a score keeper would; asked for, it also reads
+// the contact point, as an effect at the point would.
 struct Counter : GameObjectActionListener {
+    bool readsPoint = false;
     long collisions = 0;
-    void onCollision(int, int, int, const cocos2d::Vec2&, const cocos2d::Vec2&) override { ++collisions; }
+    float sum = 0.0f;
+    void onCollision(int, int, int, const cocos2d::Vec2& velocity, const cocos2d::Vec2& point) override
+    {
+        ++collisions;
+        if (readsPoint)
+            sum += point.x + velocity.y;
+    }
+    bool wantsContactPoint() const override { return readsPoint; }
 };
 
-void BM_ObjectFrame(benchmark::State& state)
-{
-    const int count = static_cast<int>(state.range(0));
-    auto world = std::make_unique<b2World>(b2Vec2(0, 0));
-    GameWorldLayer* layer = GameWorldLayer::create();
-    layer->retain();
-    auto director = std::make_unique<GameDirector>();
-    director->init(nullptr, layer, world.get());
-    GameObjectManager* manager = director->getObjectManager();
-    Counter counter;
-    manager->addActionListener(&counter);
-    Pull::Spec pull;
-    pull.name = "pull";
-    const int side = 1 + static_cast<int>(std::sqrt(static_cast<float>(count)));
-    for (int i = 0; i < count; ++i) {
-        Ball::Spec spec(cocos2d::Vec2(static_cast<float>(i % side) * 1.1f - side * 0.55f,
-                                      static_cast<float>(i / side) * 1.1f - side * 0.55f));
-        spec.addCircleFixture(0.5f, cocos2d::Color4B::WHITE, FixtureParams());
-        const int id = manager->createObject<Ball>(spec);
-        manager->createController<Pull>(manager->getObject(id), pull);
+// The same balls in a world of their own, stepped by hand.
+class BareScene {
+public:
+    explicit BareScene(int count) : world(b2Vec2(0.0f, 0.0f))
+    {
+        world.SetAutoClearForces(false);
+        b2CircleShape circle;
+        circle.m_radius = kRadius;
+        b2FixtureDef fixture = fixtureDefOf(FixtureParams());
+        fixture.shape = &circle;
+        for (int i = 0; i < count; ++i) {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position = startOf(i, count);
+            b2Body* body = world.CreateBody(&def);
+            body->CreateFixture(&fixture);
+            body->SetLinearDamping(0.0f);
+            body->SetAngularDamping(0.0f);
+            bodies.push_back(body);
+        }
     }
-    for (int i = 0; i < 120; ++i) // let them pack together
-        director->update(1.0f / 60.0f);
-    for (auto _ : state)
-        director->update(1.0f / 60.0f);
-    state.counters["contacts"] = static_cast<double>(manager->getContactCount());
-    manager->removeActionListener(&counter);
-    director.reset();
-    layer->release();
-    world.reset();
-    cocos2d::AutoreleasePool::getCurrentPool()->clear();
+    // One frame as the director takes it: forces add up over the frame's
+    // steps and are cleared at its end. At 60 fps that is one step.
+    void frame(int steps = 1)
+    {
+        for (int i = 0; i < steps; ++i) {
+            for (b2Body* body : bodies)
+                pull(body);
+            world.Step(GameDirector::kStep, 8, 5);
+        }
+        world.ClearForces();
+    }
+    int touching() const { return countTouching(world); }
+
+    static int countTouching(const b2World& world)
+    {
+        int n = 0;
+        for (const b2Contact* c = world.GetContactList(); c; c = c->GetNext())
+            n += c->IsTouching() ? 1 : 0;
+        return n;
+    }
+
+private:
+    b2World world;
+    std::vector<b2Body*> bodies;
+};
+
+// The balls as game objects, stepped by the game director.
+class ObjectScene {
+public:
+    ObjectScene(int count, bool readsPoint) : world(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f)))
+    {
+        counter.readsPoint = readsPoint;
+        layer = GameWorldLayer::create();
+        layer->retain();
+        director = std::make_unique<GameDirector>();
+        director->init(nullptr, layer, world.get());
+        GameObjectManager* manager = director->getObjectManager();
+        manager->addActionListener(&counter);
+        Pull::Spec pullSpec;
+        pullSpec.name = "pull";
+        for (int i = 0; i < count; ++i) {
+            const b2Vec2 at = startOf(i, count);
+            Ball::Spec spec(cocos2d::Vec2(at.x, at.y));
+            spec.addCircleFixture(kRadius, cocos2d::Color4B::WHITE, FixtureParams());
+            const int id = manager->createObject<Ball>(spec);
+            manager->createController<Pull>(manager->getObject(id), pullSpec);
+        }
+    }
+    ~ObjectScene()
+    {
+        director->getObjectManager()->removeActionListener(&counter);
+        director.reset();
+        layer->release();
+        world.reset();
+        cocos2d::AutoreleasePool::getCurrentPool()->clear();
+    }
+    // Returns the physics steps the frame took.
+    int frame()
+    {
+        director->update(GameDirector::kStep);
+        stepsTaken += director->getFrameSteps();
+        return director->getFrameSteps();
+    }
+    int touching() const { return BareScene::countTouching(*world); }
+
+    long stepsTaken = 0;
+
+private:
+    std::unique_ptr<b2World> world;
+    GameWorldLayer* layer = nullptr;
+    std::unique_ptr<GameDirector> director;
+    Counter counter;
+};
+
+template <class Scene>
+double timeFrames(Scene& scene, int frames)
+{
+    const double start = threadMicroseconds();
+    for (int i = 0; i < frames; ++i)
+        scene.frame();
+    return threadMicroseconds() - start;
 }
-BENCHMARK(BM_ObjectFrame)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+double minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+void run(int count, bool readsPoint, int repeats)
+{
+    // Short blocks, many repeats: the two blocks of a repeat run close
+    // together, so whatever else the machine does hits both alike.
+    const int frames = std::max(5, 30000 / count);
+    BareScene bare(count);
+    ObjectScene objects(count, readsPoint);
+    // The bare world takes as many steps as the director did, so both
+    // piles stay alike.
+    for (int i = 0; i < kSettleFrames; ++i)
+        bare.frame(objects.frame());
+    // One untimed block each, so the first timed one starts warm too.
+    timeFrames(bare, frames);
+    timeFrames(objects, frames);
+    std::vector<double> bareTimes, objectTimes, ratios;
+    for (int r = 0; r < repeats; ++r) {
+        // Alternate which goes first, so drift on the machine hits both.
+        double bareUs = 0.0, objectUs = 0.0;
+        const long stepsBefore = objects.stepsTaken;
+        if (r % 2 == 0) {
+            bareUs = timeFrames(bare, frames);
+            objectUs = timeFrames(objects, frames);
+        } else {
+            objectUs = timeFrames(objects, frames);
+            bareUs = timeFrames(bare, frames);
+        }
+        const double bareStep = bareUs / frames;
+        const double objectStep = objectUs / static_cast<double>(objects.stepsTaken - stepsBefore);
+        bareTimes.push_back(bareStep);
+        objectTimes.push_back(objectStep);
+        ratios.push_back(objectStep / bareStep);
+    }
+    std::printf("%6d %5s %9d %9d %10.1f %10.1f %10.1f %10.1f %7.3f %7.3f\n", count, readsPoint ? "yes" : "no",
+                bare.touching(),
+                objects.touching(), minimum(bareTimes), median(bareTimes), minimum(objectTimes),
+                median(objectTimes), minimum(ratios), median(ratios));
+    std::fflush(stdout);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
+    std::printf("Objects + physics vs a bare b2World, CPU microseconds per step (%d repeats)\n", repeats);
+    std::printf("%6s %5s %9s %9s %10s %10s %10s %10s %7s %7s\n", "bodies", "point", "touch", "touch", "bare",
+                "bare", "objects", "objects", "ratio", "ratio");
+    std::printf("%6s %5s %9s %9s %10s %10s %10s %10s %7s %7s\n", "", "asked", "bare", "objects", "min", "median",
+                "min", "median", "min", "median");
+    // Without a listener that wants contact points at every size, then with
+    // one; body counts on the command line run without.
+    std::vector<std::pair<int, bool>> runs;
+    for (int i = 2; i < argc; ++i)
+        runs.emplace_back(std::max(1, std::atoi(argv[i])), false);
+    if (runs.empty())
+        runs = {{100, false}, {300, false}, {1000, false}, {3000, false}, {300, true}, {3000, true}};
+    for (const auto& [count, readsPoint] : runs)
+        run(count, readsPoint, repeats);
+    return 0;
+}

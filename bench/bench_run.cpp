@@ -14,6 +14,7 @@
 #include <box2d/box2d.h>
 
 #include "AudioEngine.h"
+#include "BenchRun.h"
 #include "Director.h"
 #include "FileUtils.h"
 #include "GLView.h"
@@ -48,19 +49,9 @@ public:
 struct Run {
     Run()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        cocos2d::experimental::AudioEngine::setBackend(std::make_unique<cocos2d::experimental::SilentAudioBackend>());
         auto* director = cocos2d::Director::getInstance();
-        director->setOpenGLView(cocos2d::GLViewImpl::createWithRect("bench", cocos2d::Rect(0, 0, 1280, 720)));
-        for (const char* path : {"arenas", "lua", "gfx", "sfx", "fonts"})
-            cocos2d::FileUtils::getInstance()->addSearchPath(path);
-        registerEffectKinds();
-        registerObjectKinds();
+        arena = loadSampleArenaHeadless();
         registerObjectKind<Ball>();
-        static Level sample("sample.bin", "Sample", Gfx("thumb.webp"), 0, 0, 0, 0);
-        arena = ArenaLoader::load(&sample);
-        arena->retain();
         std::srand(7);
         for (int i = 0; i < kBodies; ++i) {
             auto* spec = new Ball::Spec();
@@ -82,36 +73,7 @@ struct Run {
         // Through the warm-up into play, then a second of play to settle.
         for (int i = 0; i < 200; ++i)
             director->mainLoop(1.0f / 60.0f);
-        copyIntoBareWorld();
-    }
-
-    void copyIntoBareWorld()
-    {
-        bare = std::make_unique<b2World>(b2Vec2(0, 0));
-        for (b2Body* body = scene->getPhysicsWorld()->GetBodyList(); body; body = body->GetNext()) {
-            b2BodyDef def;
-            def.type = body->GetType();
-            def.position = body->GetPosition();
-            def.angle = body->GetAngle();
-            def.linearVelocity = body->GetLinearVelocity();
-            def.angularVelocity = body->GetAngularVelocity();
-            def.linearDamping = body->GetLinearDamping();
-            def.angularDamping = body->GetAngularDamping();
-            def.bullet = body->IsBullet();
-            def.allowSleep = body->IsSleepingAllowed();
-            def.awake = body->IsAwake();
-            b2Body* copy = bare->CreateBody(&def);
-            for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-                b2FixtureDef fd;
-                fd.shape = fixture->GetShape();
-                fd.density = fixture->GetDensity();
-                fd.friction = fixture->GetFriction();
-                fd.restitution = fixture->GetRestitution();
-                fd.isSensor = fixture->IsSensor();
-                fd.filter = fixture->GetFilterData();
-                copy->CreateFixture(&fd);
-            }
-        }
+        bare = copyIntoBareWorld(scene->getPhysicsWorld());
     }
 
     GameDirector& game() { return scene->getDirector(); }
@@ -149,28 +111,7 @@ BENCHMARK(BM_RunFrameStepped)->Unit(benchmark::kMicrosecond);
 // bare world; the ratio is manager + physics over bare physics.
 void BM_ManagerStepVersusBareWorld(benchmark::State& state)
 {
-    GameDirector& game = run().game();
-    b2World* bare = run().bare.get();
-    b2World* world = game.getWorld();
-    using Clock = std::chrono::steady_clock;
-    Clock::duration managed{}, plain{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        game.getObjectManager()->update(GameDirector::kStep);
-        world->Step(GameDirector::kStep, 8, 5);
-        world->ClearForces();
-        const auto t1 = Clock::now();
-        bare->Step(GameDirector::kStep, 8, 5);
-        bare->ClearForces();
-        const auto t2 = Clock::now();
-        managed += t1 - t0;
-        plain += t2 - t1;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["managed_us"] = std::chrono::duration<double, std::micro>(managed).count() / n;
-    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
-    state.counters["ratio"] = std::chrono::duration<double>(managed).count() /
-                              std::max(1e-12, std::chrono::duration<double>(plain).count());
+    measureManagedVersusBare(state, run().game(), run().bare.get());
 }
 BENCHMARK(BM_ManagerStepVersusBareWorld)->Unit(benchmark::kMicrosecond);
 

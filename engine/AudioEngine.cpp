@@ -148,7 +148,12 @@ public:
         auto known = _handles.find(fullPath);
         if (known != _handles.end())
             return known->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+        // The file is closed here: SDL_mixer loses it when asked to close it
+        // itself and the format is one it doesn't know.
+        SDL_RWops* file = SDL_RWFromFile(fullPath.c_str(), "rb");
+        Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
+        if (file)
+            SDL_RWclose(file);
         if (!chunk) {
             log("Can't decode %s: %s", fullPath.c_str(), Mix_GetError());
             return -1;

@@ -207,25 +207,38 @@ void Director::drawScene()
 {
     if (!_renderer)
         return;
-    SDL_Renderer* sdl = _view->getSDLRenderer();
     _renderer->resetStats();
-    // The frame is drawn into its own target, so tests and screenshots can
-    // read it back; a renderer without targets draws to the window.
-    if (_frameTarget)
-        _renderer->pushTarget(_frameTarget, int(_winSize.width), int(_winSize.height));
+    _renderer->beginFrame();
+    // Straight to the window: no copy, no wait. A cross-fade draws its two
+    // scenes offscreen itself; a read-back draws the frame again offscreen.
     _renderer->clear(_clearColor);
     if (_runningScene)
         _runningScene->visit(_renderer, AffineTransform::IDENTITY, 0);
-    if (_frameTarget) {
-        _renderer->popTarget();
-        // Show the frame, stretched over the window.
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
-        SDL_RenderCopy(sdl, _frameTarget, nullptr, nullptr);
-    } else {
-        _renderer->flush();
+    _renderer->flush();
+    SDL_RenderPresent(_view->getSDLRenderer());
+}
+
+bool Director::drawFrameOffscreen()
+{
+    if (!_renderer)
+        return false;
+    if (!_captureTarget) {
+        _captureTarget = SDL_CreateTexture(_view->getSDLRenderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                           int(_winSize.width), int(_winSize.height));
+        if (!_captureTarget)
+            return false;
+        SDL_SetTextureBlendMode(_captureTarget, SDL_BLENDMODE_NONE);
     }
-    SDL_RenderPresent(sdl);
+    // Nothing was updated since the last frame, so this is the frame that
+    // was shown; the statistics stay those of the shown frame.
+    const int drawCalls = _renderer->getDrawCalls(), triangles = _renderer->getDrawnTriangles();
+    _renderer->pushTarget(_captureTarget, int(_winSize.width), int(_winSize.height));
+    _renderer->clear(_clearColor);
+    if (_runningScene)
+        _runningScene->visit(_renderer, AffineTransform::IDENTITY, 0);
+    _renderer->flush();
+    _renderer->restoreStats(drawCalls, triangles);
+    return true;
 }
 
 void Director::logStats()
@@ -293,9 +306,9 @@ void Director::purge()
 
 void Director::releaseFrameTarget()
 {
-    if (_frameTarget) {
-        SDL_DestroyTexture(_frameTarget);
-        _frameTarget = nullptr;
+    if (_captureTarget) {
+        SDL_DestroyTexture(_captureTarget);
+        _captureTarget = nullptr;
     }
 }
 
@@ -323,37 +336,33 @@ void Director::setOpenGLView(GLView* view)
     SDL_Renderer* sdl = _view->getSDLRenderer();
     Texture2D::setSDLRenderer(sdl);
     _winSize = _view->getFrameSize();
-    _frameTarget = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, int(_winSize.width),
-                                     int(_winSize.height));
-    if (_frameTarget) {
-        SDL_SetTextureBlendMode(_frameTarget, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(_frameTarget, SDL_ScaleModeLinear);
-    }
+    // The scene is laid out in points of the design size; a zoomed window
+    // scales them to its pixels. (A plain scale, not a logical size: SDL
+    // then leaves pointer positions in window pixels, which the input
+    // translation maps to points itself.)
+    int pixelsWide = 0, pixelsHigh = 0;
+    SDL_GetRendererOutputSize(sdl, &pixelsWide, &pixelsHigh);
+    if (_winSize.width > 0 && _winSize.height > 0 && pixelsWide > 0 && pixelsHigh > 0)
+        SDL_RenderSetScale(sdl, pixelsWide / _winSize.width, pixelsHigh / _winSize.height);
     _renderer = new Renderer(sdl);
     _nextDeltaTimeZero = true;
 }
 
 bool Director::readFrame(std::vector<uint8_t>& rgba, int& width, int& height)
 {
-    if (!_renderer)
-        return false;
-    if (_frameTarget)
-        _renderer->pushTarget(_frameTarget, int(_winSize.width), int(_winSize.height));
+    if (!drawFrameOffscreen())
+        return _renderer && _renderer->readPixels(rgba, width, height);
     bool ok = _renderer->readPixels(rgba, width, height);
-    if (_frameTarget)
-        _renderer->popTarget();
+    _renderer->popTarget();
     return ok;
 }
 
 bool Director::saveFrame(const std::string& pngPath)
 {
-    if (!_renderer)
-        return false;
-    if (_frameTarget)
-        _renderer->pushTarget(_frameTarget, int(_winSize.width), int(_winSize.height));
+    if (!drawFrameOffscreen())
+        return _renderer && _renderer->savePNG(pngPath);
     bool ok = _renderer->savePNG(pngPath);
-    if (_frameTarget)
-        _renderer->popTarget();
+    _renderer->popTarget();
     return ok;
 }
 

@@ -96,6 +96,8 @@ public:
     TextureCache* getTextureCache() const { return _textureCache; }
 
     // The last drawn frame, read back (RGBA rows top to bottom) or saved.
+    // Frames go straight to the window; asking for pixels draws the shown
+    // scene once more into an offscreen target and reads that.
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
     bool saveFrame(const std::string& pngPath);
 
@@ -109,6 +111,9 @@ private:
     void drawScene();
     void logStats();
     void releaseFrameTarget();
+    // Draws the running scene into the capture target, left pushed on the
+    // renderer; false (nothing pushed) without a renderer or target.
+    bool drawFrameOffscreen();
     // Scenes taken off the stack; those that are not the running scene are
     // cleaned up and released when the next scene takes over.
     void retire(Scene* scene);
@@ -120,7 +125,7 @@ private:
     TextureCache* _textureCache;
     Renderer* _renderer = nullptr;
     GLView* _view = nullptr;
-    SDL_Texture* _frameTarget = nullptr;
+    SDL_Texture* _captureTarget = nullptr; // made on the first read-back
     Size _winSize;
 
     std::vector<Scene*> _scenesStack; // retained

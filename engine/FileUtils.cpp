@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -81,6 +84,99 @@ std::string homeDirectory()
         if (pw->pw_dir && pw->pw_dir[0] == '/')
             return pw->pw_dir;
     return "";
+}
+
+// A directory that is ours alone: a real directory (not a link), owned by
+// us, that nobody else may enter.
+bool isPrivateDirectory(std::string dir)
+{
+    if (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back(); // lstat would follow a link named with a slash
+    struct stat st;
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+        && (st.st_mode & 077) == 0;
+}
+
+// Where the player's files go when there is no home to keep them in:
+// <TMPDIR or /tmp>/tessivar-<uid>/, made with mode 700. A name someone else
+// took (or left open to others) is not used; a fresh private directory
+// takes its place. "" only when not even that can be made.
+std::string privateTemporaryDirectory()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = withSlash(tmp && tmp[0] == '/' ? tmp : "/tmp");
+    std::string dir = base + "tessivar-" + std::to_string(::getuid());
+    if (::mkdir(dir.c_str(), 0700) == 0 || isPrivateDirectory(dir))
+        return withSlash(dir);
+    std::string pattern = dir + "-XXXXXX";
+    if (::mkdtemp(&pattern[0]))
+        return withSlash(pattern);
+    return "";
+}
+
+// "<name>.tmp.<pid>": what an atomic write leaves when it is killed before
+// its rename. The pid, or 0 for any other name.
+long temporaryOwner(const std::string& name)
+{
+    size_t mark = name.rfind(".tmp.");
+    if (mark == std::string::npos || mark == 0)
+        return 0;
+    const char* digits = name.c_str() + mark + 5;
+    if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits))
+        return 0;
+    return std::strtol(digits, nullptr, 10);
+}
+
+
+// Reads the whole of a regular file into data (a string or a byte vector).
+template <typename Buffer>
+FileUtils::ReadResult readInto(const std::string& path, Buffer& data)
+{
+    using Result = FileUtils::ReadResult;
+    data.clear();
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Result::Missing : Result::Failed;
+    if (!S_ISREG(st.st_mode))
+        return Result::NotAFile;
+    // Non-blocking, and checked again once open: the name may have been
+    // swapped for a FIFO or a device in between.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Result::Missing : Result::Failed;
+    if (::fstat(fd, &st) != 0) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return Result::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Result::NotAFile;
+    }
+    // Sized from the file, then read to its real end (it may have changed).
+    data.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t used = 0;
+    for (;;) {
+        if (used == data.size())
+            data.resize(data.size() * 2);
+        ssize_t n = ::read(fd, &data[used], data.size() - used);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int saved = errno;
+            ::close(fd);
+            data.clear();
+            errno = saved;
+            return Result::Failed;
+        }
+        if (n == 0)
+            break;
+        used += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    data.resize(used);
+    return Result::Read;
 }
 
 } // namespace
@@ -172,36 +268,30 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const
 {
-    std::string full = fullPathForFilename(filename);
-    if (full.empty())
-        return {};
-    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
     std::vector<unsigned char> data;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        // Sized from the file, then read to its real end (it may have changed).
-        data.resize(static_cast<size_t>(st.st_size) + 1);
-        size_t used = 0;
-        for (;;) {
-            if (used == data.size())
-                data.resize(data.size() * 2);
-            ssize_t n = ::read(fd, data.data() + used, data.size() - used);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                used = 0;
-                break;
-            }
-            if (n == 0)
-                break;
-            used += static_cast<size_t>(n);
-        }
-        data.resize(used);
-    }
-    ::close(fd);
+    std::string full = fullPathForFilename(filename);
+    if (!full.empty())
+        readInto(full, data);
     return data;
+}
+
+FileUtils::ReadResult FileUtils::readRegularFile(const std::string& fullPath, std::string& data) const
+{
+    return readInto(fullPath, data);
+}
+
+std::string FileUtils::moveAside(const std::string& fullPath) const
+{
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    ::localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string backup = fullPath + ".damaged-" + stamp;
+    struct stat st;
+    for (int i = 1; ::lstat(backup.c_str(), &st) == 0; ++i)
+        backup = fullPath + ".damaged-" + stamp + "-" + std::to_string(i);
+    return ::rename(fullPath.c_str(), backup.c_str()) == 0 ? backup : std::string();
 }
 
 unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, const std::string& memberName,
@@ -266,29 +356,61 @@ std::string FileUtils::getWritablePath() const
 {
     std::string dir;
     const char* env = std::getenv("TESSIVAR_WRITABLE_PATH");
-    if (env && env[0]) {
-        dir = env;
+    bool chosen = env && env[0];
+    if (chosen) {
+        dir = withSlash(env);
     } else {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         // Relative values are invalid by the XDG rules and are ignored.
-        if (xdg && xdg[0] == '/') {
-            dir = withSlash(xdg) + "tessivar";
-        } else {
-            std::string home = homeDirectory();
-            if (home.empty())
-                return "";
-            dir = withSlash(home) + ".local/share/tessivar";
-        }
+        if (xdg && xdg[0] == '/')
+            dir = withSlash(xdg) + "tessivar/";
+        else if (std::string home = homeDirectory(); !home.empty())
+            dir = withSlash(home) + ".local/share/tessivar/";
     }
-    dir = withSlash(dir);
-    if (!makeDirectories(dir)) {
-        static bool warned = false;
-        if (!warned) {
-            warned = true;
-            log("Can't create the writable directory %s: %s", dir.c_str(), std::strerror(errno));
+    static std::string reported;
+    bool made = !dir.empty() && makeDirectories(dir);
+    int makeError = errno;
+    if (!made && !chosen) {
+        // No home, or one we can't write to: a relative path would land in
+        // whatever directory the game was started from.
+        std::string why = dir.empty() ? "no home directory" : "can't create " + dir + ": " + std::strerror(makeError);
+        // Made once: a fresh one on every call would scatter the files.
+        if (_privateDirectory.empty() || !isPrivateDirectory(_privateDirectory))
+            _privateDirectory = privateTemporaryDirectory();
+        dir = _privateDirectory;
+        if (reported != dir) {
+            reported = dir;
+            if (dir.empty())
+                log("The player's files can't be kept anywhere (%s)", why.c_str());
+            else
+                log("The player's files are kept in %s (%s)", dir.c_str(), why.c_str());
         }
+        if (dir.empty())
+            return dir;
+    } else if (!made && reported != dir) {
+        reported = dir;
+        log("Can't create the writable directory %s: %s", dir.c_str(), std::strerror(makeError));
     }
+    if (_cleanedDirectories.insert(dir).second)
+        removeStaleTemporaries(dir);
     return dir;
+}
+
+// One whose process still runs (another instance of the game, or a
+// recycled pid) is left alone.
+void FileUtils::removeStaleTemporaries(const std::string& directory) const
+{
+    std::string dir = withSlash(directory);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    while (dirent* entry = ::readdir(d)) {
+        std::string name = entry->d_name;
+        long pid = temporaryOwner(name);
+        if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            ::unlink((dir + name).c_str());
+    }
+    ::closedir(d);
 }
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& data) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -42,14 +43,38 @@ public:
     unsigned char* getFileDataFromZip(const std::string& zipFilePath, const std::string& memberName,
                                       ssize_t* size, const std::string& password = "") const;
 
+    // What reading one of the player's files found.
+    enum class ReadResult {
+        Read,     // the whole file is in data
+        Missing,  // nothing by that name
+        NotAFile, // a FIFO, directory, device or the like: left unopened
+        Failed,   // a file that exists but can't be read now (errno kept)
+    };
+    // Reads a whole file without ever blocking: only a regular file (or a
+    // link to one) is read, and it is opened non-blocking.
+    ReadResult readRegularFile(const std::string& fullPath, std::string& data) const;
+
+    // Keeps a file the game can't use as "<path>.damaged-<time>", so nothing
+    // of the player's is deleted. The backup's path, or "" (errno kept) when
+    // it can't be moved.
+    std::string moveAside(const std::string& fullPath) const;
+
     // Where the player's files live: TESSIVAR_WRITABLE_PATH when set, else
-    // $XDG_DATA_HOME/tessivar/ or ~/.local/share/tessivar/. Created on
-    // first use; ends with '/'.
+    // $XDG_DATA_HOME/tessivar/ or ~/.local/share/tessivar/. Without a home
+    // (or when that folder can't be made) a private folder under the
+    // system's temporary directory takes its place: never the current
+    // directory. Created on first use, when the temporaries that killed
+    // writers left in it are cleaned up; ends with '/'.
     std::string getWritablePath() const;
+
+    // Removes the "<name>.tmp.<pid>" files that writers killed before their
+    // rename left in a directory (those of live processes stay).
+    void removeStaleTemporaries(const std::string& directory) const;
 
     // Replaces the file at fullPath with data as a whole: written beside it
     // as "<path>.tmp.<pid>", synced, renamed over it, then the directory
-    // synced. A crash leaves the old file or the new one, never a torn one.
+    // synced. A crash leaves the old file or the new one, never a torn one
+    // (and the temporary, which the next start removes).
     // False (errno kept) when any step failed; the old file then stays.
     bool writeFileAtomically(const std::string& fullPath, const std::string& data) const;
 
@@ -59,6 +84,10 @@ private:
 
     std::string _resourceRoot;
     std::vector<std::string> _searchPaths;
+    // Writable directories already cleaned of stale temporaries.
+    mutable std::set<std::string> _cleanedDirectories;
+    // The private temporary folder used in place of a home, once made.
+    mutable std::string _privateDirectory;
 };
 
 } // namespace cocos2d

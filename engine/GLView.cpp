@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Application.h"
 #include "Director.h"
@@ -16,6 +17,44 @@ namespace cocos2d {
 
 namespace {
 GLView::GLContextAttrs s_contextAttrs;
+
+bool listed(const char* list, const char* name)
+{
+    if (!list || !name)
+        return false;
+    for (const char* at = list; *at;) {
+        size_t length = std::strcspn(at, ",");
+        if (length == SDL_strlen(name) && SDL_strncasecmp(at, name, length) == 0)
+            return true;
+        at += length;
+        if (*at == ',')
+            ++at;
+    }
+    return false;
+}
+
+// SDL falls back to a driver without windows when no display exists; the
+// game would then run unseen until killed. Only a run that asked for such
+// a driver by name (the tests, a benchmark) may go on without a window.
+bool windowlessDriverNotAskedFor()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0))
+        return false;
+    return !listed(SDL_GetHint(SDL_HINT_VIDEODRIVER), driver);
+}
+
+// The window is made for the renderer that will draw into it: an OpenGL
+// renderer would otherwise make SDL destroy and recreate the window (a
+// visible flash at start).
+bool rendererWantsOpenGL()
+{
+    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_RendererInfo info;
+    if ((!wanted || !*wanted) && SDL_GetNumRenderDrivers() > 0 && SDL_GetRenderDriverInfo(0, &info) == 0)
+        wanted = info.name;
+    return wanted && SDL_strncasecmp(wanted, "opengl", 6) == 0;
+}
 } // namespace
 
 void GLView::setGLContextAttrs(GLContextAttrs& attrs) { s_contextAttrs = attrs; }
@@ -45,10 +84,21 @@ GLViewImpl* GLViewImpl::create(const std::string& title)
 
 bool GLViewImpl::initWithRect(const std::string& title, const Rect& rect, float frameZoomFactor, bool fullscreen)
 {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    bool videoWasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!videoWasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("GLView: no video: %s", SDL_GetError());
         return false;
     }
+    if (windowlessDriverNotAskedFor()) {
+        log("GLView: no display (only SDL's %s driver is available)", SDL_GetCurrentVideoDriver());
+        if (!videoWasUp)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    // The GL driver stays loaded while video is up, so closing one window
+    // and opening the next (a display change) doesn't reload it.
+    if (!videoWasUp && rendererWantsOpenGL())
+        SDL_GL_LoadLibrary(nullptr);
     int width = int(std::lround(rect.size.width));
     int height = int(std::lround(rect.size.height));
     Uint32 flags = SDL_WINDOW_SHOWN;
@@ -67,8 +117,12 @@ bool GLViewImpl::initWithRect(const std::string& title, const Rect& rect, float 
     float zoom = (frameZoomFactor > 0.0f && !fullscreen) ? frameZoomFactor : 1.0f;
     int windowWidth = int(std::lround(width * zoom)), windowHeight = int(std::lround(height * zoom));
 
-    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                               windowHeight, flags);
+    if (rendererWantsOpenGL())
+        _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                                   windowHeight, flags | SDL_WINDOW_OPENGL);
+    if (!_window) // no OpenGL here: the software renderer draws into a plain window
+        _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                                   windowHeight, flags);
     if (!_window) {
         log("GLView: can't open a window: %s", SDL_GetError());
         return false;

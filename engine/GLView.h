@@ -59,7 +59,8 @@ protected:
 };
 
 // The SDL window. Headless runs (SDL_VIDEODRIVER=offscreen) get the same
-// OpenGL renderer without a display.
+// OpenGL renderer without a display; a windowless driver that was not asked
+// for by name (no display at all) is refused, so the game never runs unseen.
 class GLViewImpl : public GLView {
 public:
     // Null when the window or its renderer can't be made.

@@ -78,6 +78,7 @@ public:
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
 
+    using Node::init;
     bool init(const std::string& text, const std::string& font, float fontSize, const Size& dimensions,
               TextHAlignment hAlignment, TextVAlignment vAlignment);
 

@@ -30,6 +30,7 @@ public:
     // Children drawn in the last frame (for tests and statistics).
     size_t getDrawnChildCount() const { return _drawnCount; }
 
+    using Node::init;
     bool init(const Rect& bounds, const Size& cellSize, const Size& margin);
 
 protected:

@@ -27,11 +27,12 @@ Ref* Ref::autorelease()
 }
 
 namespace {
+// The stack and its base pool are never destroyed: objects still waiting in
+// a pool when the program ends stay reachable (the leak checker runs after
+// the static destructors), and a release during another static's destructor
+// still finds its pool.
 std::vector<AutoreleasePool*>& poolStack()
 {
-    // Never destroyed: the base pool lives for the whole run and stays
-    // reachable (a static vector would be gone before the leak checker
-    // looks, leaving the pool behind it unowned).
     static auto* stack = new std::vector<AutoreleasePool*>();
     if (stack->empty())
         stack->push_back(new AutoreleasePool());

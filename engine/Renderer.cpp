@@ -4,12 +4,20 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Texture2D.h"
 
 namespace cocos2d {
 
 namespace {
+
+// How many batches back a draw may look for its texture, and the side of
+// the cells overlaps are tracked in (points).
+constexpr size_t kLookBack = 64;
+constexpr float kCellSize = 16.0f;
+// Frames without a smooth draw before a texture goes back to nearest.
+constexpr long long kSettleFrames = 60;
 
 SDL_BlendFactor toSDLFactor(unsigned int gl)
 {
@@ -64,25 +72,43 @@ std::vector<Renderer*>& liveRenderers()
 void Renderer::textureWillBeDestroyed(SDL_Texture* texture)
 {
     for (Renderer* renderer : liveRenderers())
-        if (renderer->_batchSDLTexture == texture && !renderer->_indices.empty())
+        if (renderer->usesTexture(texture))
             renderer->flush();
 }
 
 Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer)
 {
     liveRenderers().push_back(this);
-    _vertices.reserve(4096);
-    _indices.reserve(6144);
-    int w = 0, h = 0;
-    if (_renderer)
-        SDL_GetRendererOutputSize(_renderer, &w, &h);
-    _targetHeight = float(h);
+    _batches.reserve(kLookBack * 2);
+    updateDestination();
 }
 
 Renderer::~Renderer()
 {
     auto& live = liveRenderers();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+bool Renderer::usesTexture(SDL_Texture* texture) const
+{
+    for (size_t i = 0; i < _batchCount; ++i)
+        if (_batches[i].texture == texture)
+            return true;
+    return false;
+}
+
+void Renderer::updateDestination()
+{
+    const Size size = getTargetSize();
+    _targetHeight = size.height;
+    float sx = 1.0f, sy = 1.0f;
+    if (_targets.empty() && _renderer)
+        SDL_RenderGetScale(_renderer, &sx, &sy);
+    _unitScale = sx == 1.0f && sy == 1.0f;
+    // Batches never span a target switch, so the cells start empty.
+    _columns = std::max(1, int(std::ceil(size.width / kCellSize)));
+    _rows = std::max(1, int(std::ceil(size.height / kCellSize)));
+    _cells.assign(size_t(_columns) * size_t(_rows), 0u);
 }
 
 bool Renderer::applyBlend(SDL_Texture* texture, const BlendFunc& blend)
@@ -98,34 +124,97 @@ bool Renderer::applyBlend(SDL_Texture* texture, const BlendFunc& blend)
 
 void Renderer::flush()
 {
-    if (_indices.empty() || !_renderer) {
-        _vertices.clear();
-        _indices.clear();
-        return;
+    for (size_t i = 0; i < _batchCount; ++i) {
+        Batch& batch = _batches[i];
+        if (_renderer && !batch.indices.empty()) {
+            applyBlend(batch.texture, batch.blend);
+            SDL_RenderGeometry(_renderer, batch.texture, batch.vertices.data(), int(batch.vertices.size()),
+                               batch.indices.data(), int(batch.indices.size()));
+            ++_drawCalls;
+        }
+        batch.vertices.clear();
+        batch.indices.clear();
     }
-    applyBlend(_batchSDLTexture, _batchBlend);
-    SDL_RenderGeometry(_renderer, _batchSDLTexture, _vertices.data(), int(_vertices.size()), _indices.data(),
-                       int(_indices.size()));
-    ++_drawCalls;
-    _vertices.clear();
-    _indices.clear();
+    if (_batchCount > 0)
+        std::fill(_cells.begin(), _cells.end(), 0u);
+    _batchCount = 0;
+}
+
+Renderer::Batch& Renderer::batchFor(SDL_Texture* texture, const BlendFunc& blend, const Box& box)
+{
+    // The cells under the draw; parts off the target count as its edge
+    // cells, which only ever keeps more order than needed.
+    auto cell = [](float v, int count) {
+        const float q = v / kCellSize;
+        if (!(q >= 0.0f)) // before the first cell, or not a number
+            return 0;
+        return q >= float(count) ? count - 1 : int(q);
+    };
+    const int c0 = cell(box.x0, _columns), c1 = std::max(c0, cell(std::ceil(box.x1) - 0.5f, _columns));
+    const int r0 = cell(box.y0, _rows), r1 = std::max(r0, cell(std::ceil(box.y1) - 0.5f, _rows));
+    uint32_t latest = 0;
+    for (int r = r0; r <= r1; ++r) {
+        const uint32_t* row = &_cells[size_t(r) * size_t(_columns)];
+        for (int c = c0; c <= c1; ++c)
+            latest = std::max(latest, row[c]);
+    }
+    // The newest batch of this texture and blend at or after that one.
+    size_t chosen = _batchCount;
+    const size_t oldest =
+        std::max<size_t>(latest > 0 ? latest - 1 : 0, _batchCount > kLookBack ? _batchCount - kLookBack : 0);
+    for (size_t i = _batchCount; i-- > oldest;)
+        if (_batches[i].texture == texture && _batches[i].blend == blend) {
+            chosen = i;
+            break;
+        }
+    if (chosen == _batchCount) {
+        if (_batchCount == _batches.size())
+            _batches.emplace_back();
+        Batch& fresh = _batches[_batchCount++];
+        fresh.texture = texture;
+        fresh.blend = blend;
+    }
+    for (int r = r0; r <= r1; ++r) {
+        uint32_t* row = &_cells[size_t(r) * size_t(_columns)];
+        for (int c = c0; c <= c1; ++c)
+            row[c] = uint32_t(chosen + 1);
+    }
+    return _batches[chosen];
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
                              int indexCount, const BlendFunc& blend)
+{
+    drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend, false);
+}
+
+void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
+                             int indexCount, const BlendFunc& blend, bool pixelExact)
 {
     if (!vertices || vertexCount <= 0 || !indices || indexCount <= 0)
         return;
     SDL_Texture* sdlTexture = texture ? texture->getSDLTexture() : nullptr;
     if (texture && !sdlTexture)
         return;
-    if (!_indices.empty() && (sdlTexture != _batchSDLTexture || blend != _batchBlend))
-        flush();
-    _batchSDLTexture = sdlTexture;
-    _batchBlend = blend;
+    // A bad index list draws nothing rather than reading past the vertices.
+    for (int i = 0; i < indexCount; ++i)
+        if (indices[i] < 0 || indices[i] >= vertexCount)
+            return;
+    if (texture)
+        chooseFilter(texture, pixelExact);
 
-    const int base = int(_vertices.size());
     const float h = _targetHeight;
+    Box box{vertices[0].position.x, h - vertices[0].position.y, vertices[0].position.x, h - vertices[0].position.y};
+    for (int i = 1; i < vertexCount; ++i) {
+        const float x = vertices[i].position.x, y = h - vertices[i].position.y;
+        box.x0 = std::min(box.x0, x);
+        box.x1 = std::max(box.x1, x);
+        box.y0 = std::min(box.y0, y);
+        box.y1 = std::max(box.y1, y);
+    }
+    Batch& batch = batchFor(sdlTexture, blend, box);
+
+    const int base = int(batch.vertices.size());
     for (int i = 0; i < vertexCount; ++i) {
         const V2F_C4B_T2F& v = vertices[i];
         SDL_Vertex out;
@@ -134,25 +223,53 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
         out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         out.tex_coord.x = v.texCoords.x;
         out.tex_coord.y = v.texCoords.y;
-        _vertices.push_back(out);
+        batch.vertices.push_back(out);
     }
-    for (int i = 0; i < indexCount; ++i) {
-        int index = indices[i];
-        if (index < 0 || index >= vertexCount) {
-            // A bad index list draws nothing rather than reading past the vertices.
-            _vertices.resize(size_t(base));
-            _indices.resize(_indices.size() - size_t(i));
-            return;
-        }
-        _indices.push_back(base + index);
-    }
+    for (int i = 0; i < indexCount; ++i)
+        batch.indices.push_back(base + indices[i]);
     _drawnTriangles += indexCount / 3;
 }
 
 void Renderer::drawQuad(Texture2D* texture, const V2F_C4B_T2F quad[4], const BlendFunc& blend)
 {
     static const int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
-    drawTriangles(texture, quad, 4, kQuadIndices, 6, blend);
+    drawTriangles(texture, quad, 4, kQuadIndices, 6, blend, texture && isPixelExact(texture, quad));
+}
+
+bool Renderer::isPixelExact(const Texture2D* texture, const V2F_C4B_T2F q[4]) const
+{
+    if (!_unitScale)
+        return false;
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+    const float w = float(texture->getPixelsWide()), h = float(texture->getPixelsHigh());
+    // Corners bl, br, tl, tr: an upright rectangle...
+    if (q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y ||
+        q[0].position.x != q[2].position.x || q[1].position.x != q[3].position.x)
+        return false;
+    if (q[0].texCoords.y != q[1].texCoords.y || q[2].texCoords.y != q[3].texCoords.y ||
+        q[0].texCoords.x != q[2].texCoords.x || q[1].texCoords.x != q[3].texCoords.x)
+        return false;
+    // ...on whole pixels, one texel per pixel, texel edges on pixel edges.
+    const float dx = q[1].position.x - q[0].position.x, dy = q[2].position.y - q[0].position.y;
+    const float du = (q[1].texCoords.x - q[0].texCoords.x) * w, dv = (q[0].texCoords.y - q[2].texCoords.y) * h;
+    return std::fabs(std::fabs(dx) - std::fabs(du)) < 1e-3f && std::fabs(std::fabs(dy) - std::fabs(dv)) < 1e-3f &&
+           whole(q[0].position.x) && whole(q[0].position.y) && whole(q[3].position.x) && whole(q[3].position.y) &&
+           whole(q[0].texCoords.x * w) && whole(q[0].texCoords.y * h) && whole(_targetHeight);
+}
+
+void Renderer::chooseFilter(Texture2D* texture, bool pixelExact)
+{
+    if (!texture->_filterByEngine)
+        return;
+    if (!pixelExact) {
+        texture->_lastSmoothFrame = _frame;
+        if (texture->_sampledNearest)
+            texture->applyScaleMode(false);
+    } else if (!texture->_sampledNearest && _frame - texture->_lastSmoothFrame > kSettleFrames) {
+        // Batched draws of this texture were all exact too (else the last
+        // smooth frame would be this one): they look the same either way.
+        texture->applyScaleMode(true);
+    }
 }
 
 void Renderer::pushTarget(SDL_Texture* target, int width, int height)
@@ -160,7 +277,7 @@ void Renderer::pushTarget(SDL_Texture* target, int width, int height)
     flush();
     _targets.push_back(Target{target, width, height});
     SDL_SetRenderTarget(_renderer, target);
-    _targetHeight = float(height);
+    updateDestination();
 }
 
 void Renderer::popTarget()
@@ -168,15 +285,8 @@ void Renderer::popTarget()
     flush();
     if (!_targets.empty())
         _targets.pop_back();
-    if (_targets.empty()) {
-        SDL_SetRenderTarget(_renderer, nullptr);
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(_renderer, &w, &h);
-        _targetHeight = float(h);
-    } else {
-        SDL_SetRenderTarget(_renderer, _targets.back().texture);
-        _targetHeight = float(_targets.back().height);
-    }
+    SDL_SetRenderTarget(_renderer, _targets.empty() ? nullptr : _targets.back().texture);
+    updateDestination();
 }
 
 void Renderer::clear(const Color4B& color)
@@ -192,17 +302,24 @@ Size Renderer::getTargetSize() const
     if (!_targets.empty())
         return Size(float(_targets.back().width), float(_targets.back().height));
     int w = 0, h = 0;
-    if (_renderer)
+    float sx = 1.0f, sy = 1.0f;
+    if (_renderer) {
         SDL_GetRendererOutputSize(_renderer, &w, &h);
-    return Size(float(w), float(h));
+        SDL_RenderGetScale(_renderer, &sx, &sy);
+    }
+    return Size(sx > 0.0f ? w / sx : float(w), sy > 0.0f ? h / sy : float(h));
 }
 
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height)
 {
     flush();
-    Size size = getTargetSize();
-    width = int(size.width);
-    height = int(size.height);
+    if (_targets.empty()) {
+        // The window's own pixels, whatever its render scale.
+        SDL_GetRendererOutputSize(_renderer, &width, &height);
+    } else {
+        width = _targets.back().width;
+        height = _targets.back().height;
+    }
     if (width <= 0 || height <= 0)
         return false;
     rgba.resize(size_t(width) * height * 4);

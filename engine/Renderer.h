@@ -26,10 +26,18 @@ struct V2F_C4B_T2F {
 
 // Draws textured and plain triangles through one SDL_Renderer, windowed or
 // into an offscreen target. World points map to target pixels with y
-// flipped (origin at the bottom left). Consecutive draws with the same
-// texture and blend function are batched into one geometry call; anything
-// that changes state (another texture or blend, a target switch, a clear,
-// a read-back) flushes first.
+// flipped (origin at the bottom left).
+//
+// Draws are collected into batches, one geometry call per batch. A draw
+// joins the latest batch of its texture and blend function when nothing
+// drawn since that batch overlaps it (so what lies on top stays on top),
+// else it starts a new batch. A target switch, a clear or a read-back sends
+// the batches first.
+//
+// Filtering: a texture the game has not given parameters of its own is
+// sampled nearest while every draw of it lands texel for texel on whole
+// pixels (the same picture, less work), and linear as soon as one draw is
+// turned, scaled or placed between pixels.
 class Renderer {
 public:
     explicit Renderer(SDL_Renderer* renderer);
@@ -45,8 +53,16 @@ public:
     // function is applied as given (a custom blend mode).
     void drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount,
                        const int* indices, int indexCount, const BlendFunc& blend);
+    // The same; `pixelExact` says every triangle maps the texture texel for
+    // texel onto whole pixels, unturned (nearest sampling looks the same).
+    void drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount,
+                       const int* indices, int indexCount, const BlendFunc& blend, bool pixelExact);
     // One textured quad with corners bl, br, tl, tr (world points).
     void drawQuad(Texture2D* texture, const V2F_C4B_T2F quad[4], const BlendFunc& blend);
+
+    // Counts frames for the filtering choice; the director calls it once
+    // before each frame it draws.
+    void beginFrame() { ++_frame; }
 
     // Offscreen drawing: everything drawn between push and pop lands in
     // `target` (created with SDL_TEXTUREACCESS_TARGET); targets nest.
@@ -61,32 +77,61 @@ public:
     // The same, saved as a PNG file.
     bool savePNG(const std::string& path);
 
-    // Size in pixels of what is drawn into now (window or target).
+    // Size in points of what is drawn into now (window or target); a
+    // zoomed window's render scale maps points to its pixels.
     Size getTargetSize() const;
 
     // Triangles drawn since the last reset (for tests and the stats line).
     int getDrawnTriangles() const { return _drawnTriangles; }
     int getDrawCalls() const { return _drawCalls; }
     void resetStats() { _drawnTriangles = 0; _drawCalls = 0; }
+    void restoreStats(int drawCalls, int triangles)
+    {
+        _drawCalls = drawCalls;
+        _drawnTriangles = triangles;
+    }
 
 private:
     struct Target {
         SDL_Texture* texture;
         int width, height;
     };
+    // Screen-space bounds of a draw, in target points.
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        BlendFunc blend;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+
     bool applyBlend(SDL_Texture* texture, const BlendFunc& blend);
+    Batch& batchFor(SDL_Texture* texture, const BlendFunc& blend, const Box& box);
+    bool usesTexture(SDL_Texture* texture) const;
+    void chooseFilter(Texture2D* texture, bool pixelExact);
+    bool isPixelExact(const Texture2D* texture, const V2F_C4B_T2F quad[4]) const;
+    // Sets the height used to flip y, and whether a point is one pixel.
+    void updateDestination();
 
     SDL_Renderer* _renderer;
     std::vector<Target> _targets;
     int _drawnTriangles = 0;
     int _drawCalls = 0;
+    long long _frame = 0;
 
-    // The pending batch.
-    SDL_Texture* _batchSDLTexture = nullptr;
-    BlendFunc _batchBlend;
-    std::vector<SDL_Vertex> _vertices;
-    std::vector<int> _indices;
+    // Batches waiting to be sent, in drawing order; the pool keeps its
+    // buffers from frame to frame.
+    std::vector<Batch> _batches;
+    size_t _batchCount = 0;
+    // The target cut into square cells; each holds 1 + the index of the
+    // latest batch drawn over it (0: none yet). A draw can join no batch
+    // older than the latest one under its cells.
+    std::vector<uint32_t> _cells;
+    int _columns = 0, _rows = 0;
     float _targetHeight = 0.0f;
+    bool _unitScale = true;
 };
 
 } // namespace cocos2d

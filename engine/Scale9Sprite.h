@@ -35,6 +35,7 @@ public:
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
 
+    using Node::init;
     bool init(Texture2D* texture, const Rect& capInsets);
 
 protected:

@@ -13,6 +13,8 @@ namespace cocos2d {
 
 namespace {
 SDL_Renderer* s_renderer = nullptr;
+// A 1x1 texture of s_renderer, only ever uploaded to (see applyScaleMode).
+SDL_Texture* s_scratch = nullptr;
 
 std::unordered_set<Texture2D*>& liveTextures()
 {
@@ -20,18 +22,22 @@ std::unordered_set<Texture2D*>& liveTextures()
     return live;
 }
 
-// Multiplies colour by alpha in place; rows of `pitch` bytes, RGBA order.
-void premultiply(unsigned char* pixels, int width, int height, int pitch)
+// Multiplies colour by alpha in place; RGBA32 rows of `pitch` bytes. SDL
+// premultiplies 32-bit ARGB only; on a little-endian machine that format
+// keeps alpha in the fourth byte, as RGBA32 does, and the three colour
+// bytes get the same treatment whatever their order.
+void premultiply(void* pixels, int width, int height, int pitch)
 {
+    if (SDL_BYTEORDER == SDL_LIL_ENDIAN &&
+        SDL_PremultiplyAlpha(width, height, SDL_PIXELFORMAT_ARGB8888, pixels, pitch, SDL_PIXELFORMAT_ARGB8888, pixels,
+                             pitch) == 0)
+        return;
     for (int y = 0; y < height; ++y) {
-        unsigned char* p = pixels + static_cast<size_t>(y) * pitch;
+        unsigned char* p = static_cast<unsigned char*>(pixels) + static_cast<size_t>(y) * pitch;
         for (int x = 0; x < width; ++x, p += 4) {
-            unsigned a = p[3];
-            if (a == 255)
-                continue;
-            p[0] = static_cast<unsigned char>((p[0] * a + 127) / 255);
-            p[1] = static_cast<unsigned char>((p[1] * a + 127) / 255);
-            p[2] = static_cast<unsigned char>((p[2] * a + 127) / 255);
+            const unsigned a = p[3];
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<unsigned char>(p[c] * a / 255);
         }
     }
 }
@@ -71,6 +77,7 @@ void Texture2D::setSDLRenderer(SDL_Renderer* renderer)
     // Textures of the old renderer die with it.
     for (Texture2D* texture : liveTextures())
         texture->_texture = nullptr;
+    s_scratch = nullptr;
     s_renderer = renderer;
 }
 
@@ -83,6 +90,9 @@ bool Texture2D::initWithSDLTexture(SDL_Texture* texture, int width, int height)
     _texture = texture;
     _width = width;
     _height = height;
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(texture, &mode);
+    _sampledNearest = mode == SDL_ScaleModeNearest;
     return true;
 }
 
@@ -105,58 +115,104 @@ Texture2D* Texture2D::createWithRGBAData(const unsigned char* rgba, int width, i
     return result;
 }
 
-Texture2D* Texture2D::createWithSurface(SDL_Surface* surface)
+namespace {
+// A premultiplied RGBA32 copy of any surface, or null.
+SDL_Surface* premultipliedCopy(SDL_Surface* surface)
 {
-    if (!surface || !s_renderer)
-        return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba)
         return nullptr;
     SDL_LockSurface(rgba);
-    premultiply(static_cast<unsigned char*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
+    premultiply(rgba->pixels, rgba->w, rgba->h, rgba->pitch);
+    SDL_UnlockSurface(rgba);
+    return rgba;
+}
+} // namespace
+
+Texture2D* Texture2D::createWithDecodedSurface(SDL_Surface* rgba)
+{
+    if (!rgba || !s_renderer)
+        return nullptr;
+    SDL_LockSurface(rgba);
     SDL_Texture* texture = uploadRGBA(static_cast<unsigned char*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
     SDL_UnlockSurface(rgba);
-    int w = rgba->w, h = rgba->h;
-    SDL_FreeSurface(rgba);
-    Texture2D* result = createWithSDLTexture(texture, w, h);
+    Texture2D* result = createWithSDLTexture(texture, rgba->w, rgba->h);
     if (!result && texture)
         SDL_DestroyTexture(texture);
     return result;
 }
 
-Texture2D* Texture2D::createWithFile(const std::string& fullPath)
+Texture2D* Texture2D::createWithSurface(SDL_Surface* surface)
 {
-    if (fullPath.empty() || !s_renderer)
+    if (!surface || !s_renderer)
+        return nullptr;
+    SDL_Surface* rgba = premultipliedCopy(surface);
+    Texture2D* result = createWithDecodedSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return result;
+}
+
+SDL_Surface* Texture2D::decodeFile(const std::string& fullPath)
+{
+    if (fullPath.empty())
         return nullptr;
     SDL_Surface* surface = IMG_Load(fullPath.c_str());
     if (!surface) {
         log("Texture2D: can't read image %s: %s", fullPath.c_str(), IMG_GetError());
         return nullptr;
     }
-    Texture2D* texture = createWithSurface(surface);
+    SDL_Surface* rgba = premultipliedCopy(surface);
     SDL_FreeSurface(surface);
+    return rgba;
+}
+
+Texture2D* Texture2D::createWithFile(const std::string& fullPath)
+{
+    if (fullPath.empty() || !s_renderer)
+        return nullptr;
+    SDL_Surface* rgba = decodeFile(fullPath);
+    Texture2D* texture = createWithDecodedSurface(rgba);
+    SDL_FreeSurface(rgba);
     return texture;
+}
+
+void Texture2D::applyScaleMode(bool nearest)
+{
+    _sampledNearest = nearest;
+    if (!_texture)
+        return;
+    SDL_SetTextureScaleMode(_texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    // SDL's OpenGL renderers bind this texture to change its sampling yet
+    // keep taking the texture of their last draw as bound, so the next draw
+    // of that one would sample this one. An upload makes them forget what
+    // is bound: one texel into a texture that is never drawn.
+    if (!s_scratch && s_renderer)
+        s_scratch = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (s_scratch) {
+        const Uint32 texel = 0;
+        SDL_UpdateTexture(s_scratch, nullptr, &texel, 4);
+    }
 }
 
 void Texture2D::setTexParameters(const TexParams& params)
 {
     _texParams = params;
-    if (_texture)
-        SDL_SetTextureScaleMode(_texture, params.magFilter == 0x2600 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    _filterByEngine = false;
+    applyScaleMode(params.magFilter == 0x2600);
 }
 
 void Texture2D::setAntiAliasTexParameters()
 {
     _texParams.minFilter = _texParams.magFilter = 0x2601;
-    if (_texture)
-        SDL_SetTextureScaleMode(_texture, SDL_ScaleModeLinear);
+    _filterByEngine = false;
+    applyScaleMode(false);
 }
 
 void Texture2D::setAliasTexParameters()
 {
     _texParams.minFilter = _texParams.magFilter = 0x2600; // GL_NEAREST
-    if (_texture)
-        SDL_SetTextureScaleMode(_texture, SDL_ScaleModeNearest);
+    _filterByEngine = false;
+    applyScaleMode(true);
 }
 
 } // namespace cocos2d

@@ -13,6 +13,8 @@ namespace cocos2d {
 
 // An image on the GPU. Pixels are premultiplied by alpha when loaded.
 class Texture2D : public Ref {
+    friend class Renderer;
+
 public:
     // Takes a surface of any format, converts it to RGBA, premultiplies it
     // and uploads it. Null when there is no renderer or the upload fails.
@@ -22,6 +24,12 @@ public:
 
     // Loads an image file (any format SDL_image reads). Null on failure.
     static Texture2D* createWithFile(const std::string& fullPath);
+    // The two halves of that, for loading on other threads: decoding reads
+    // the file into a premultiplied RGBA32 surface (safe on any thread, null
+    // on failure); the upload takes such a surface (main thread, the
+    // caller keeps the surface).
+    static SDL_Surface* decodeFile(const std::string& fullPath);
+    static Texture2D* createWithDecodedSurface(SDL_Surface* premultipliedRGBA);
     // Raw RGBA8888 pixels, straight alpha, rows top to bottom.
     static Texture2D* createWithRGBAData(const unsigned char* rgba, int width, int height);
 
@@ -31,8 +39,10 @@ public:
     static void setSDLRenderer(SDL_Renderer* renderer);
     static SDL_Renderer* getSDLRenderer();
 
-    // Filtering and wrapping, with the GL constants. The magnification
-    // filter picks linear or nearest sampling; repeats are drawn by
+    // Filtering and wrapping, with the GL constants. Until they are set,
+    // the renderer picks the sampling (nearest while the texture is only
+    // drawn texel for texel, else linear); once set, the magnification
+    // filter picks linear or nearest for good. Repeats are drawn by
     // splitting quads (SDL has no wrap mode), so wrap modes are recorded only.
     struct TexParams {
         unsigned int minFilter = 0x2601; // GL_LINEAR
@@ -59,6 +69,14 @@ protected:
     int _width = 0;
     int _height = 0;
     TexParams _texParams;
+
+private:
+    void applyScaleMode(bool nearest);
+
+    // The renderer's filtering choice (see setTexParameters).
+    bool _filterByEngine = true;
+    bool _sampledNearest = false;
+    long long _lastSmoothFrame = -(1LL << 40);
 };
 
 } // namespace cocos2d

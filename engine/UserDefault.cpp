@@ -4,15 +4,8 @@
 #include "Log.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace cocos2d {
 
@@ -101,32 +94,6 @@ bool parseStore(const std::string& text, std::map<std::string, std::string>& val
     return true;
 }
 
-std::string directoryOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
-// A writer killed before its rename leaves "<store>.tmp.<pid>" behind; such
-// files of processes that are gone are removed.
-void removeStaleTemporaries(const std::string& path)
-{
-    std::string dir = directoryOf(path);
-    std::string prefix = path.substr(dir.size()) + ".tmp.";
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        return;
-    while (dirent* entry = ::readdir(d)) {
-        std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-        if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            ::unlink((dir + name).c_str());
-    }
-    ::closedir(d);
-}
-
 } // namespace
 
 UserDefault* UserDefault::getInstance()
@@ -143,37 +110,39 @@ void UserDefault::destroyInstance()
 }
 
 UserDefault::UserDefault()
-    : _path(FileUtils::getInstance()->getWritablePath() + kFileName)
 {
+    // No writable directory at all: the store lives in memory only, rather
+    // than in whatever directory the game was started from.
+    std::string dir = FileUtils::getInstance()->getWritablePath();
+    if (!dir.empty())
+        _path = dir + kFileName;
     load();
 }
 
 void UserDefault::load()
 {
-    removeStaleTemporaries(_path);
-    int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            moveAside(std::strerror(errno));
+    if (_path.empty())
         return;
-    }
+    // Each launch opens the store once: the leftovers of a writer killed in
+    // an earlier one go now.
+    FileUtils::getInstance()->removeStaleTemporaries(_path.substr(0, _path.rfind('/') + 1));
     std::string text;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) != 0) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    bool readFailed = n < 0;
-    ::close(fd);
-
     std::map<std::string, std::string> values;
-    if (readFailed || !parseStore(text, values)) {
-        moveAside(readFailed ? "unreadable" : "damaged");
+    switch (FileUtils::getInstance()->readRegularFile(_path, text)) {
+    case FileUtils::ReadResult::Missing:
         return;
+    case FileUtils::ReadResult::NotAFile:
+        moveAside("not a regular file");
+        return;
+    case FileUtils::ReadResult::Failed:
+        moveAside(std::strerror(errno));
+        return;
+    case FileUtils::ReadResult::Read:
+        if (!parseStore(text, values)) {
+            moveAside("damaged");
+            return;
+        }
+        break;
     }
     _values.swap(values);
 }
@@ -182,16 +151,8 @@ void UserDefault::load()
 // never deleted, and lets the game start with an empty one.
 void UserDefault::moveAside(const char* why) const
 {
-    char stamp[32];
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    ::localtime_r(&now, &tm);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    std::string backup = _path + ".damaged-" + stamp;
-    struct stat st;
-    for (int i = 1; ::lstat(backup.c_str(), &st) == 0; ++i)
-        backup = _path + ".damaged-" + stamp + "-" + std::to_string(i);
-    if (::rename(_path.c_str(), backup.c_str()) == 0)
+    std::string backup = FileUtils::getInstance()->moveAside(_path);
+    if (!backup.empty())
         log("The settings file was %s; kept it as %s and started afresh", why, backup.c_str());
     else
         log("The settings file was %s and can't be moved aside: %s", why, std::strerror(errno));
@@ -205,16 +166,20 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
     return it == _values.end() ? defaultValue : it->second;
 }
 
-void UserDefault::setStringForKey(const char* key, const std::string& value)
+bool UserDefault::setStringForKey(const char* key, const std::string& value)
 {
     if (!key)
-        return;
+        return false;
     auto it = _values.find(key);
-    if (it != _values.end() && it->second == value)
-        return; // already on disk
+    if (it != _values.end() && it->second == value && !_unsaved)
+        return true; // already on disk
     _values[key] = value;
-    if (!save())
-        log("Can't write the settings file %s: %s", _path.c_str(), std::strerror(errno));
+    // A failed write keeps the value and leaves the store marked unsaved:
+    // any later write, even of the same value, tries the whole store again.
+    _unsaved = !save();
+    if (_unsaved)
+        log("Can't write the settings file %s: %s", _path.empty() ? kFileName : _path.c_str(), std::strerror(errno));
+    return !_unsaved;
 }
 
 // Writes the whole store beside the old file, syncs it and renames it over.
@@ -228,6 +193,10 @@ bool UserDefault::save() const
         text += '\n';
     }
 
+    if (_path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
     return FileUtils::getInstance()->writeFileAtomically(_path, text);
 }
 

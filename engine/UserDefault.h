@@ -7,7 +7,9 @@ namespace cocos2d {
 
 // The game's small key/value store, kept as text in the writable directory
 // (one escaped "key=value" per line). Every change is written at once and
-// atomically: a crash or a kill leaves either the old or the new file.
+// atomically: a crash or a kill leaves either the old or the new file. A
+// file that can't be used (damaged, unreadable, or a FIFO, directory or
+// device in its place) is moved aside and the store starts empty.
 class UserDefault {
 public:
     static UserDefault* getInstance();
@@ -16,7 +18,10 @@ public:
 
     // The stored text, or defaultValue when the key is absent.
     std::string getStringForKey(const char* key, const std::string& defaultValue = "");
-    void setStringForKey(const char* key, const std::string& value);
+    // Keeps the value and writes the store; true once it is on disk. After
+    // a failed write the store stays unsaved and every later set (even of
+    // the same value) writes it again.
+    bool setStringForKey(const char* key, const std::string& value);
 
     const std::string& getFilePath() const { return _path; }
 
@@ -30,6 +35,7 @@ private:
 
     std::string _path;
     std::map<std::string, std::string> _values;
+    bool _unsaved = false; // the file lags behind _values
 };
 
 } // namespace cocos2d

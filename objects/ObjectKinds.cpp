@@ -9,6 +9,10 @@
 #include "objects/Sensor.h"
 #include "objects/SpecialZone.h"
 #include "objects/StaticObject.h"
+#include "objects/Drone.h"
+#include "objects/DroneBehaviours.h"
+#include "objects/DroneController.h"
+#include "objects/SpawnPoint.h"
 #include "world/GameObjectManager.h"
 
 void registerObjectKinds()
@@ -25,4 +29,8 @@ void registerObjectKinds()
     registerObjectKind<BubbleTrap>();
     registerObjectKind<Graviton>();
     registerObjectKind<Sensor>();
+    registerObjectKind<Drone>();
+    registerControllerKind<DroneController>();
+    registerDroneBehaviours();
+    registerSpawnPointKind();
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits.h>
 #include <string>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
@@ -21,22 +22,30 @@ const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 char s_reportDir[PATH_MAX];
 
-// Roomy: the handler runs on it, sanitizer frames included.
+// Roomy: the handler and the unwinder of its backtrace run on it.
 alignas(16) char s_alternateStack[256 * 1024];
+
+// The handler talks to the kernel directly: the C library's wrappers are
+// intercepted by the sanitizers, which may take a lock the crashed thread holds.
+TESSIVAR_SIGNAL_SAFE long rawWrite(int fd, const char* data, size_t size)
+{
+    return ::syscall(SYS_write, fd, data, size);
+}
 
 // A small writer for the handler: no allocation, no stdio.
 struct Line {
     char text[PATH_MAX + 128];
     size_t length = 0;
 
-    Line& add(const char* s)
+    TESSIVAR_SIGNAL_SAFE Line() {}
+    TESSIVAR_SIGNAL_SAFE Line& add(const char* s)
     {
         while (s && *s && length + 1 < sizeof text)
             text[length++] = *s++;
         text[length] = '\0';
         return *this;
     }
-    Line& add(unsigned long value, unsigned base = 10)
+    TESSIVAR_SIGNAL_SAFE Line& add(unsigned long value, unsigned base = 10)
     {
         char digits[32];
         int n = 0;
@@ -50,11 +59,11 @@ struct Line {
         reversed[n] = '\0';
         return add(reversed);
     }
-    void writeTo(int fd) const
+    TESSIVAR_SIGNAL_SAFE void writeTo(int fd) const
     {
         size_t done = 0;
         while (done < length) {
-            ssize_t n = ::write(fd, text + done, length - done);
+            long n = rawWrite(fd, text + done, length - done);
             if (n <= 0)
                 return;
             done += static_cast<size_t>(n);
@@ -62,7 +71,7 @@ struct Line {
     }
 };
 
-const char* signalName(int signal)
+TESSIVAR_SIGNAL_SAFE const char* signalName(int signal)
 {
     switch (signal) {
     case SIGSEGV: return "SIGSEGV";
@@ -74,14 +83,15 @@ const char* signalName(int signal)
     }
 }
 
-void onFatalSignal(int signal, siginfo_t* info, void*)
+TESSIVAR_SIGNAL_SAFE void onFatalSignal(int signal, siginfo_t* info, void*)
 {
     static volatile sig_atomic_t handling = 0;
     if (!handling) {
         handling = 1;
         SteamAPI_WriteMiniDump(static_cast<uint32>(signal), info, 0);
     }
-    ::_exit(255);
+    // Not _exit(): the sanitizers intercept it and run their exit checks.
+    ::syscall(SYS_exit_group, 255);
 }
 
 } // namespace
@@ -126,15 +136,17 @@ bool installCrashHandler()
     return ok;
 }
 
-bool writeCrashReport(const char* comment, int signal, const void* signalInfo, unsigned buildId)
+TESSIVAR_SIGNAL_SAFE bool writeCrashReport(const char* comment, int signal, const void* signalInfo, unsigned buildId)
 {
+    struct timespec now{};
+    ::syscall(SYS_clock_gettime, CLOCK_REALTIME, &now);
     Line path;
     path.add(s_reportDir[0] ? s_reportDir : "./");
     if (path.length && path.text[path.length - 1] != '/')
         path.add("/");
-    path.add("crash-").add(static_cast<unsigned long>(::time(nullptr))).add("-")
-        .add(static_cast<unsigned long>(::getpid())).add(".txt");
-    int fd = ::open(path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    path.add("crash-").add(static_cast<unsigned long>(now.tv_sec)).add("-")
+        .add(static_cast<unsigned long>(::syscall(SYS_getpid))).add(".txt");
+    int fd = static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
 
     Line notice;
     notice.add(fd >= 0 ? "Crash report written to " : "Can't write the crash report ").add(path.text).add("\n");
@@ -157,8 +169,8 @@ bool writeCrashReport(const char* comment, int signal, const void* signalInfo, u
     void* frames[64];
     int count = ::backtrace(frames, 64);
     ::backtrace_symbols_fd(frames, count, fd);
-    ::fsync(fd);
-    ::close(fd);
+    ::syscall(SYS_fsync, fd);
+    ::syscall(SYS_close, fd);
     return true;
 }
 

@@ -2,6 +2,12 @@
 
 #include <string>
 
+// Marks the functions the crash handler runs. They carry no sanitizer
+// instrumentation (it can allocate or take a lock that the crashed thread
+// holds, and the handler would then hang) and sit together in one section,
+// where a test checks that they call only each other and the kernel.
+#define TESSIVAR_SIGNAL_SAFE __attribute__((no_sanitize("address", "undefined"), section(".text.signal_safe")))
+
 namespace platform {
 
 // True when a debugger traces the process (a non-zero TracerPid).
@@ -18,6 +24,6 @@ void setCrashReportDirectory(const std::string& directory);
 
 // Async-signal-safe: writes crash-<time>-<pid>.txt starting with the comment
 // line. Returns false when the file can't be written.
-bool writeCrashReport(const char* comment, int signal, const void* signalInfo, unsigned buildId);
+TESSIVAR_SIGNAL_SAFE bool writeCrashReport(const char* comment, int signal, const void* signalInfo, unsigned buildId);
 
 } // namespace platform

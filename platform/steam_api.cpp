@@ -3,7 +3,6 @@
 #include "CrashHandler.h"
 #include "FileUtils.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -78,7 +77,8 @@ public:
 // whole one.
 constexpr size_t kCommentSize = 1024;
 char s_comments[2][kCommentSize];
-std::atomic<int> s_currentComment{0};
+// Read inside the crash handler: plain atomics, no library call.
+int s_currentComment = 0;
 
 } // namespace
 
@@ -118,14 +118,14 @@ void* SteamInternal_CreateInterface(const char* version)
 
 void SteamAPI_SetMiniDumpComment(const char* comment)
 {
-    int next = 1 - s_currentComment.load();
+    int next = 1 - __atomic_load_n(&s_currentComment, __ATOMIC_ACQUIRE);
     std::strncpy(s_comments[next], comment ? comment : "", kCommentSize - 1);
     s_comments[next][kCommentSize - 1] = '\0';
-    s_currentComment.store(next);
+    __atomic_store_n(&s_currentComment, next, __ATOMIC_RELEASE);
 }
 
-void SteamAPI_WriteMiniDump(uint32 exceptionCode, void* exceptionInfo, uint32 buildId)
+TESSIVAR_SIGNAL_SAFE void SteamAPI_WriteMiniDump(uint32 exceptionCode, void* exceptionInfo, uint32 buildId)
 {
-    platform::writeCrashReport(s_comments[s_currentComment.load()], static_cast<int>(exceptionCode),
+    platform::writeCrashReport(s_comments[__atomic_load_n(&s_currentComment, __ATOMIC_ACQUIRE)], static_cast<int>(exceptionCode),
                                exceptionInfo, buildId);
 }

@@ -1,7 +1,9 @@
 #include "screens/SplashScreenScene.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "ActionInstant.h"
 #include "ActionInterval.h"
@@ -9,6 +11,7 @@
 #include "GLView.h"
 #include "Layer.h"
 #include "Sprite.h"
+#include "TextureCache.h"
 #include "Utils.h"
 #include "resources/Images.h"
 #include "resources/Sounds.h"
@@ -20,8 +23,20 @@ namespace {
 
 constexpr float kLogoWidthShare = 0.75f;
 
+// Worker threads start decoding every image while the mark is shown; the
+// load step then only uploads them.
+void startDecodingImages()
+{
+    std::vector<std::string> names;
+    names.reserve(kGfxResourceCount);
+    for (Gfx* image : gfxResources)
+        names.push_back(image->getName());
+    Director::getInstance()->getTextureCache()->prefetchImages(names);
+}
+
 // Loads everything the game draws and plays, on the main thread: no frame
-// is drawn meanwhile, so the mark stays on screen.
+// is drawn meanwhile, so the mark stays on screen. Every image and sound is
+// in the engine's caches before the main menu opens.
 void loadResources()
 {
     double started = cocos2d::utils::gettime();
@@ -58,6 +73,7 @@ void SplashScreenScene::initScene()
         background->addChild(logo);
     }
 
+    startDecodingImages();
     runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(kLoadDelay),
                                         cocos2d::CallFunc::create(loadResources), nullptr));
 }

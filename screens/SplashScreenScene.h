@@ -6,7 +6,9 @@
 
 // The first scene: the studio's mark on white while every image and sound
 // is loaded into the engine's caches in one blocking step, kept up for a
-// minimum time, then the main menu in its place. Shown once per run.
+// minimum time, then the main menu in its place. Shown once per run. The
+// images start decoding on worker threads as soon as the mark is up, so
+// the blocking step mostly uploads.
 class SplashScreenScene : public cocos2d::Scene {
 public:
     // Makes the splash the director's first scene.

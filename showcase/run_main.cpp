@@ -9,8 +9,10 @@
 // carries, as booster kinds with an optional level, e.g. "13,5:1"
 // (Repellent, Reduce Cooldown level 1; the highest level when none is
 // given). The special action is on Space.
+// TESSIVAR_DRONES=1 adds a spawn point of every drone kind along the top.
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,6 +37,7 @@
 #include "resources/Levels.h"
 #include "world/Arena.h"
 #include "world/ArenaLoader.h"
+#include "world/ObjectSpecs.h"
 
 namespace {
 
@@ -124,6 +127,20 @@ std::vector<const Booster*> chosenBoosters(int kind)
     return chosen;
 }
 
+// One spawn point of each drone kind across the arena's upper half.
+void addDroneNests(Arena* arena)
+{
+    const char* kinds[] = {"MINE", "DOT", "SLEEPER", "HOPPER", "HUNTER"};
+    for (int i = 0; i < 5; ++i) {
+        auto* nest = new SpawnPointSpec(-60.0f + 30.0f * static_cast<float>(i), 45.0f,
+                                        std::unique_ptr<DroneSpec>(ArenaLoader::makeDroneSpec(kinds[i])));
+        nest->concurrentCountLimit = 2;
+        nest->spawnDelay = 3.0f;
+        nest->initialDelay = 1.0f;
+        arena->specs.push_back(nest);
+    }
+}
+
 void startRun()
 {
     // TESSIVAR_ARENA names another packed arena ("hazards.bin").
@@ -135,6 +152,8 @@ void startRun()
         cocos2d::Director::getInstance()->end();
         return;
     }
+    if (const char* drones = std::getenv("TESSIVAR_DRONES"); drones && std::atoi(drones) != 0)
+        addDroneNests(arena);
     const char* kindName = std::getenv("TESSIVAR_KIND");
     const int kind = kindName ? std::atoi(kindName) : 0;
     Player::Spec* player = makeSpecialAbilitySpecs(kind, chosenBoosters(kind));

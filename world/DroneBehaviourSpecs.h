@@ -67,7 +67,7 @@ public:
     float triggerDistance = 0.0f;
     float burstImpulse = 0.0f;
     float avoidanceTime = 0.0f;
-    float releaseDelay = 0.0f;
+    float releaseDelay = 0.2f;
     bool aimAlongMotion = false;
 
     BurstBehaviourSpec() = default;
@@ -113,8 +113,10 @@ public:
     BehaviourDistanceActivatorSpec(float activationDistance, float holdTime);
 };
 
-// Ends the drone's life after `duration` seconds. With keepWhenSkipped the
-// clock runs on while the chain skips the limiter.
+// Makes the drone pulse through its last three seconds and then destroys
+// it, `duration` seconds after it joined its controller. With
+// keepWhenSkipped false a drone whose chain is cut short before the limiter
+// still dies once its time is up.
 class LifeDurationLimiterSpec : public DroneBehaviourSpec {
 public:
     float duration = 0.0f;

@@ -1,5 +1,7 @@
 #include "world/GameObject.h"
 
+#include <array>
+
 #include <box2d/box2d.h>
 
 namespace {
@@ -102,6 +104,7 @@ void GameObject::setHidden(bool hide)
 }
 
 void GameObject::onContact(b2Fixture*, int, int, const cocos2d::Vec2&, const cocos2d::Vec2&) {}
+bool GameObject::wantsContactPoint() const { return true; }
 void GameObject::reset() {}
 
 void GameObject::fireContact(b2Fixture* ownFixture, int otherId, int otherType, const cocos2d::Vec2& relativeVelocity,
@@ -150,6 +153,33 @@ void GameObject::fireSpawned(int childId, const Spec* spec)
 int GameObject::Spec::createSpawned(GameDirector*, int) const { return 0; }
 int GameObject::Spec::create(GameDirector*) const { return 0; }
 
+namespace {
+
+// The game object `ref` is, or null. Whether a kind of engine object is a
+// game object never changes, so each kind's answer is kept in a small
+// direct-mapped table keyed by its type; a dynamic_cast settles a kind
+// when it is first seen (or has been pushed out by another kind).
+// Main thread only, as are the bodies.
+GameObject* asGameObject(cocos2d::Ref* ref)
+{
+    if (!ref)
+        return nullptr;
+    struct Kind {
+        const std::type_info* type = nullptr;
+        bool isGameObject = false;
+    };
+    static std::array<Kind, 64> kinds;
+    const std::type_info* type = &typeid(*ref);
+    Kind& kind = kinds[(reinterpret_cast<uintptr_t>(type) >> 4) % kinds.size()];
+    if (kind.type != type) {
+        kind.type = type;
+        kind.isGameObject = dynamic_cast<GameObject*>(ref) != nullptr;
+    }
+    return kind.isGameObject ? static_cast<GameObject*>(ref) : nullptr;
+}
+
+} // namespace
+
 GameObject* gameObjectOfBody(b2Body* body)
 {
     if (!body)
@@ -157,7 +187,21 @@ GameObject* gameObjectOfBody(b2Body* body)
     auto* node = reinterpret_cast<cocos2d::Node*>(body->GetUserData().pointer);
     if (!node)
         return nullptr;
-    return dynamic_cast<GameObject*>(node->getUserObject());
+    return asGameObject(node->getUserObject());
+}
+
+GameObject* gameObjectOfBody(b2Body* body, BodyObjectMemo& memo)
+{
+    const auto* node = body ? reinterpret_cast<const cocos2d::Node*>(body->GetUserData().pointer) : nullptr;
+    // The node holds the remembered object, so it is alive; the same kind
+    // means it is still a game object and not another at the same address.
+    if (node && node == memo.node && memo.object && node->getUserObject() == memo.object
+        && &typeid(*memo.object) == memo.kind)
+        return memo.object;
+    memo.node = node;
+    memo.object = node ? asGameObject(node->getUserObject()) : nullptr;
+    memo.kind = memo.object ? &typeid(*memo.object) : nullptr;
+    return memo.object;
 }
 
 void interpolateNodeTransform(cocos2d::Node* node, b2Body* body, const cocos2d::Vec2& previousPosition, float alpha,

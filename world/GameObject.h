@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,9 @@ public:
     // first (listeners may come and go meanwhile: see forEachListener).
     template <class... Params, class... Args>
     void notifyActionListeners(void (GameObjectActionListener::*member)(int, Params...), Args&&... args);
+    // Calls fn on every listener, walked as notifyActionListeners walks them.
+    template <class Fn>
+    void forEachActionListener(Fn&& fn);
 
     // ---- hooks ----
     virtual float getRadius();
@@ -111,6 +115,10 @@ public:
     virtual void setHidden(bool hidden);
     virtual void onContact(b2Fixture* ownFixture, int otherId, int otherType,
                            const cocos2d::Vec2& relativeVelocity, const cocos2d::Vec2& point);
+    // Whether onContact reads its relativeVelocity and point; see
+    // GameObjectActionListener::wantsContactPoint. Kinds whose hook only
+    // looks at the partner answer false.
+    virtual bool wantsContactPoint() const;
     virtual void reset();
 
     // The object-level half of each event, in the order the manager keeps.
@@ -162,8 +170,22 @@ public:
 
 // The object behind a body: the body's user data is a node whose engine
 // user object is the game object (the object itself for physics objects,
-// the owner for the links of a chain). Null when there is none.
+// the owner for the links of a chain). Null when there is none. Cheap
+// enough for every contact of every step: whether a user object is a game
+// object is looked up once per kind of user object, then remembered.
 GameObject* gameObjectOfBody(b2Body* body);
+
+// What a body led to when it was last looked up.
+struct BodyObjectMemo {
+    const cocos2d::Node* node = nullptr;
+    GameObject* object = nullptr;
+    const std::type_info* kind = nullptr;
+};
+// gameObjectOfBody for a body looked up again and again (the bodies of a
+// touching pair, every step): while the body still holds the remembered
+// node, the node that object and the object is of the same kind, the
+// answer is the remembered one and no lookup is made.
+GameObject* gameObjectOfBody(b2Body* body, BodyObjectMemo& memo);
 
 // Places `node` between `previousPosition`/`previousRotation` (alpha 1) and
 // the body's transform (alpha 0); only for a dynamic body.
@@ -196,4 +218,11 @@ void GameObject::notifyActionListeners(void (GameObjectActionListener::*member)(
         return;
     forEachListener(*actionListeners,
                     [&](GameObjectActionListener* listener) { (listener->*member)(static_cast<int>(id), args...); });
+}
+
+template <class Fn>
+void GameObject::forEachActionListener(Fn&& fn)
+{
+    if (actionListeners)
+        forEachListener(*actionListeners, fn);
 }

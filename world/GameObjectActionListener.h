@@ -21,6 +21,11 @@ public:
     // Sent once for each touching object, with that object first.
     virtual void onCollision(int id, int otherId, int otherType, const cocos2d::Vec2& relativeVelocity,
                              const cocos2d::Vec2& point) {}
+    // Whether onCollision reads its relativeVelocity and point. They come
+    // from the contact's manifold, which the manager works out only once
+    // someone hearing the contact wants them; a listener that answers false
+    // may be given zero vectors. Asked before every collision it hears.
+    virtual bool wantsContactPoint() const { return true; }
     virtual void onAreaEntered(int sensorId, int objectId) {}
     virtual void onAreaLeft(int sensorId, int objectId) {}
     virtual void onInsideArea(int sensorId, int objectId) {}

@@ -1,8 +1,64 @@
 #include "world/GameObjectManager.h"
 
+#include <algorithm>
+
 namespace {
 // What the world is left listening to once the manager has gone.
 b2ContactListener quietListener;
+
+// Where two bodies touch and how fast each one's point moves against the
+// other's. Worked out from the contact's manifold the first time someone
+// who hears the contact wants it; zero vectors until then.
+class ContactPoint {
+public:
+    explicit ContactPoint(b2Contact* contact_) : contact(contact_) {}
+
+    void prepare(bool wanted)
+    {
+        if (wanted && !ready)
+            compute();
+    }
+
+    cocos2d::Vec2 point;
+    cocos2d::Vec2 velocityOfA; // relative to B
+    cocos2d::Vec2 velocityOfB; // relative to A
+
+private:
+    void compute()
+    {
+        ready = true;
+        b2Body* bodyA = contact->GetFixtureA()->GetBody();
+        b2Body* bodyB = contact->GetFixtureB()->GetBody();
+        b2Vec2 at;
+        if (contact->GetManifold()->pointCount > 0) {
+            b2WorldManifold manifold;
+            contact->GetWorldManifold(&manifold);
+            at = manifold.points[0];
+        } else {
+            // An overlap with a sensor has no manifold point: take the middle
+            // of the two bodies.
+            at = 0.5f * (bodyA->GetWorldCenter() + bodyB->GetWorldCenter());
+        }
+        const b2Vec2 relative =
+            bodyA->GetLinearVelocityFromWorldPoint(at) - bodyB->GetLinearVelocityFromWorldPoint(at);
+        point.set(at.x, at.y);
+        velocityOfA.set(relative.x, relative.y);
+        velocityOfB = -velocityOfA;
+    }
+
+    b2Contact* contact;
+    bool ready = false;
+};
+
+// Another fixture contact between a and b than `ending` that touches, or null.
+b2Contact* otherTouchingContact(b2Body* a, b2Body* b, b2Contact* ending)
+{
+    for (b2ContactEdge* edge = a->GetContactList(); edge; edge = edge->next) {
+        if (edge->other == b && edge->contact != ending && edge->contact->IsTouching())
+            return edge->contact;
+    }
+    return nullptr;
+}
 } // namespace
 
 GameObjectManager::GameObjectManager(GameDirector* director_)
@@ -31,18 +87,84 @@ GameObject* GameObjectManager::getObject(int id) const
     return it == objects.end() ? nullptr : it->second;
 }
 
-void GameObjectManager::forEachObject(const std::function<void(GameObject*)>& fn)
+void GameObjectManager::forEachObject(const std::function<void(GameObject*)>& fn) { walk(fn); }
+
+template <class Fn>
+void GameObjectManager::walk(Fn&& fn)
 {
-    for (auto it = objects.begin(); it != objects.end();) {
-        const unsigned int id = it->first;
-        fn(it->second);
-        it = objects.upper_bound(id);
+    // Objects filed meanwhile go behind the position (their ids are
+    // larger) or, filed out of turn, move it on (see file); removed ones
+    // leave holes, which are closed once no walk is under way.
+    size_t at = 0;
+    walks.push_back(&at);
+    struct Done {
+        GameObjectManager* manager;
+        ~Done()
+        {
+            manager->walks.pop_back();
+            manager->closeHoles();
+        }
+    } done{this};
+    for (; at < walkOrder.size(); ++at) {
+        if (GameObject* object = walkOrder[at].object)
+            fn(object);
     }
 }
 
-void GameObjectManager::addActionListener(GameObjectActionListener* listener) { actionListeners.insert(listener); }
+void GameObjectManager::file(GameObject* object)
+{
+    const unsigned int id = object->getId();
+    objects[id] = object;
+    if (walkOrder.empty() || walkOrder.back().id < id) {
+        walkOrder.push_back({id, object});
+        return;
+    }
+    // An object filed out of turn (one kind's constructor filed another
+    // first) goes to its place by id; walks under way at or past that
+    // place move on with the objects they stand on.
+    auto place = std::upper_bound(walkOrder.begin(), walkOrder.end(), id,
+                                  [](unsigned int value, const Filed& filed) { return value < filed.id; });
+    const size_t index = static_cast<size_t>(place - walkOrder.begin());
+    walkOrder.insert(place, {id, object});
+    for (size_t* position : walks) {
+        if (index <= *position)
+            ++*position;
+    }
+}
 
-void GameObjectManager::removeActionListener(GameObjectActionListener* listener) { actionListeners.erase(listener); }
+void GameObjectManager::unfile(GameObject* object)
+{
+    auto place = std::lower_bound(walkOrder.begin(), walkOrder.end(), object->getId(),
+                                  [](const Filed& filed, unsigned int value) { return filed.id < value; });
+    if (place == walkOrder.end() || place->object != object)
+        return;
+    place->object = nullptr;
+    ++holes;
+    // Many removals at once (clear) close the holes now and then, not each time.
+    if (holes * 2 > walkOrder.size())
+        closeHoles();
+}
+
+void GameObjectManager::closeHoles()
+{
+    if (holes == 0 || !walks.empty())
+        return;
+    walkOrder.erase(std::remove_if(walkOrder.begin(), walkOrder.end(), [](const Filed& filed) { return !filed.object; }),
+                    walkOrder.end());
+    holes = 0;
+}
+
+void GameObjectManager::addActionListener(GameObjectActionListener* listener)
+{
+    if (actionListeners.insert(listener).second)
+        ++listenerChanges;
+}
+
+void GameObjectManager::removeActionListener(GameObjectActionListener* listener)
+{
+    if (actionListeners.erase(listener) != 0)
+        ++listenerChanges;
+}
 
 // ---- commands ----
 
@@ -64,12 +186,14 @@ void GameObjectManager::runRemovalSteps(GameObject* object)
 {
     // Queued once more meanwhile (a hook asked again): this is its removal.
     removalQueue.erase(object);
+    destroyedIds.erase(object->getId());
     // Held until the end, whatever the hooks and the layer let go of.
     object->retain();
     object->onRemovedFromWorld();
     auto it = objects.find(object->getId());
     if (it != objects.end() && it->second == object) {
         objects.erase(it);
+        unfile(object);
         object->release();
     }
     if (object->getParent())
@@ -81,6 +205,9 @@ bool GameObjectManager::destroyObject(int id)
 {
     GameObject* object = getObject(id);
     if (!object || !object->hasTrait(ObjectTrait::DESTROYABLE))
+        return false;
+    // An object dies once: listeners count kills and live drones by it.
+    if (removalQueue.count(object) || !destroyedIds.insert(object->getId()).second)
         return false;
     object->retain(); // a listener or the hook may remove it
     notifyActionListeners(&GameObjectActionListener::onDestroyed, id);
@@ -136,15 +263,12 @@ void GameObjectManager::update(float dt)
     updating = true;
     // Objects filed during the walk have larger ids and are updated in it;
     // those whose removal is asked for stay in the map until the end.
-    forEachObject([dt](GameObject* object) { object->update(dt); });
+    walk([dt](GameObject* object) { object->update(dt); });
     processContacts();
-    // Removals may queue more removals (a hook removing another object).
-    while (!removalQueue.empty()) {
-        std::set<GameObject*> queue;
-        queue.swap(removalQueue);
-        for (GameObject* object : queue)
-            runRemovalSteps(object);
-    }
+    runQueuedRemovals();
+    // The removed objects' bodies ended their contacts just now.
+    dropEndedPairs();
+    closeHoles();
     updating = false;
 }
 
@@ -153,10 +277,17 @@ void GameObjectManager::clear()
     for (auto& entry : namedControllers)
         entry.second->release();
     namedControllers.clear();
-    endedContacts.clear();
     contacts.clear();
+    endedPairs = 0;
     for (auto& entry : objects)
         removalQueue.insert(entry.second);
+    runQueuedRemovals();
+    closeHoles();
+}
+
+void GameObjectManager::runQueuedRemovals()
+{
+    // Removals may queue more removals (a hook removing another object).
     while (!removalQueue.empty()) {
         std::set<GameObject*> queue;
         queue.swap(removalQueue);
@@ -166,11 +297,6 @@ void GameObjectManager::clear()
 }
 
 // ---- contacts ----
-
-GameObjectManager::BodyPair GameObjectManager::makePair(b2Body* a, b2Body* b)
-{
-    return std::less<b2Body*>()(a, b) ? BodyPair(a, b) : BodyPair(b, a);
-}
 
 void GameObjectManager::BeginContact(b2Contact* contact)
 {
@@ -182,92 +308,118 @@ void GameObjectManager::BeginContact(b2Contact* contact)
         return;
     if (!objectA->hasTrait(ObjectTrait::COLLIDABLE) && !objectB->hasTrait(ObjectTrait::COLLIDABLE))
         return;
-    const BodyPair key = makePair(a, b);
-    // Touching again before the queued end was worked off: keep the pair.
-    endedContacts.erase(key);
-    contacts[key].push_back(contact);
+    const size_t at = contacts.find(a, b);
+    if (at == TouchingPairs::npos) {
+        reportThrough(contacts.insert(a, b, contact), contact);
+        return;
+    }
+    TouchingPairs::Pair& pair = contacts[at];
+    // Touching again before the ended pair was worked off: keep the pair.
+    if (pair.ended) {
+        pair.ended = false;
+        --endedPairs;
+    }
+    reportThrough(pair, contact);
+}
+
+void GameObjectManager::reportThrough(TouchingPairs::Pair& pair, b2Contact* contact)
+{
+    pair.contact = contact;
+    pair.fixtureA = contact->GetFixtureA();
+    pair.fixtureB = contact->GetFixtureB();
+    pair.firstIsA = pair.fixtureA->GetBody() == pair.first;
+    pair.objectA = BodyObjectMemo();
+    pair.objectB = BodyObjectMemo();
 }
 
 void GameObjectManager::EndContact(b2Contact* contact)
 {
     b2Body* a = contact->GetFixtureA()->GetBody();
     b2Body* b = contact->GetFixtureB()->GetBody();
-    auto it = contacts.find(makePair(a, b));
-    if (it == contacts.end())
+    const size_t at = contacts.find(a, b);
+    if (at == TouchingPairs::npos)
+        return;
+    TouchingPairs::Pair& pair = contacts[at];
+    // The pair's contact still touches while another one ends.
+    if (pair.ended || pair.contact != contact)
         return;
     // One fixture pair of several may end: the pair goes when none touches.
-    ContactList& list = it->second;
-    for (auto c = list.begin(); c != list.end(); ++c) {
-        if (*c == contact) {
-            list.erase(c);
-            break;
-        }
+    if (b2Contact* other = otherTouchingContact(a, b, contact)) {
+        reportThrough(pair, other);
+        return;
     }
-    if (list.empty())
-        dropContact(a, b);
-}
-
-void GameObjectManager::dropContact(b2Body* a, b2Body* b)
-{
-    const BodyPair key = makePair(a, b);
-    if (updating)
-        endedContacts.insert(key);
-    else
-        contacts.erase(key);
+    if (updating) {
+        pair.ended = true;
+        ++endedPairs;
+    } else {
+        contacts.erase(at);
+    }
 }
 
 void GameObjectManager::processContacts()
 {
-    for (auto& entry : contacts) {
-        if (endedContacts.count(entry.first) || entry.second.empty())
-            continue;
-        dispatchContact(entry.second.back());
+    // Reports only mark pairs ended (a hook destroying a body), so the
+    // positions hold during the walk.
+    // A few pairs ahead, the lines a report reads are asked for early:
+    // the bodies' user data and the objects they led to last time.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < contacts.size(); ++i) {
+        if (i + kAhead < contacts.size()) {
+            const TouchingPairs::Pair& ahead = contacts[i + kAhead];
+            __builtin_prefetch(&ahead.first->GetUserData());
+            __builtin_prefetch(&ahead.second->GetUserData());
+            __builtin_prefetch(ahead.objectA.object);
+            __builtin_prefetch(ahead.objectB.object);
+        }
+        if (!contacts[i].ended)
+            dispatchContact(contacts[i]);
     }
-    for (const BodyPair& key : endedContacts) {
-        auto it = contacts.find(key);
-        if (it != contacts.end() && it->second.empty())
-            contacts.erase(it);
-    }
-    endedContacts.clear();
+    dropEndedPairs();
 }
 
-void GameObjectManager::dispatchContact(b2Contact* contact)
+void GameObjectManager::dropEndedPairs()
 {
-    b2Fixture* fixtureA = contact->GetFixtureA();
-    b2Fixture* fixtureB = contact->GetFixtureB();
-    b2Body* bodyA = fixtureA->GetBody();
-    b2Body* bodyB = fixtureB->GetBody();
-    GameObject* objectA = gameObjectOfBody(bodyA);
-    GameObject* objectB = gameObjectOfBody(bodyB);
+    for (size_t i = 0; endedPairs > 0 && i < contacts.size();) {
+        if (contacts[i].ended) {
+            contacts.erase(i); // the last entry moves here: look again
+            --endedPairs;
+        } else {
+            ++i;
+        }
+    }
+    endedPairs = 0;
+}
+
+void GameObjectManager::dispatchContact(TouchingPairs::Pair& pair)
+{
+    // The hooks may mark pairs ended but add or move none: the entry holds
+    // until they are called, and is not looked at after that.
+    b2Fixture* fixtureA = pair.fixtureA;
+    b2Fixture* fixtureB = pair.fixtureB;
+    GameObject* objectA = gameObjectOfBody(pair.firstIsA ? pair.first : pair.second, pair.objectA);
+    GameObject* objectB = gameObjectOfBody(pair.firstIsA ? pair.second : pair.first, pair.objectB);
     if (!objectA || !objectB)
         return;
 
-    b2Vec2 point;
-    if (contact->GetManifold()->pointCount > 0) {
-        b2WorldManifold manifold;
-        contact->GetWorldManifold(&manifold);
-        point = manifold.points[0];
-    } else {
-        // An overlap with a sensor has no manifold point: take the middle
-        // of the two bodies.
-        point = 0.5f * (bodyA->GetWorldCenter() + bodyB->GetWorldCenter());
-    }
-    const b2Vec2 relative = bodyA->GetLinearVelocityFromWorldPoint(point) - bodyB->GetLinearVelocityFromWorldPoint(point);
-    const cocos2d::Vec2 at(point.x, point.y);
-    const cocos2d::Vec2 velocity(relative.x, relative.y);
-    const int idA = static_cast<int>(objectA->getId());
-    const int idB = static_cast<int>(objectB->getId());
-    const int typeA = objectA->getType();
-    const int typeB = objectB->getType();
-
-    if (objectA->hasTrait(ObjectTrait::COLLIDABLE)) {
-        notifyActionListeners(&GameObjectActionListener::onCollision, idA, idB, typeB, velocity, at);
-        objectA->notifyActionListeners(&GameObjectActionListener::onCollision, idB, typeB, velocity, at);
-        objectA->onContact(fixtureA, idB, typeB, velocity, at);
-    }
-    if (objectB->hasTrait(ObjectTrait::COLLIDABLE)) {
-        notifyActionListeners(&GameObjectActionListener::onCollision, idB, idA, typeA, -velocity, at);
-        objectB->notifyActionListeners(&GameObjectActionListener::onCollision, idA, typeA, -velocity, at);
-        objectB->onContact(fixtureB, idA, typeA, -velocity, at);
-    }
+    ContactPoint at(pair.contact);
+    // The manager's listeners, the object's own, then its hook; each is
+    // handed the point once it wants it.
+    auto report = [this, &at](GameObject* self, b2Fixture* ownFixture, GameObject* other,
+                              const cocos2d::Vec2& velocity) {
+        const int id = static_cast<int>(self->getId());
+        const int otherId = static_cast<int>(other->getId());
+        const int otherType = other->getType();
+        auto hear = [&](GameObjectActionListener* listener) {
+            at.prepare(listener->wantsContactPoint());
+            listener->onCollision(id, otherId, otherType, velocity, at.point);
+        };
+        forEachManagerListener(hear);
+        self->forEachActionListener(hear);
+        at.prepare(self->wantsContactPoint());
+        self->onContact(ownFixture, otherId, otherType, velocity, at.point);
+    };
+    if (objectA->hasTrait(ObjectTrait::COLLIDABLE))
+        report(objectA, fixtureA, objectB, at.velocityOfA);
+    if (objectB->hasTrait(ObjectTrait::COLLIDABLE))
+        report(objectB, fixtureB, objectA, at.velocityOfB);
 }

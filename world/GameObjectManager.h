@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +17,7 @@
 #include "world/GameObject.h"
 #include "world/GameObjectActionListener.h"
 #include "world/SpecRegistry.h"
+#include "world/TouchingPairs.h"
 
 // Owns every live game object of a run and is the only way to reach one:
 // by id. It files new objects, updates them once per physics step, carries
@@ -33,7 +36,8 @@ public:
     const std::map<unsigned int, GameObject*>& getObjects() const { return objects; }
     // Calls fn on every live object in ascending id order. It steps to the
     // next larger id after each call, so objects that fn removes or files
-    // don't upset the walk (new ones, having larger ids, are visited too).
+    // don't upset the walk (new ones, having larger ids, are visited too;
+    // removed ones are not).
     void forEachObject(const std::function<void(GameObject*)>& fn);
 
     // ---- manager-level listeners (not owned; each held once) ----
@@ -44,6 +48,7 @@ public:
 
     // ---- commands by id: true when carried out ----
     bool removeObject(int id);
+    // False also for an object already destroyed or about to be removed.
     bool destroyObject(int id);
     bool splitObject(int id);
     bool setObjectEnabled(int id, bool enabled);
@@ -75,32 +80,68 @@ public:
     size_t getContactCount() const { return contacts.size(); }
 
 private:
-    // Every fixture contact that touches between one pair of bodies; the
-    // pair is reported while any of them touches, through the latest.
-    using ContactList = std::vector<b2Contact*>;
+    // An object in the walking order; a removed one leaves a hole (null)
+    // until no walk is under way.
+    struct Filed {
+        unsigned int id;
+        GameObject* object;
+    };
 
-    static BodyPair makePair(b2Body* a, b2Body* b);
+    // Files a new object under its id (createObject's second step).
+    void file(GameObject* object);
+    void unfile(GameObject* object);
+    template <class Fn>
+    void walk(Fn&& fn);
+    void closeHoles();
     void runRemovalSteps(GameObject* object);
+    void runQueuedRemovals();
     void processContacts();
-    void dropContact(b2Body* a, b2Body* b);
-    void dispatchContact(b2Contact* contact);
+    void dropEndedPairs();
+    // The pair is reported through `contact` from now on.
+    static void reportThrough(TouchingPairs::Pair& pair, b2Contact* contact);
+    void dispatchContact(TouchingPairs::Pair& pair);
 
     GameDirector* director;
     GameWorldLayer* worldLayer; // retained
     b2World* world;
     std::map<unsigned int, GameObject*> objects; // one reference each
+    std::vector<Filed> walkOrder; // the same objects, ascending id
+    size_t holes = 0;              // removed objects still in walkOrder
+    std::vector<size_t*> walks;    // the position of each walk under way
     std::map<std::string, GameObjectController*> namedControllers; // one reference each
     std::set<GameObject*> removalQueue;
-    std::set<BodyPair> endedContacts;
-    std::map<BodyPair, ContactList> contacts;
+    // The pairs being reported: a pair is reported while any fixture
+    // contact between its bodies touches, through the latest that began
+    // (once that one ends, through another that still touches).
+    TouchingPairs contacts;
+    size_t endedPairs = 0; // entries of contacts marked ended
+    // Destroyed and still in the map: not destroyed again.
+    std::set<unsigned int> destroyedIds;
     bool updating = false;
     std::set<GameObjectActionListener*> actionListeners;
+    uint64_t listenerChanges = 0; // counts adds and removes that changed actionListeners
+
+    // forEachListener over actionListeners; it looks its place up again
+    // only when a call has added or removed listeners.
+    template <class Fn>
+    void forEachManagerListener(Fn&& fn);
 };
+
+template <class Fn>
+void GameObjectManager::forEachManagerListener(Fn&& fn)
+{
+    for (auto it = actionListeners.begin(); it != actionListeners.end();) {
+        GameObjectActionListener* listener = *it;
+        const uint64_t changes = listenerChanges;
+        fn(listener);
+        it = changes == listenerChanges ? std::next(it) : actionListeners.upper_bound(listener);
+    }
+}
 
 template <class... Params, class... Args>
 void GameObjectManager::notifyActionListeners(void (GameObjectActionListener::*member)(Params...), Args&&... args)
 {
-    forEachListener(actionListeners, [&](GameObjectActionListener* listener) { (listener->*member)(args...); });
+    forEachManagerListener([&](GameObjectActionListener* listener) { (listener->*member)(args...); });
 }
 
 template <class T>
@@ -108,7 +149,7 @@ int GameObjectManager::createObject(const typename T::Spec& spec, int spawnerId)
 {
     T* object = new T(director, spec);
     const int id = static_cast<int>(object->getId());
-    objects[object->getId()] = object;
+    file(object);
     object->retain();
     if (worldLayer)
         worldLayer->addChild(object, spec.zOrder);

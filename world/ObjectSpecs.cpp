@@ -92,6 +92,17 @@ LifeDurationLimiterSpec* DroneControllerSpec::addLifeLimit(float seconds)
     return append(new LifeDurationLimiterSpec(seconds, false));
 }
 
+LifeDurationLimiterSpec* DroneControllerSpec::setLifeLimit(float seconds)
+{
+    for (DroneBehaviourSpec* behaviour : behaviours) {
+        if (auto* limiter = dynamic_cast<LifeDurationLimiterSpec*>(behaviour)) {
+            limiter->duration = seconds;
+            return limiter;
+        }
+    }
+    return addLifeLimit(seconds);
+}
+
 // ---- objects ----
 
 DebrisSpec::DebrisSpec()

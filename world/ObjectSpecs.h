@@ -61,8 +61,13 @@ public:
     BurstBehaviourSpec* addBurstAtAnyRange(float triggerDistance);
     AccelerationBehaviourSpec* addAccelerationRamp4(float angularImpulse, float rampExponent);
     BurstBehaviourSpec* addAvoidableBurst(float avoidanceTime);
-    // Appends a life limit of that many seconds (kept while skipped: no).
+    // A life limit of `seconds` at the end of the chain (not kept when
+    // skipped).
     LifeDurationLimiterSpec* addLifeLimit(float seconds);
+    // The same for owners that set their limit again at every run (spawn
+    // points, bubble traps): the chain's own limiter takes the new time
+    // when it has one, so restarts don't pile limiters up.
+    LifeDurationLimiterSpec* setLifeLimit(float seconds);
 
 private:
     template <class T>

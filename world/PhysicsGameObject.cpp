@@ -129,6 +129,12 @@ void PhysicsGameObject::interpolate(float alpha)
 
 void PhysicsGameObject::onRemovedFromWorld()
 {
+    destroyBody();
+    GameObject::onRemovedFromWorld();
+}
+
+void PhysicsGameObject::destroyBody()
+{
     if (body) {
         b2Body* gone = body;
         body = nullptr;
@@ -139,7 +145,6 @@ void PhysicsGameObject::onRemovedFromWorld()
         if (node)
             node->setUserObject(nullptr);
     }
-    GameObject::onRemovedFromWorld();
 }
 
 void PhysicsGameObject::setCollisionMask(uint16_t maskBits)

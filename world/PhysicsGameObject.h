@@ -39,6 +39,11 @@ public:
     float getPreviousRotation() const { return previousRotation; }
 
 protected:
+    // Takes the body out of the world while the object stays (contacts and
+    // queries no longer find it). The caller must hold a reference to the
+    // object: the body's link to it held one.
+    void destroyBody();
+
     cocos2d::SpriteExt* sprite = nullptr; // retained, also a child
     float radius = 0.0f;
     cocos2d::Vec2 previousPosition;

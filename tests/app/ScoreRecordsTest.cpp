@@ -3,6 +3,9 @@
 #include <climits>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 #include "AppFixture.h"
 #include "app/ScoreRecords.h"
@@ -165,4 +168,102 @@ TEST_F(ScoreRecordsTest, WritesReplaceTheFileWholeAndReportFailure)
     for (const auto& entry : std::filesystem::directory_iterator(profileDir()))
         files += entry.path().filename().string().rfind("status_", 0) == 0;
     EXPECT_EQ(files, 2); // the record and the blocked one: no leftover
+}
+
+namespace {
+
+// Opens nothing more until the guard ends: every open fails with "too many
+// open files", as on a system that ran out of descriptors.
+class NoMoreFiles {
+public:
+    NoMoreFiles()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &_saved);
+        int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit tight = _saved;
+        tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &tight);
+    }
+    ~NoMoreFiles() { ::setrlimit(RLIMIT_NOFILE, &_saved); }
+
+private:
+    rlimit _saved{};
+};
+
+} // namespace
+
+TEST_F(ScoreRecordsTest, ARecordThatCannotBeReadIsNeverWrittenOver)
+{
+    const std::string key = "grp.tessivar.unreadable.bin";
+    writeFile(recordFile(key), stored("10 2200"));
+    {
+        NoMoreFiles exhausted;
+        ScoreRecords::ensureLoaded(false, key);
+    }
+    EXPECT_EQ(readFile(recordFile(key)), stored("10 2200")) << "the stored best was replaced";
+    EXPECT_EQ(ScoreRecords::get(key), 0); // unknown for now
+
+    // A lower score later in the run: the file is read again first, so the
+    // stored best holds and nothing is written.
+    EXPECT_FALSE(ScoreRecords::submitIfHigher(500, key));
+    EXPECT_EQ(ScoreRecords::get(key), 2200);
+    EXPECT_EQ(readFile(recordFile(key)), stored("10 2200"));
+    EXPECT_TRUE(ScoreRecords::submitIfHigher(3000, key));
+    EXPECT_EQ(readFile(recordFile(key)), stored("0 3000"));
+
+    // Still unreadable when the new best comes: the session shows it, the
+    // file keeps what it had.
+    const std::string locked = "grp.tessivar.unreadable_still.bin";
+    writeFile(recordFile(locked), stored("10 2200"));
+    {
+        NoMoreFiles exhausted;
+        ScoreRecords::ensureLoaded(false, locked);
+        EXPECT_FALSE(ScoreRecords::submitIfHigher(100, locked));
+    }
+    EXPECT_EQ(ScoreRecords::get(locked), 100);
+    EXPECT_EQ(readFile(recordFile(locked)), stored("10 2200"));
+    // The menus' next look reads it once it can be read.
+    ScoreRecords::ensureLoaded(false, locked);
+    EXPECT_EQ(ScoreRecords::get(locked), 2200);
+}
+
+TEST_F(ScoreRecordsTest, ASpecialFileInPlaceOfARecordIsMovedAsideWithoutBlocking)
+{
+    int n = 0;
+    for (const SpecialFile& special : specialFiles()) {
+        SCOPED_TRACE(special.what);
+        const std::string key = "grp.tessivar.special_" + std::to_string(n++) + ".bin";
+        const std::string name = "status_" + rotateKeyName(key);
+        special.make(recordFile(key));
+        EXPECT_TRUE(finishesWithin(3, [&] {
+            ScoreRecords::ensureLoaded(false, key);
+            return ScoreRecords::get(key) == 0 && ScoreRecords::submitIfHigher(700, key);
+        }));
+        // The record starts afresh in a file of its own; what stood there is kept.
+        ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(recordFile(key))));
+        EXPECT_EQ(readFile(recordFile(key)), stored("10 700"));
+        std::vector<std::string> kept = namesStartingWith(name + ".damaged-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(std::filesystem::symlink_status(profileDir() + "/" + kept[0]).type(), special.type);
+    }
+}
+
+TEST_F(ScoreRecordsTest, TemporariesOfKilledWritesAreRemovedAtStart)
+{
+    const std::string key = "grp.tessivar.leftovers.bin";
+    const std::string name = "status_" + rotateKeyName(key);
+    const std::string dead = std::to_string(endedProcessId());
+    const std::string alive = std::to_string(::getppid());
+    writeFile(profileDir() + "/" + name + ".tmp." + dead, stored("0 0"));
+    writeFile(profileDir() + "/settings.txt.tmp." + dead, "half a store");
+    // A game still running (another instance) and files that only look alike stay.
+    writeFile(profileDir() + "/" + name + ".tmp." + alive, stored("0 0"));
+    writeFile(profileDir() + "/notes.tmp.txt", "mine");
+
+    ScoreRecords::ensureLoaded(false, key); // the first use of the profile at start
+    EXPECT_TRUE(namesStartingWith(name + ".tmp." + dead).empty());
+    EXPECT_TRUE(namesStartingWith("settings.txt.tmp.").empty());
+    EXPECT_EQ(namesStartingWith(name + ".tmp.").size(), 1u);
+    EXPECT_EQ(namesStartingWith("notes.tmp.txt").size(), 1u);
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "AppFixture.h"
 #include "UserDefault.h"
@@ -114,4 +117,55 @@ TEST_F(SettingsStoreTest, UnreadableStoredValuesGiveTheDefault)
     }
     EXPECT_EQ(SettingsStore::decode("!!not base64!!"), "");
     EXPECT_EQ(SettingsStore::decode("QUJD"), "");
+}
+
+TEST_F(SettingsStoreTest, ASettingWhoseWriteFailedIsWrittenAgainAndTheSetterSaysSo)
+{
+    ASSERT_TRUE(SettingsStore::setInt("plasma_count", 100));
+    // Something in the way of the store's next write, as a full disk would be.
+    const std::string blocker =
+        cocos2d::UserDefault::getInstance()->getFilePath() + ".tmp." + std::to_string(::getpid());
+    std::filesystem::create_directory(blocker);
+
+    EXPECT_FALSE(SettingsStore::setInt("plasma_count", 40)) << "a payment reported written but lost";
+    EXPECT_EQ(SettingsStore::getInt("plasma_count", 0), 40); // this run goes on with it
+    EXPECT_FALSE(SettingsStore::setBool("fullscreen_enabled", false));
+    EXPECT_FALSE(SettingsStore::setString("current_version", "1.1.5"));
+
+    std::filesystem::remove(blocker);
+    // The same value again is not "already on disk": it is written now.
+    EXPECT_TRUE(SettingsStore::setInt("plasma_count", 40));
+    relaunch();
+    EXPECT_EQ(SettingsStore::getInt("plasma_count", 0), 40);
+    EXPECT_FALSE(SettingsStore::getBool("fullscreen_enabled", true));
+    EXPECT_EQ(SettingsStore::getString("current_version", ""), "1.1.5");
+
+    // After a failure, a write of any other setting saves the lost one too.
+    std::filesystem::create_directory(blocker);
+    EXPECT_FALSE(SettingsStore::setInt("plasma_count", 15));
+    std::filesystem::remove(blocker);
+    EXPECT_TRUE(SettingsStore::setBool("enter_settings_screen", true));
+    relaunch();
+    EXPECT_EQ(SettingsStore::getInt("plasma_count", 0), 15);
+}
+
+TEST_F(SettingsStoreTest, ASpecialFileInPlaceOfTheStoreGivesDefaultsWithoutBlocking)
+{
+    const std::string path = profileDir() + "/settings.txt";
+    for (const SpecialFile& special : specialFiles()) {
+        SCOPED_TRACE(special.what);
+        std::filesystem::remove_all(path);
+        for (const std::string& kept : namesStartingWith("settings.txt.damaged-"))
+            std::filesystem::remove_all(profileDir() + "/" + kept);
+        special.make(path);
+        relaunch();
+        EXPECT_TRUE(finishesWithin(3, [] {
+            return SettingsStore::getInt("plasma_count", 7) == 7 && SettingsStore::setInt("plasma_count", 9);
+        }));
+        // What stood there is kept aside; the store is a file of its own again.
+        std::vector<std::string> kept = namesStartingWith("settings.txt.damaged-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(std::filesystem::symlink_status(profileDir() + "/" + kept[0]).type(), special.type);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -33,8 +34,9 @@ struct Outcome {
 
 class StartupTest : public ProfileFixture {
 protected:
-    // Starts the game headless with these extra variables; `whileRunning`
-    // gets its process id and may signal it.
+    // Starts the game headless with these extra variables ("NAME" alone
+    // removes a variable); `whileRunning` gets its process id and may
+    // signal it.
     Outcome runGame(const std::vector<std::string>& env, const std::function<void(pid_t)>& whileRunning = {},
                     bool underDebugger = false)
     {
@@ -45,13 +47,12 @@ protected:
             "SDL_VIDEODRIVER=offscreen",
             "SDL_AUDIODRIVER=dummy",
             "TESSIVAR_MESSAGEBOX_STDERR=1",
-            "ASAN_OPTIONS=detect_leaks=0",
         };
         // The case's own variables win over ours, ours over the inherited.
-        auto named = [](const std::vector<std::string>& list, const std::string& entry) {
-            std::string name = entry.substr(0, entry.find('=') + 1);
+        auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+        auto named = [&](const std::vector<std::string>& list, const std::string& entry) {
             for (const std::string& own : list)
-                if (own.compare(0, name.size(), name) == 0)
+                if (nameOf(own) == nameOf(entry))
                     return true;
             return false;
         };
@@ -62,6 +63,9 @@ protected:
         for (char** entry = environ; *entry; ++entry)
             if (!named(settings, *entry) && std::string(*entry).rfind("TESSIVAR_STEAM_FAIL=", 0) != 0)
                 settings.push_back(*entry);
+        settings.erase(std::remove_if(settings.begin(), settings.end(),
+                                      [](const std::string& entry) { return entry.find('=') == std::string::npos; }),
+                       settings.end());
         std::vector<char*> envp;
         for (std::string& entry : settings)
             envp.push_back(&entry[0]);
@@ -177,6 +181,18 @@ TEST_F(StartupTest, AWindowThatCannotOpenIsReportedAndEndsWithMinusOne)
 {
     Outcome outcome = runGame({"SDL_VIDEODRIVER=no-such-driver"});
     EXPECT_EQ(outcome.status, 255);
+    EXPECT_NE(outcome.errors.find("Tessivar: The game window could not be opened."), std::string::npos)
+        << outcome.errors;
+}
+
+TEST_F(StartupTest, WithoutADisplayTheGameSaysSoAndEndsInsteadOfRunningUnseen)
+{
+    // As over ssh: no display of any kind and no video driver asked for.
+    std::string noDisplay = profileDir() + "/runtime";
+    std::filesystem::create_directory(noDisplay);
+    Outcome outcome = runGame({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "TESSIVAR_MESSAGEBOX_STDERR",
+                               "XDG_RUNTIME_DIR=" + noDisplay});
+    EXPECT_EQ(outcome.status, 255) << outcome.errors;
     EXPECT_NE(outcome.errors.find("Tessivar: The game window could not be opened."), std::string::npos)
         << outcome.errors;
 }

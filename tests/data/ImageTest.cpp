@@ -1,6 +1,7 @@
 // Checks on the built images: every picture the game names is there, decodes,
-// is neither blank nor oversized, no two files are copies of each other, and
-// the tiled backgrounds wrap around without a visible seam.
+// is neither blank nor oversized, no two files are copies of each other, the
+// tiled backgrounds wrap around without a visible seam, drawings keep inside
+// their pictures, and selection glows wear the menus' own colours.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -84,6 +85,49 @@ const char* const kGameImages[] = {
 // Backgrounds the arena and the menus repeat across the screen.
 const char* const kTiledBackgrounds[] = {"bg_thick", "bg_thin", "bg_set_2_thick", "bg_set_2_thin"};
 
+enum Edge : unsigned { kTop = 1, kBottom = 2, kLeft = 4, kRight = 8, kAllEdges = 15 };
+
+// Pictures whose drawing reaches some of their edges on purpose; every other
+// picture keeps its outermost rows and columns fully transparent.
+struct EdgeReach {
+    const char* name;
+    unsigned edges;
+    const char* why;
+};
+const char* const kScreenTile = "a tile, repeated across the screen";
+const char* const kWallTile = "a tile, repeated along a wall; its sides are the wall's rims";
+const char* const kArenaPiece = "an arena piece drawn to fill its picture, its physics outline traced from it";
+const char* const kPointer = "a mouse pointer: its tip, the hot spot, is the top left pixel";
+const char* const kGravitonPart = "grows out of the graviton's body at its bottom edge";
+const char* const kTrapLeg = "hangs from the trap's body at its top edge";
+const EdgeReach kEdgeReaching[] = {
+    {"bg_thick", kAllEdges, kScreenTile},
+    {"bg_thin", kAllEdges, kScreenTile},
+    {"bg_set_2_thick", kAllEdges, kScreenTile},
+    {"bg_set_2_thin", kAllEdges, kScreenTile},
+    {"wall_segment", kAllEdges, kWallTile},
+    {"wall_segment_solid", kAllEdges, kWallTile},
+    {"static_hex_small", kAllEdges, kArenaPiece},
+    {"static_hex_big", kAllEdges, kArenaPiece},
+    {"static_hex_small_green", kAllEdges, kArenaPiece},
+    {"static_hex_big_green", kAllEdges, kArenaPiece},
+    {"static_hex_calcified_small", kAllEdges, kArenaPiece},
+    {"static_hex_calcified_big", kAllEdges, kArenaPiece},
+    {"static_hex_calcified_small_green", kAllEdges, kArenaPiece},
+    {"static_hex_calcified_big_green", kAllEdges, kArenaPiece},
+    {"solid", kAllEdges, "a plain square of colour, stretched into bars and fills"},
+    {"hud_damage_overlay", kAllEdges, "a full-frame overlay: the vignette over the whole screen"},
+    {"menu_alpha_background", kAllEdges, "a full-frame overlay: the veil under overlay pages"},
+    {"menu_link", kLeft | kRight, "stretched between two menu places: its ends run under them"},
+    {"cursor_game", kTop | kLeft, kPointer},
+    {"cursor_menu", kTop | kLeft, kPointer},
+    {"graviton_leg", kBottom, kGravitonPart},
+    {"graviton_sucker_big_mono", kBottom, kGravitonPart},
+    {"graviton_sucker_small_mono", kBottom, kGravitonPart},
+    {"bubble_trap_leg_1", kTop, kTrapLeg},
+    {"bubble_trap_leg_2", kTop, kTrapLeg},
+};
+
 const fs::path kGfxDir = fs::path(TESSIVAR_TEST_DATA_DIR) / "gfx";
 
 struct SurfaceDeleter {
@@ -155,6 +199,26 @@ SeamReport measureSeam(const SDL_Surface* s, bool acrossColumns) {
 // encoding noise in flat pictures.
 bool seamless(const SeamReport& r) { return r.seam <= 2.0f * r.interior + 3.0f; }
 
+struct EdgeStrip {
+    Edge edge;
+    const char* side;
+    int maxAlpha;  // the most opaque pixel of the outermost row or column
+};
+
+std::vector<EdgeStrip> edgeStrips(const SDL_Surface* s) {
+    auto alpha = [s](int x, int y) { return int(static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3]); };
+    std::vector<EdgeStrip> strips = {{kTop, "top", 0}, {kBottom, "bottom", 0}, {kLeft, "left", 0}, {kRight, "right", 0}};
+    for (int x = 0; x < s->w; ++x) {
+        strips[0].maxAlpha = std::max(strips[0].maxAlpha, alpha(x, 0));
+        strips[1].maxAlpha = std::max(strips[1].maxAlpha, alpha(x, s->h - 1));
+    }
+    for (int y = 0; y < s->h; ++y) {
+        strips[2].maxAlpha = std::max(strips[2].maxAlpha, alpha(0, y));
+        strips[3].maxAlpha = std::max(strips[3].maxAlpha, alpha(s->w - 1, y));
+    }
+    return strips;
+}
+
 SurfacePtr makeSurface(int w, int h, const std::function<uint32_t(int, int)>& rgba) {
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     for (int y = 0; y < h; ++y)
@@ -223,6 +287,84 @@ TEST_F(ImageTest, TiledBackgroundsWrapWithoutSeams) {
             EXPECT_TRUE(seamless(r)) << (columns ? "left/right" : "top/bottom") << " seam " << r.seam
                                      << " against neighbour change " << r.interior;
         }
+    }
+}
+
+TEST_F(ImageTest, DrawingsStayInsideTheirPictures) {
+    // A drawing that reaches an edge it should not is cut off there: a hard
+    // line where a glow or a petal ends, seen as soon as the game scales,
+    // turns or tints the picture.
+    std::map<std::string, unsigned> reaching;
+    for (const EdgeReach& e : kEdgeReaching) reaching[e.name] = e.edges;
+    std::vector<std::string> cut;
+    auto files = builtImages();
+    ASSERT_GE(files.size(), std::size(kGameImages)) << "data tree not built in " << kGfxDir;
+    for (const auto& file : files) {
+        SurfacePtr s = loadRgba(file);
+        ASSERT_TRUE(s) << file.filename() << ": " << IMG_GetError();
+        const std::string name = file.stem().string();
+        auto known = reaching.find(name);
+        const unsigned allowed = known == reaching.end() ? 0u : known->second;
+        for (const EdgeStrip& edge : edgeStrips(s.get())) {
+            if (allowed & edge.edge) continue;
+            if (edge.maxAlpha > 0)
+                cut.push_back(name + " " + edge.side + " edge (alpha " + std::to_string(edge.maxAlpha) + ")");
+        }
+    }
+    EXPECT_TRUE(cut.empty()) << cut.size() << " drawings reach their picture's edge:\n"
+                             << ::testing::PrintToString(cut);
+}
+
+TEST_F(ImageTest, EveryEdgeReachingPictureIsBuiltAndReachesItsEdges) {
+    // A stale entry would let a new picture of that name reach its edges unseen.
+    for (const EdgeReach& e : kEdgeReaching) {
+        SCOPED_TRACE(e.name);
+        SurfacePtr s = loadRgba(kGfxDir / (std::string(e.name) + ".webp"));
+        ASSERT_TRUE(s) << IMG_GetError();
+        for (const EdgeStrip& edge : edgeStrips(s.get())) {
+            if (e.edges & edge.edge) {
+                EXPECT_GT(edge.maxAlpha, 0) << edge.side << " edge is clear: " << e.why;
+            }
+        }
+    }
+}
+
+TEST_F(ImageTest, EdgeCheckSeesAFaintCutAndPassesAClearBorder) {
+    // A disc that fits with a pixel to spare, and the same disc one pixel
+    // further right, cut faintly at the right edge.
+    auto disc = [](int shift) {
+        return makeSurface(32, 32, [shift](int x, int y) {
+            float dx = x + 0.5f - 16.0f - shift, dy = y + 0.5f - 16.0f;
+            return std::sqrt(dx * dx + dy * dy) <= 14.5f ? 0xffffff01u : 0u;
+        });
+    };
+    SurfacePtr inside = disc(0), cut = disc(2);
+    for (const EdgeStrip& edge : edgeStrips(inside.get())) EXPECT_EQ(edge.maxAlpha, 0) << edge.side;
+    for (const EdgeStrip& edge : edgeStrips(cut.get())) EXPECT_EQ(edge.maxAlpha, edge.edge == kRight ? 1 : 0) << edge.side;
+}
+
+TEST_F(ImageTest, SelectionHighlightsGlowInTheMenusPink) {
+    // The menus are plum with a bright pink for what is selected; a
+    // selection glow of another hue looks borrowed from another game.
+    const char* const highlights[] = {"btn_plus_selected", "btn_minus_selected", "btn_back_selected",
+                                      "check_on_selected", "check_off_selected", "menu_button_highlight"};
+    for (const char* name : highlights) {
+        SCOPED_TRACE(name);
+        SurfacePtr s = loadRgba(kGfxDir / (std::string(name) + ".webp"));
+        ASSERT_TRUE(s) << IMG_GetError();
+        // The colour of the glow and the rim: what is neither white nor pale
+        // ground, weighted by how visible it is.
+        double r = 0, g = 0, b = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                const int lightest = std::max({p[0], p[1], p[2]}), darkest = std::min({p[0], p[1], p[2]});
+                const double weight = p[3] / 255.0 * (lightest - darkest);   // saturation times opacity
+                r += weight * p[0], g += weight * p[1], b += weight * p[2];
+            }
+        ASSERT_GT(r + g + b, 0.0) << "no coloured pixel";
+        EXPECT_GT(r, 1.2 * b) << "mean colour " << r / (r + g + b) << " : " << g / (r + g + b) << " : " << b / (r + g + b);
+        EXPECT_GT(r, 1.2 * g) << "mean colour " << r / (r + g + b) << " : " << g / (r + g + b) << " : " << b / (r + g + b);
     }
 }
 

@@ -1,7 +1,8 @@
 // Checks on the built sounds, music and font: every file the game plays
-// decodes through the mixer, lasts as long as its moment wants, is audible
-// without clipping, sits at a sensible level, loops without a seam where
-// the game loops it, and is a sound of its own.
+// decodes through the mixer, lasts as long as its moment wants, is heard
+// as soon as it is played, is audible without clipping, sits at a sensible
+// level, loops without a seam where the game loops it, and is a sound of
+// its own.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
@@ -24,7 +25,10 @@ namespace {
 
 const fs::path kDataDir = TESSIVAR_TEST_DATA_DIR;
 
-enum class Kind { Effect, Loop, Music };
+// Ui: the interface answering the player (menus, the HUD's prompts);
+// Effect: a moment of play; Loop: an effect the game plays looping;
+// Music: a track.
+enum class Kind { Ui, Effect, Loop, Music };
 
 struct SoundSpec {
     const char* file;
@@ -36,9 +40,9 @@ struct SoundSpec {
 // Every sound the game plays, with the length its moment calls for.
 // Loops are the effects the game plays looping (zone draining, warm-up).
 const SoundSpec kSounds[] = {
-    {"menu_click.mp3", 0.05, 0.15, Kind::Effect},
-    {"menu_zoom_in.mp3", 0.2, 0.8, Kind::Effect},
-    {"menu_zoom_out.mp3", 0.2, 0.8, Kind::Effect},
+    {"menu_click.mp3", 0.05, 0.15, Kind::Ui},
+    {"menu_zoom_in.mp3", 0.2, 0.8, Kind::Ui},
+    {"menu_zoom_out.mp3", 0.2, 0.8, Kind::Ui},
     {"player_death.mp3", 0.8, 1.5, Kind::Effect},
     {"drone_death.mp3", 0.25, 0.8, Kind::Effect},
     {"infecting.mp3", 0.5, 1.5, Kind::Loop},
@@ -56,15 +60,32 @@ const SoundSpec kSounds[] = {
     {"warmup.mp3", 0.5, 1.5, Kind::Loop},
     {"warmup_finished.mp3", 0.3, 1.0, Kind::Effect},
     {"action_charged.mp3", 0.3, 1.0, Kind::Effect},
-    {"hud_indicator.mp3", 0.15, 0.6, Kind::Effect},
-    {"control_scheme_query.mp3", 0.15, 0.6, Kind::Effect},
-    {"control_scheme_confirmation.mp3", 0.15, 0.6, Kind::Effect},
+    {"hud_indicator.mp3", 0.15, 0.6, Kind::Ui},
+    {"control_scheme_query.mp3", 0.15, 0.6, Kind::Ui},
+    {"control_scheme_confirmation.mp3", 0.15, 0.6, Kind::Ui},
     {"extra_health.mp3", 0.3, 1.0, Kind::Effect},
     {"plasma_pickup_long.mp3", 0.5, 1.5, Kind::Effect},
     {"plasma_pickup.mp3", 0.08, 0.4, Kind::Effect},
     {"main_menu.mp3", 60.0, 120.0, Kind::Music},
     {"in_game.mp3", 60.0, 120.0, Kind::Music},
 };
+
+// How soon after it is played a sound must be heard, in seconds. The
+// interface answers a click or a key at once: a tenth of a short click lost
+// to silence makes the menus feel slow. A moment of play (and a loop
+// starting with its state) is heard with the frame that shows it, about
+// 16 ms at 60 frames a second, and may start softly (a whoosh swelling in).
+// Music may fade in, so its start is not held to a time; its loop point is
+// checked below instead.
+double startLimit(Kind kind) {
+    switch (kind) {
+        case Kind::Ui: return 0.010;
+        case Kind::Effect:
+        case Kind::Loop: return 0.016;
+        case Kind::Music: break;
+    }
+    return 1e9;
+}
 
 double toDb(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-9)); }
 
@@ -98,6 +119,15 @@ struct Decoded {
             step = std::max(step, std::fabs(samples[i] - samples[i - channels]));
         return step;
     }
+    // Seconds from the start to the first frame within 40 dB of the sound's
+    // peak: where a listener first hears it over the silence before it.
+    double firstAudibleSeconds() const {
+        const float threshold = peak() * 0.01f;
+        if (threshold <= 0.0f) return seconds();
+        size_t i = 0;
+        while (std::fabs(samples[i]) < threshold) ++i;
+        return double(i / channels) / rate;
+    }
     // The jump from the last frame back to the first, as heard when looping.
     float seamStep() const {
         float step = 0.0f;
@@ -112,7 +142,7 @@ protected:
     static void SetUpTestSuite() {
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         Mix_Init(MIX_INIT_MP3);
-        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+        ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
         ASSERT_EQ(Mix_QuerySpec(&rate_, &format_, &channels_), 1);
         ASSERT_TRUE(format_ == AUDIO_S16SYS || format_ == AUDIO_F32SYS) << "mixer format " << format_;
     }
@@ -123,7 +153,9 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    // Empty when the mixer cannot load the file.
+    // Decoded as the game's audio engine decodes a sound into its cache:
+    // Mix_LoadWAV on a mixer opened as the engine opens it. Empty when the
+    // mixer cannot load the file.
     static Decoded decode(const fs::path& path) {
         Decoded d;
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
@@ -169,6 +201,39 @@ TEST_F(SoundFiles, EverySoundDecodesWithItsLengthAndAnAudibleUnclippedLevel) {
     }
 }
 
+// mp3 puts the encoder's delay (and a first frame of header) before every
+// sound; the files carry a gapless header that says how much, and the
+// mixer's decoder drops it. A decoder or an encoding without it starts every
+// sound some 50 ms late.
+TEST_F(SoundFiles, EverySoundIsHeardAsSoonAsItIsPlayed) {
+    for (const SoundSpec& spec : kSounds) {
+        SCOPED_TRACE(spec.file);
+        const Decoded& d = sound(spec.file);
+        ASSERT_GT(d.frames(), 0u) << "the mixer could not decode it";
+        EXPECT_LE(d.firstAudibleSeconds(), startLimit(spec.kind));
+    }
+}
+
+TEST(SoundStart, FirstAudibleFrameIsWhereTheSoundRisesOverSilence) {
+    // 50 ms of silence, then a tone of which a faint first frame stays
+    // under the 40 dB threshold; and the tone with no silence before it.
+    Decoded late, prompt;
+    late.channels = prompt.channels = 2;
+    late.rate = prompt.rate = 1000;
+    for (int i = 0; i < 50; ++i) late.samples.insert(late.samples.end(), {0.0f, 0.0f});
+    for (Decoded* d : {&late, &prompt}) {
+        d->samples.insert(d->samples.end(), {0.001f, -0.001f});
+        for (int i = 0; i < 100; ++i) d->samples.insert(d->samples.end(), {0.5f, i % 2 ? 0.5f : -0.5f});
+    }
+    EXPECT_DOUBLE_EQ(late.firstAudibleSeconds(), 0.051);
+    EXPECT_DOUBLE_EQ(prompt.firstAudibleSeconds(), 0.001);
+    Decoded silent;
+    silent.channels = 1;
+    silent.rate = 1000;
+    silent.samples.assign(20, 0.0f);
+    EXPECT_DOUBLE_EQ(silent.firstAudibleSeconds(), silent.seconds());
+}
+
 TEST_F(SoundFiles, MusicSitsBelowTheEffects) {
     std::vector<double> effects;
     for (const SoundSpec& spec : kSounds)
@@ -187,7 +252,7 @@ TEST_F(SoundFiles, MusicSitsBelowTheEffects) {
 // where the end runs back into the start.
 TEST_F(SoundFiles, LoopsRunOnWithoutAGapOrClick) {
     for (const SoundSpec& spec : kSounds) {
-        if (spec.kind == Kind::Effect) continue;
+        if (spec.kind != Kind::Loop && spec.kind != Kind::Music) continue;
         SCOPED_TRACE(spec.file);
         const Decoded& d = sound(spec.file);
         size_t window = size_t(d.rate) / 50;   // 20 ms

@@ -294,8 +294,9 @@ TEST_F(BurstEffectsTest, RingWithoutChargeTimeOrRadius)
             // The position source places the ring, not the controller.
             EXPECT_EQ(sprite->getPosition(), placed);
         }
-        if (c.radius == 0.0f)
+        if (c.radius == 0.0f) {
             EXPECT_EQ(sprite->getScaleX(), 0.0f);
+        }
         burstFrame(controller, 0.5f);
         EXPECT_EQ(sprite->isVisible(), c.chargeTime > 0.0f);
         effects()->clear();

@@ -85,12 +85,15 @@ TEST_F(ContainerNodeTest, PartitionDrawsOnlyTheCellsInView)
         partition->setPosition(view.position);
         drawn.clear();
         advance(1);
-        for (Probe* probe : all)
-            if (probe->onScreen(windowSize()))
+        for (Probe* probe : all) {
+            if (probe->onScreen(windowSize())) {
                 EXPECT_NE(std::find(drawn.begin(), drawn.end(), probe), drawn.end()) << "a probe in view was culled";
+            }
+        }
         ASSERT_EQ(stray->onScreen(windowSize()), view.strayInView);
-        if (view.strayInView)
+        if (view.strayInView) {
             EXPECT_NE(std::find(drawn.begin(), drawn.end(), stray), drawn.end());
+        }
         // Only the cells around the window: a handful of 100 x 100 cells
         // out of 400, not the whole grid.
         EXPECT_LT(drawn.size(), 100u);

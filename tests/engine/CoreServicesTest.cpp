@@ -50,6 +50,44 @@ TEST_F(CoreServicesTest, TextureCacheLoadsOnceAndToleratesBadFiles)
     ASSERT_NE(again, nullptr);
 }
 
+TEST_F(CoreServicesTest, ImagesDecodedAheadOnWorkerThreadsLoadAsTheyWouldDirectly)
+{
+    TextureCache* cache = director()->getTextureCache();
+    std::vector<std::string> files;
+    for (int i = 0; i < 12; ++i)
+        files.push_back(writePng("image" + std::to_string(i) + ".png", 4 + i, 3, Color4B(255, 255, 255, 128)));
+    std::ofstream(tempDir() + "/broken.png") << "not an image";
+    files.push_back(tempDir() + "/broken.png");
+    files.push_back(tempDir() + "/missing.png");
+
+    cache->prefetchImages(files);
+    EXPECT_TRUE(cache->isPrefetching());
+    for (int i = 0; i < 12; ++i) {
+        Texture2D* texture = cache->addImage(files[size_t(i)]);
+        ASSERT_NE(texture, nullptr) << files[size_t(i)];
+        EXPECT_EQ(texture->getPixelsWide(), 4 + i);
+    }
+    EXPECT_EQ(cache->addImage(files[12]), nullptr); // decoding failed on a worker
+    EXPECT_EQ(cache->addImage(files[13]), nullptr);
+    EXPECT_FALSE(cache->isPrefetching()) << "every decoded image was taken";
+
+    // Premultiplied like a direct load: half-transparent white over black.
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(cache->getTextureForKey(files[11]));
+    sprite->setScale(4.0f);
+    sprite->setPosition(40, 40);
+    scene->addChild(sprite);
+    runScene(scene);
+    EXPECT_TRUE(colorNear(pixelAt(40, 40), Color4B(128, 128, 128, 255), 2));
+
+    // Decoded but never asked for: dropped without a leak; loads still work.
+    cache->removeAllTextures();
+    cache->prefetchImages(files);
+    cache->cancelPrefetch();
+    EXPECT_FALSE(cache->isPrefetching());
+    EXPECT_NE(cache->addImage(files[3]), nullptr);
+}
+
 TEST_F(CoreServicesTest, SpritesFromFilesFramesAndCopies)
 {
     const std::string png = writePng("block.png", 30, 20, Color4B(0, 0, 255, 255));

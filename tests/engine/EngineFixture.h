@@ -18,6 +18,7 @@
 #include "GLView.h"
 #include "Ref.h"
 #include "Scene.h"
+#include "Texture2D.h"
 #include "Types.h"
 
 class EngineFixture : public ::testing::Test {
@@ -124,4 +125,21 @@ inline ::testing::AssertionResult colorNear(const cocos2d::Color4B& actual, cons
                                          << ", " << int(actual.a) << "), expected (" << int(expected.r) << ", "
                                          << int(expected.g) << ", " << int(expected.b) << ", " << int(expected.a)
                                          << ") within " << tolerance;
+}
+
+// A texture of w x h pixels, coloured per pixel by `color(x, y)` (y from
+// the top of the image, straight alpha).
+template <class F> cocos2d::Texture2D* paintedTexture(int w, int h, F color)
+{
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            cocos2d::Color4B c = color(x, y);
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    return cocos2d::Texture2D::createWithRGBAData(px.data(), w, h);
 }

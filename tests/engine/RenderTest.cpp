@@ -50,23 +50,6 @@ TEST_F(RenderTest, SpriteSitsAtItsPositionAroundItsCentre)
 
 namespace {
 
-// A texture of w x h pixels, coloured per pixel by `color(x, y)` (y from
-// the top of the image).
-template <class F> Texture2D* paintedTexture(int w, int h, F color)
-{
-    std::vector<uint8_t> px(size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Color4B c = color(x, y);
-            uint8_t* p = &px[(size_t(y) * w + x) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    return Texture2D::createWithRGBAData(px.data(), w, h);
-}
-
 // Wide enough that linear filtering doesn't reach the sampled points.
 Texture2D* leftRedRightGreen()
 {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
@@ -26,6 +27,7 @@ void runFile(const std::filesystem::path& path)
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
+    LLVMFuzzerInitialize(&argc, &argv);
     size_t count = 0;
     for (int i = 1; i < argc; ++i) {
         const fs::path path(argv[i]);

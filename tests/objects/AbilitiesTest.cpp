@@ -540,8 +540,9 @@ TEST_F(AbilitiesTest, ShockingLeavesTheShockwaveWhereTheMicrobeStartedAndKicksIt
     EXPECT_EQ(boost->getBurstController()->getCenter(), start);
     ASSERT_EQ(sounds("shockwave.mp3"), 1);
     for (const auto& sound : played())
-        if (sound.first == "shockwave.mp3")
+        if (sound.first == "shockwave.mp3") {
             EXPECT_FLOAT_EQ(sound.second, 0.75f);
+        }
     player->update(GameDirector::kStep); // the first step of the phase
     EXPECT_NEAR(speedAlongHeading(body), 1300.0f / body->GetMass(), 1e-2f);
     EXPECT_EQ(sounds("impulse_boost.mp3"), 1);

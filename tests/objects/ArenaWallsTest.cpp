@@ -213,8 +213,9 @@ TEST_F(ArenaWallsTest, AFastBodyGetsThroughNoWallFromEitherSide)
             // From outside, heading left at the right-hand side x = 10.
             EXPECT_GT(shoot(Vec2(40, 0.3f), Vec2(-speed, 0)).x, 10.0f) << speed;
             // From inside, heading right.
-            if (c.hollow)
+            if (c.hollow) {
                 EXPECT_LT(shoot(Vec2(0, 0.3f), Vec2(speed, 0)).x, 10.0f) << speed;
+            }
         }
         objects()->removeObject(static_cast<int>(walls->getId()));
     }

@@ -1,9 +1,11 @@
 #include "CrashHandler.h"
+#include "FileUtils.h"
 #include "Restart.h"
 #include "steam_api.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -104,6 +107,28 @@ TEST(SteamStandIn, StartsUnlessTheSeamSaysOtherwise)
     SteamAPI_Shutdown();
 }
 
+TEST(TestHome, WhatTheStartUpWritesStaysInTheTestsOwnHome)
+{
+    // Every test program runs in a temporary home of its own.
+    const char* home = std::getenv("HOME");
+    const char* own = std::getenv("TESSIVAR_TEST_HOME");
+    ASSERT_TRUE(home && own);
+    EXPECT_STREQ(home, own);
+    const std::string tmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    EXPECT_EQ(std::string(home).rfind(tmp + "/tessivar-test-", 0), 0u) << home;
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+        const char* value = std::getenv(name);
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_EQ(std::string(value).rfind(std::string(home) + "/", 0), 0u) << name << "=" << value;
+    }
+
+    // The store client's start-up creates the writable directory.
+    ASSERT_TRUE(SteamAPI_Init());
+    SteamAPI_Shutdown();
+    const std::string writable = cocos2d::FileUtils::getInstance()->getWritablePath();
+    EXPECT_EQ(writable.rfind(std::string(home) + "/", 0), 0u) << writable;
+}
+
 TEST(DebuggerCheck, AnUntracedTestRunIsNotDebugged)
 {
     EXPECT_FALSE(platform::isDebuggerAttached());
@@ -123,10 +148,21 @@ protected:
         (void)std::system(cmd.c_str());
     }
 
-    // Runs the probe with the writable directory pointed at dir; returns the
-    // wait status. A traced run has this process as its debugger.
-    int runProbe(std::vector<std::string> args, bool traced = false,
-                 const std::string& program = TESSIVAR_PLATFORM_PROBE)
+    // What became of one run of the probe.
+    struct Run {
+        int status = 0;
+        bool hung = false; // still running at the time limit, then killed
+        bool exited(int code) const { return !hung && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+    };
+
+    // Runs the probe with the writable directory pointed at dir. A traced run
+    // has this process as its debugger. A probe still running after `limit`
+    // is killed and reported as hung: a crash handler that deadlocks (with
+    // every signal blocked, so no alarm can end it) fails the test at once
+    // instead of stalling the suite until CTest gives up.
+    Run runProbe(std::vector<std::string> args, bool traced = false,
+                 const std::string& program = TESSIVAR_PLATFORM_PROBE,
+                 std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
         args.insert(args.begin(), program);
         pid_t child = ::fork();
@@ -138,19 +174,30 @@ protected:
             for (std::string& a : args)
                 argv.push_back(&a[0]);
             argv.push_back(nullptr);
-            ::alarm(30); // never hang the suite
             if (traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
                 ::_exit(97);
             ::execv(argv[0], argv.data());
             ::_exit(98);
         }
-        int status = 0;
-        while (::waitpid(child, &status, 0) == child && WIFSTOPPED(status)) {
-            int signal = WSTOPSIG(status);
-            // The exec stop is the tracer's own; other signals go on to the probe.
-            ::ptrace(PTRACE_CONT, child, nullptr, signal == SIGTRAP ? 0 : signal);
+        Run run;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            pid_t ended = ::waitpid(child, &run.status, WNOHANG);
+            if (ended == child && WIFSTOPPED(run.status)) {
+                int signal = WSTOPSIG(run.status);
+                // The exec stop is the tracer's own; other signals go on to the probe.
+                ::ptrace(PTRACE_CONT, child, nullptr, signal == SIGTRAP ? 0 : signal);
+            } else if (ended != 0) {
+                return run;
+            } else if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &run.status, 0);
+                run.hung = true;
+                return run;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         }
-        return status;
     }
 
     std::vector<std::string> reports()
@@ -182,9 +229,10 @@ TEST_F(ProbeTest, FatalSignalsWriteAReportAndExitWith255)
     const std::string comment = "Version: 1.1.5 (20170211), Last level = KOBASA";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        int status = runProbe({"crash", c.how, comment});
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), 255);
+        Run run = runProbe({"crash", c.how, comment});
+        ASSERT_FALSE(run.hung) << "the crash handler hung";
+        ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+        EXPECT_EQ(WEXITSTATUS(run.status), 255);
 
         std::vector<std::string> found = reports();
         ASSERT_EQ(found.size(), 1u);
@@ -206,18 +254,26 @@ TEST_F(ProbeTest, FatalSignalsWriteAReportAndExitWith255)
 
 TEST_F(ProbeTest, ATracedRunInstallsNoHandler)
 {
-    int status = runProbe({"crash", "segv", "traced"}, true);
-    ASSERT_FALSE(WIFEXITED(status) && (WEXITSTATUS(status) == 97 || WEXITSTATUS(status) == 98))
-        << "the probe could not be traced";
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 255);
+    Run run = runProbe({"crash", "segv", "traced"}, true);
+    ASSERT_FALSE(run.hung);
+    ASSERT_FALSE(run.exited(97) || run.exited(98)) << "the probe could not be traced";
+    EXPECT_FALSE(run.exited(255));
     EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(ProbeTest, AProbeThatHangsIsKilledAndReportedAsHung)
+{
+    // As a deadlocked handler looks: every signal blocked, never ending.
+    const auto start = std::chrono::steady_clock::now();
+    Run run = runProbe({"hang"}, false, TESSIVAR_PLATFORM_PROBE, std::chrono::milliseconds(500));
+    EXPECT_TRUE(run.hung);
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL) << "status " << run.status;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(ProbeTest, RestartStartsTheProgramAgain)
 {
-    int status = runProbe({"restart", dir});
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(runProbe({"restart", dir}).exited(0));
     std::ifstream first(dir + "/first"), second(dir + "/second");
     ASSERT_TRUE(second.good()) << "the second instance never ran";
     pid_t firstPid = 0, secondPid = 0;
@@ -231,9 +287,7 @@ TEST_F(ProbeTest, RestartWithoutItsProgramFileKeepsRunningAndSaysSo)
     std::string copy = dir + "/probe-copy";
     std::string cmd = std::string("cp '") + TESSIVAR_PLATFORM_PROBE + "' '" + copy + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    int status = runProbe({"restart-orphaned", dir}, false, copy);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3); // refused, and the game carries on
+    EXPECT_TRUE(runProbe({"restart-orphaned", dir}, false, copy).exited(3)); // refused, and the game carries on
     EXPECT_FALSE(std::ifstream(dir + "/second").good());
     std::stringstream err;
     err << std::ifstream(dir + "/stderr.txt").rdbuf();

@@ -2,6 +2,7 @@
 //   platform_probe crash <segv|raise-segv|abort|fpe|bus|ill> <comment>
 //   platform_probe restart <directory>
 //   platform_probe restart-orphaned <directory>   (deletes its own file first)
+//   platform_probe hang          (blocks every signal and never ends)
 #include "CrashHandler.h"
 #include "Restart.h"
 #include "steam_api.h"
@@ -63,6 +64,13 @@ int main(int argc, char** argv)
         return crash(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "restart") == 0)
         return restart(argv[2], argv);
+    if (argc == 2 && std::strcmp(argv[1], "hang") == 0) {
+        sigset_t all;
+        sigfillset(&all);
+        ::sigprocmask(SIG_BLOCK, &all, nullptr);
+        for (;;)
+            ::pause();
+    }
     if (argc == 3 && std::strcmp(argv[1], "restart-orphaned") == 0) {
         // An update that replaced the program while it ran looks like this.
         ::unlink(platform::ownExecutable().c_str());

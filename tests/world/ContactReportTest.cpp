@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "ProbeKinds.h"
 #include "WorldFixture.h"
@@ -182,6 +183,126 @@ TEST_F(ContactReportTest, ASensorOverlapHasAPointAndAVelocity)
     EXPECT_EQ(probe(zone)->contacts, 1);
     EXPECT_EQ(probe(floor)->contacts, 1);
     EXPECT_TRUE(std::isfinite(probe(zone)->lastVelocity.x) && std::isfinite(probe(zone)->lastVelocity.y));
+}
+
+TEST_F(ContactReportTest, APairThatStopsTouchingAndTouchesAgainIsReportedAgainOnce)
+{
+    const int floor = fileFloor(ObjectTrait::COLLIDABLE);
+    const int ball = fileBall(ObjectTrait::COLLIDABLE);
+    const int other = fileBall(ObjectTrait::COLLIDABLE, {0.0f});
+    probe(other)->getBody()->SetTransform(b2Vec2(20.0f, 1.0f), 0.0f);
+    settle();
+    ASSERT_EQ(manager()->getContactCount(), 2u);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Lifted clear: the step ends the contact, later updates say nothing.
+        probe(ball)->getBody()->SetTransform(b2Vec2(0.0f, 40.0f), 0.0f);
+        step();
+        EXPECT_EQ(manager()->getContactCount(), 1u);
+        const int before = probe(ball)->contacts;
+        step(2);
+        EXPECT_EQ(probe(ball)->contacts, before);
+        // Put back: one report per update again, as one pair.
+        probe(ball)->getBody()->SetTransform(b2Vec2(0.0f, 1.0f), 0.0f);
+        probe(ball)->getBody()->SetLinearVelocity(b2Vec2(2.0f, 0.0f));
+        step();
+        EXPECT_EQ(manager()->getContactCount(), 2u);
+        step(3);
+        EXPECT_EQ(probe(ball)->contacts, before + 3);
+    }
+    // The other pair went on being reported throughout.
+    EXPECT_EQ(probe(other)->contacts, probe(floor)->contacts - probe(ball)->contacts);
+}
+
+TEST_F(ContactReportTest, TheContactPointIsWorkedOutOnlyForThoseWhoWantIt)
+{
+    const int floor = fileFloor(ObjectTrait::COLLIDABLE);
+    const int ball = fileBall(ObjectTrait::COLLIDABLE);
+    probe(floor)->spec.wantsPoint = false;
+    probe(ball)->spec.wantsPoint = false;
+    managerListener.wantsPoint = false;
+    settle();
+    // Nobody wants it: everyone is handed zero vectors.
+    step();
+    EXPECT_EQ(managerListener.lastPoint, cocos2d::Vec2::ZERO);
+    EXPECT_EQ(managerListener.lastVelocity, cocos2d::Vec2::ZERO);
+    EXPECT_EQ(probe(ball)->lastVelocity, cocos2d::Vec2::ZERO);
+
+    // The ball's own listener wants it: from there on in each report, the
+    // point where the ball rests on the floor and each side's velocity.
+    probe(ball)->addActionListener(&objectListener);
+    step();
+    EXPECT_NEAR(objectListener.lastPoint.y, 0.5f, 0.05f);
+    EXPECT_NEAR(objectListener.lastVelocity.x, 2.0f, 0.05f);
+    EXPECT_NEAR(probe(ball)->lastPoint.y, 0.5f, 0.05f);
+    EXPECT_NEAR(probe(ball)->lastVelocity.x, 2.0f, 0.05f);
+    probe(ball)->removeActionListener(&objectListener);
+
+    // The floor's hook wants it; so does the listener of the manager, which
+    // hears before every hook.
+    probe(floor)->spec.wantsPoint = true;
+    probe(floor)->lastPoint = cocos2d::Vec2::ZERO;
+    step();
+    EXPECT_NEAR(probe(floor)->lastPoint.y, 0.5f, 0.05f);
+    managerListener.wantsPoint = true;
+    step();
+    EXPECT_NEAR(managerListener.lastPoint.y, 0.5f, 0.05f);
+}
+
+TEST_F(ContactReportTest, ALinksReportsFollowItsChainNodeToWhoeverOwnsItNow)
+{
+    const int floor = fileFloor(ObjectTrait::COLLIDABLE);
+    ProbeObject::Spec spec = probeSpec(ObjectTrait::COLLIDABLE, &log, cocos2d::Vec2(30.0f, 30.0f));
+    giveCircle(spec, 0.5f);
+    const int first = manager()->createObject<ProbeObject>(spec);
+    spec.position.x = -30.0f;
+    const int second = manager()->createObject<ProbeObject>(spec);
+    // A link resting on the floor, its user data a chain node owned by `first`.
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(0.0f, 1.0f);
+    b2Body* link = world->CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    link->CreateFixture(&circle, 1.0f);
+    cocos2d::Node* chain = cocos2d::Node::create();
+    chain->retain();
+    chain->setUserObject(probe(first));
+    link->GetUserData().pointer = reinterpret_cast<uintptr_t>(chain);
+    settle();
+
+    struct Case {
+        const char* name;
+        cocos2d::Ref* owner;
+        int heard; // 0: nobody
+    };
+    cocos2d::Node* plain = cocos2d::Node::create();
+    const Case cases[] = {
+        {"first owner", probe(first), first},
+        {"handed over", probe(second), second},
+        {"owned by no game object", plain, 0},
+        {"back to the first", probe(first), first},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chain->setUserObject(c.owner);
+        log.clear();
+        step();
+        EventLog hooks;
+        std::copy_if(log.begin(), log.end(), std::back_inserter(hooks),
+                     [](const std::string& line) { return line[0] == 'P'; });
+        std::sort(hooks.begin(), hooks.end());
+        EventLog expected;
+        if (c.heard) {
+            expected = {"P" + std::to_string(c.heard) + ":onContact " + std::to_string(floor),
+                        "P" + std::to_string(floor) + ":onContact " + std::to_string(c.heard)};
+            std::sort(expected.begin(), expected.end());
+        }
+        EXPECT_EQ(hooks, expected);
+    }
+    chain->setUserObject(nullptr);
+    link->GetUserData().pointer = 0;
+    chain->release();
 }
 
 TEST(ObjectManagerTeardown, TheWorldStopsCallingAManagerThatHasGone)

@@ -157,6 +157,109 @@ TEST_F(ObjectManagerTest, RemovalsDuringTheUpdateWaitForItsEnd)
     EXPECT_EQ(log.back(), "P" + std::to_string(target) + ":gone");
 }
 
+// Files another object from its constructor, so the other one is filed
+// first although its id is larger.
+class NestingProbe : public ProbeObject {
+public:
+    using Spec = ProbeObject::Spec;
+    NestingProbe(GameDirector* director, const Spec& spec) : ProbeObject(director, spec)
+    {
+        inner = director->getObjectManager()->createObject<ProbeObject>(spec);
+    }
+    int inner = 0;
+};
+
+TEST_F(ObjectManagerTest, WalksGoByIdWhileTheyFileAndRemoveObjects)
+{
+    std::vector<int> visits;
+    ProbeObject::Spec spec = probeSpec(0);
+    spec.onUpdate = [&](ProbeObject& self) { visits.push_back(static_cast<int>(self.getId())); };
+    const int a = manager()->createObject<ProbeObject>(spec);
+    const int b = manager()->createObject<ProbeObject>(spec);
+    const int c = manager()->createObject<ProbeObject>(spec);
+    const int d = manager()->createObject<ProbeObject>(spec);
+    auto ids = [&] {
+        std::vector<int> out;
+        manager()->forEachObject([&](GameObject* object) { out.push_back(static_cast<int>(object->getId())); });
+        return out;
+    };
+
+    // During the update removals wait, so every object is still visited;
+    // those filed meanwhile follow in id order, a nested pair included.
+    int outer = 0, inner = 0;
+    probe(b)->spec.onUpdate = [&](ProbeObject& self) {
+        visits.push_back(static_cast<int>(self.getId()));
+        if (outer)
+            return;
+        manager()->removeObject(a);
+        manager()->removeObject(d);
+        outer = manager()->createObject<NestingProbe>(spec);
+        inner = static_cast<NestingProbe*>(manager()->getObject(outer))->inner;
+    };
+    manager()->update(GameDirector::kStep);
+    ASSERT_EQ(inner, outer + 1);
+    EXPECT_EQ(visits, (std::vector<int>{a, b, c, d, outer, inner}));
+    EXPECT_EQ(ids(), (std::vector<int>{b, c, outer, inner}));
+
+    // Outside the update removals act at once: a removed object is not
+    // visited any more, the one being visited may go, new ones come last.
+    int late = 0;
+    visits.clear();
+    manager()->forEachObject([&](GameObject* object) {
+        visits.push_back(static_cast<int>(object->getId()));
+        if (static_cast<int>(object->getId()) == c) {
+            manager()->removeObject(outer);
+            manager()->removeObject(c);
+            late = manager()->createObject<ProbeObject>(probeSpec(0));
+        }
+    });
+    EXPECT_EQ(visits, (std::vector<int>{b, c, inner, late}));
+    EXPECT_EQ(ids(), (std::vector<int>{b, inner, late}));
+    EXPECT_EQ(manager()->getObjects().size(), 3u);
+
+    manager()->clear();
+    EXPECT_TRUE(ids().empty());
+}
+
+TEST_F(ObjectManagerTest, ManagerListenersMayComeAndGoWhileTheyHear)
+{
+    // Listeners side by side, so their address order is their index order.
+    struct Acting : RecordingListener {
+        using RecordingListener::RecordingListener;
+        std::function<void()> onHearing;
+        void onSplit(int id) override
+        {
+            RecordingListener::onSplit(id);
+            if (onHearing)
+                onHearing();
+        }
+    };
+    std::vector<Acting> listeners;
+    listeners.reserve(5);
+    for (const char* name : {"L0", "L1", "L2", "L3", "L4"})
+        listeners.emplace_back(name, log);
+    for (int i = 0; i < 4; ++i)
+        manager()->addActionListener(&listeners[i]);
+    manager()->removeActionListener(&managerListener);
+    // L1 leaves, sends L3 away and brings L4 in, behind the walk.
+    listeners[1].onHearing = [&] {
+        manager()->removeActionListener(&listeners[1]);
+        manager()->removeActionListener(&listeners[3]);
+        manager()->addActionListener(&listeners[4]);
+        manager()->addActionListener(&listeners[0]); // there already
+    };
+    const int id = file(ObjectTrait::SPLITTABLE);
+    log.clear();
+    ASSERT_TRUE(manager()->splitObject(id));
+    const std::string split = ":split " + std::to_string(id);
+    EXPECT_EQ(log, (EventLog{"L0" + split, "L1" + split, "L2" + split, "L4" + split, "P" + std::to_string(id) + ":onSplit"}));
+    log.clear();
+    manager()->splitObject(id);
+    EXPECT_EQ(log, (EventLog{"L0" + split, "L2" + split, "L4" + split, "P" + std::to_string(id) + ":onSplit"}));
+    for (Acting& listener : listeners)
+        manager()->removeActionListener(&listener);
+}
+
 TEST_F(ObjectManagerTest, ClearRemovesSilentlyAndKeepsListeners)
 {
     const int a = file(ObjectTrait::DESTROYABLE);

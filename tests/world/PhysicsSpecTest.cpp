@@ -214,6 +214,36 @@ TEST_F(PhysicsObjectTest, LeavingTheWorldDestroysTheBody)
     object->release();
 }
 
+TEST_F(PhysicsObjectTest, ABodyLeadsToTheGameObjectItsNodeHoldsAndToNothingElse)
+{
+    ProbeObject::Spec spec = probeSpec(0);
+    giveCircle(spec, 1.0f);
+    GameObject* owner = manager()->getObject(manager()->createObject<ProbeObject>(spec));
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    b2Body* link = world->CreateBody(&def);
+    EXPECT_EQ(gameObjectOfBody(link), nullptr) << "no user data";
+    cocos2d::Node* chain = cocos2d::Node::create();
+    link->GetUserData().pointer = reinterpret_cast<uintptr_t>(chain);
+    EXPECT_EQ(gameObjectOfBody(link), nullptr) << "a node without a user object";
+
+    // The node's user object changes hands: each answer follows it, however
+    // often the same kinds come round again.
+    cocos2d::Node* plainNode = cocos2d::Node::create();
+    GameWorldLayer* otherKind = GameWorldLayer::create();
+    for (int round = 0; round < 3; ++round) {
+        chain->setUserObject(owner);
+        EXPECT_EQ(gameObjectOfBody(link), owner);
+        chain->setUserObject(plainNode);
+        EXPECT_EQ(gameObjectOfBody(link), nullptr);
+        chain->setUserObject(otherKind);
+        EXPECT_EQ(gameObjectOfBody(link), nullptr);
+        EXPECT_EQ(gameObjectOfBody(owner->getBody()), owner);
+    }
+    chain->setUserObject(nullptr);
+    link->GetUserData().pointer = 0;
+}
+
 TEST_F(PhysicsObjectTest, ASpecWithoutFixturesMakesNoBody)
 {
     const int id = manager()->createObject<ProbeObject>(probeSpec(0, nullptr, cocos2d::Vec2(5, 6)));

@@ -26,15 +26,19 @@ public:
         log.push_back(name + ":spawned " + std::to_string(spawnerId) + "->" + std::to_string(newId));
     }
     void onVisibilityChanged(int id, bool visible) override { say(visible ? "shown" : "hidden", id); }
-    void onCollision(int id, int otherId, int, const cocos2d::Vec2& velocity, const cocos2d::Vec2&) override
+    void onCollision(int id, int otherId, int, const cocos2d::Vec2& velocity, const cocos2d::Vec2& point) override
     {
         log.push_back(name + ":collision " + std::to_string(id) + "-" + std::to_string(otherId));
         lastVelocity = velocity;
+        lastPoint = point;
     }
+    bool wantsContactPoint() const override { return wantsPoint; }
 
     std::string name;
     EventLog& log;
+    bool wantsPoint = true;
     cocos2d::Vec2 lastVelocity;
+    cocos2d::Vec2 lastPoint;
 
 private:
     void say(const char* what, int id) { log.push_back(name + ":" + what + " " + std::to_string(id)); }
@@ -47,6 +51,7 @@ public:
         int type = ObjectType::UNKNOWN;
         int traits = 0;
         EventLog* log = nullptr;
+        bool wantsPoint = true;
         // Runs inside the object's per-step update.
         std::function<void(ProbeObject&)> onUpdate;
         std::function<void(ProbeObject&)> onDestroyHook;
@@ -94,13 +99,15 @@ public:
         say("onRemovedFromWorld");
         PhysicsGameObject::onRemovedFromWorld();
     }
-    void onContact(b2Fixture* own, int otherId, int, const cocos2d::Vec2& velocity, const cocos2d::Vec2&) override
+    void onContact(b2Fixture* own, int otherId, int, const cocos2d::Vec2& velocity, const cocos2d::Vec2& point) override
     {
         say("onContact " + std::to_string(otherId));
         ++contacts;
         lastOwnFixture = own;
         lastVelocity = velocity;
+        lastPoint = point;
     }
+    bool wantsContactPoint() const override { return spec.wantsPoint; }
 
     Spec spec;
     bool enabled = true;
@@ -109,6 +116,7 @@ public:
     int contacts = 0;
     b2Fixture* lastOwnFixture = nullptr;
     cocos2d::Vec2 lastVelocity;
+    cocos2d::Vec2 lastPoint;
 
 private:
     void say(const std::string& what)

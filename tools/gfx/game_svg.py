@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from svglib import f, smooth_closed, smooth_open, family_main  # noqa: F401 (re-exported)
+from svglib import f, fitted, smooth_closed, smooth_open, family_main  # noqa: F401 (re-exported)
 from svglib import blob as _blob, poly_d
 from svglib import rng_for as rng  # noqa: F401
 

@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from game_svg import (svg, radial, linear, blur, smooth_closed, blob,
-                      poly, rng, f, run)
+                      poly, rng, f, fitted, run)
 
 MEMBRANE = "#a8285f"
 
@@ -96,7 +96,8 @@ def special_indicator_slow():
     body = ('<circle cx="64" cy="64" r="64" fill="url(#g)" opacity="0.6"/>' +
             '<g fill="#ffffff" opacity="0.85" filter="url(#b)">%s</g>' % petals +
             '<g fill="#ffffff" opacity="0.8">%s</g>' % petals)
-    return svg(128, 128, body, d)
+    # the petals and their glow end inside the picture
+    return svg(128, 128, fitted(body, 0.8, (64, 64), (64, 64)), d)
 
 
 def fast_body():

@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from game_svg import (svg, radial, linear, blur, smooth_open, blob,
-                      poly, rng, f, run)
+                      poly, rng, f, fitted, run)
 
 W = "#ffffff"
 
@@ -38,9 +38,10 @@ def boost_indicator():
 
 def collision_indicator():
     # A splash where two bodies hit (drawn twice as wide as high, across the
-    # contact normal): a bright crescent with sparks flying off it.
+    # contact normal): a bright crescent with sparks flying off it, over a
+    # soft glow that fades out inside the picture.
     r = rng("collision")
-    d = blur("b", 5) + radial("c", [(0, W, 0.6), (0.5, W, 0.25), (1, W, 0)], cy=0.8, r=0.6)
+    d = blur("b", 5) + radial("c", [(0, W, 0.6), (0.5, W, 0.25), (1, W, 0)])
     rays = ""
     for i in range(11):
         a = math.pi * (0.08 + 0.84 * i / 10) + r.uniform(-0.05, 0.05)
@@ -51,9 +52,10 @@ def collision_indicator():
                (128 + 40 * math.cos(a + wdt * 3), 120 - 40 * math.sin(a + wdt * 3))]
         rays += '<path d="%s" opacity="%s"/>' % (poly(pts), f(r.uniform(0.6, 1)))
     crescent = "M40,120 C60,60 196,60 216,120 C186,92 70,92 40,120Z"
-    body = ('<rect width="256" height="128" fill="url(#c)"/>' +
-            '<g fill="%s" filter="url(#b)" opacity="0.6">%s</g><g fill="%s">%s</g>' % (W, rays, W, rays) +
-            '<path d="%s" fill="%s" filter="url(#b)"/><path d="%s" fill="%s"/>' % (crescent, W, crescent, W))
+    splash = ('<g fill="%s" filter="url(#b)" opacity="0.6">%s</g><g fill="%s">%s</g>' % (W, rays, W, rays) +
+              '<path d="%s" fill="%s" filter="url(#b)"/><path d="%s" fill="%s"/>' % (crescent, W, crescent, W))
+    body = ('<ellipse cx="128" cy="84" rx="124" ry="40" fill="url(#c)"/>' +
+            fitted(splash, 0.85, (128, 64), (128, 62)))
     return svg(256, 128, body, d)
 
 
@@ -79,7 +81,8 @@ def drone_burst_charge():
     body = ('<circle cx="128" cy="128" r="128" fill="url(#c)"/>' +
             '<circle cx="128" cy="128" r="118" fill="none" stroke="%s" stroke-width="6" opacity="0.7" filter="url(#b)"/>' % W +
             '<g stroke="%s" stroke-width="9" stroke-linecap="round">%s</g>' % (W, dashes))
-    return svg(256, 256, body, d)
+    # the blurred ring's glow fades out before the picture's edge
+    return svg(256, 256, fitted(body, 0.93, (128, 128), (128, 128)), d)
 
 
 def ring(size, edge, width, inner_fade, gid):
@@ -103,7 +106,7 @@ def repulsor_burst():
     d += blur("b", 6)
     body = (c + '<circle cx="256" cy="256" r="236" fill="none" stroke="%s" stroke-width="14" filter="url(#b)"/>' % W +
             '<circle cx="256" cy="256" r="240" fill="none" stroke="%s" stroke-width="5"/>' % W)
-    return svg(512, 512, body, d)
+    return svg(512, 512, fitted(body, 0.97, (256, 256), (256, 256)), d)
 
 
 def health_point(bonus):
@@ -141,8 +144,8 @@ def indicator():
 def indicator_blink():
     # The ring that pulses around an off-screen marker.
     d = blur("b", 3)
-    body = ('<circle cx="64" cy="64" r="54" fill="none" stroke="%s" stroke-width="8" filter="url(#b)"/>' % W +
-            '<circle cx="64" cy="64" r="54" fill="none" stroke="%s" stroke-width="4"/>' % W)
+    body = ('<circle cx="64" cy="64" r="50" fill="none" stroke="%s" stroke-width="8" filter="url(#b)"/>' % W +
+            '<circle cx="64" cy="64" r="50" fill="none" stroke="%s" stroke-width="4"/>' % W)
     return svg(128, 128, body, d)
 
 
@@ -150,7 +153,7 @@ def particle_infect():
     # A drained speck of tissue: soft edge, a denser kernel off-centre.
     d = radial("p", [(0, W, 1), (0.5, W, 0.7), (1, W, 0)])
     r = rng("infect")
-    body = ('<circle cx="32" cy="32" r="32" fill="url(#p)"/>' +
+    body = ('<circle cx="32" cy="32" r="30.5" fill="url(#p)"/>' +
             '<path d="%s" fill="#e8e8e8" opacity="0.9"/>' % blob(28, 30, 9, 8, 6, 0.15, r))
     return svg(64, 64, body, d)
 
@@ -251,7 +254,7 @@ def warmup_burst():
 def special_glow():
     # The halo of the repelling boost: an even glow with a brighter brim.
     d = radial("h", [(0, W, 0.25), (0.7, W, 0.4), (0.9, W, 0.8), (0.96, W, 0.3), (1, W, 0)])
-    return svg(256, 256, '<circle cx="128" cy="128" r="128" fill="url(#h)"/>', d)
+    return svg(256, 256, '<circle cx="128" cy="128" r="126" fill="url(#h)"/>', d)
 
 
 def special_move_swirl():
@@ -297,7 +300,7 @@ def plasma_core():
     d = (radial("g", [(0, "#b6ff9a", 0.9), (0.5, "#00c200", 0.45), (1, "#00c200", 0)]) +
          radial("c", [(0, W, 1), (0.35, "#d8ffc6", 1), (0.8, "#39b439", 1), (1, "#137a13", 1)], fx=0.42, fy=0.4))
     r = rng("plasma")
-    body = ('<circle cx="64" cy="64" r="64" fill="url(#g)"/>' +
+    body = ('<circle cx="64" cy="64" r="62" fill="url(#g)"/>' +
             '<path d="%s" fill="url(#c)"/>' % blob(64, 64, 36, 36, 8, 0.05, r) +
             '<ellipse cx="52" cy="48" rx="10" ry="6" fill="%s" opacity="0.8" transform="rotate(-35 52 48)"/>' % W)
     return svg(128, 128, body, d)
@@ -306,9 +309,9 @@ def plasma_core():
 def plasma_spike():
     # A shard of plasma light, rising from its base at the bottom.
     d = linear("s", [(0, W, 0), (0.5, W, 0.7), (1, W, 1)]) + blur("b", 3)
-    shard = "M32,4 C38,60 50,140 52,186 C52,190 12,190 12,186 C14,140 26,60 32,4Z"
+    shard = "M32,4 C38,60 50,136 52,176 C52,182 12,182 12,176 C14,136 26,60 32,4Z"
     body = ('<path d="%s" fill="url(#s)" filter="url(#b)"/>' % shard +
-            '<path d="M32,30 C34,80 38,150 38,186 L26,186 C26,150 30,80 32,30Z" fill="url(#s)"/>')
+            '<path d="M32,30 C34,80 38,146 38,178 L26,178 C26,146 30,80 32,30Z" fill="url(#s)"/>')
     return svg(64, 192, body, d)
 
 

@@ -36,11 +36,12 @@ def bubble_trap_bubble():
 
 
 def bubble_trap_leg(variant):
-    # A leg hanging from the top centre: a tapering, curling tendril.
+    # A leg hanging from the top centre, where it joins the trap's body: a
+    # tapering, curling tendril whose tip stays inside the picture.
     if variant == 1:
-        pts = [(64, 4), (60, 30), (50, 60), (44, 88), (52, 112), (68, 122)]
+        pts = [(64, 4), (60, 30), (50, 58), (44, 84), (52, 106), (68, 115)]
     else:
-        pts = [(64, 4), (70, 34), (62, 62), (72, 90), (62, 114), (52, 124)]
+        pts = [(64, 4), (70, 32), (62, 60), (72, 86), (62, 107), (52, 116)]
     d = smooth_open(pts)
     body = ('<path d="%s" fill="none" stroke="#5e2a78" stroke-width="16" stroke-linecap="round"/>' % d +
             '<path d="%s" fill="none" stroke="#b888d0" stroke-width="9" stroke-linecap="round"/>' % d +
@@ -133,14 +134,15 @@ def graviton_sucker(w, h, key):
 
 
 def graviton_leg():
-    # A jointed leg of an anchored graviton, from the bottom centre outwards.
-    pts = [(128, 256), (122, 200), (138, 150), (120, 96), (134, 48), (128, 10)]
+    # A jointed leg of an anchored graviton, from the bottom centre (where it
+    # joins the body) outwards to a claw that stays inside the picture.
+    pts = [(128, 256), (122, 200), (138, 150), (120, 98), (134, 54), (128, 24)]
     d = smooth_open(pts)
     body = ('<path d="%s" fill="none" stroke="#8a8a8a" stroke-width="30" stroke-linecap="round"/>' % d +
             '<path d="%s" fill="none" stroke="#e4e4e4" stroke-width="20" stroke-linecap="round"/>' % d)
     for (x, y) in pts[1:-1]:
         body += '<circle cx="%s" cy="%s" r="17" fill="#d2d2d2" stroke="#8a8a8a" stroke-width="4"/>' % (f(x), f(y))
-    body += '<path d="M128,10 l-14,-2 l14,-8 l14,8Z" fill="#8a8a8a"/>'
+    body += '<path d="M128,24 l-14,-2 l14,-8 l14,8Z" fill="#8a8a8a"/>'
     return svg(256, 256, body)
 
 
@@ -215,7 +217,7 @@ def zone_core():
     r = rng("zone_core")
     d = (radial("g", [(0, "#b8f0a0", 0.9), (0.6, "#39b439", 0.4), (1, "#39b439", 0)]) +
          radial("k", [(0, "#efffe6", 1), (0.6, "#62c85a", 1), (1, "#1f7a2e", 1)], fx=0.4, fy=0.36))
-    body = ('<circle cx="128" cy="128" r="128" fill="url(#g)"/>' +
+    body = ('<circle cx="128" cy="128" r="126" fill="url(#g)"/>' +
             '<path d="%s" fill="url(#k)" stroke="#1a5e26" stroke-width="5"/>' % blob(128, 128, 60, 58, 9, 0.06, r) +
             '<ellipse cx="108" cy="104" rx="16" ry="8" fill="#ffffff" opacity="0.6" transform="rotate(-35 108 104)"/>')
     return svg(256, 256, body, d)

@@ -114,6 +114,7 @@ FOGS = {
     "fog_small_4": ((256, 192), [(100, 96, 84, 76), (170, 100, 74, 70)]),
 }
 FOG_SOFTNESS = 0.03  # blur, as a share of the picture's width
+FOG_EDGE_FADE = 0.025  # the fade-out at the picture's edges, as a share of its width
 
 
 def fog(name):
@@ -123,8 +124,16 @@ def fog(name):
     shapes = "".join('<path d="%s"/>' % blob(cx, cy, rx, ry, 10, 0.04, r) for cx, cy, rx, ry in ellipses)
     wisps = "".join('<path d="%s"/>' % blob(cx + rx * 0.2, cy - ry * 0.2, rx * 0.5, ry * 0.4, 8, 0.1, r)
                     for cx, cy, rx, ry in ellipses)
-    body = ('<g fill="#ecd6e4" opacity="0.72" filter="url(#b)">%s</g>' % shapes +
-            '<g fill="#f8eef4" opacity="0.5" filter="url(#b)">%s</g>' % wisps)
+    # The blur's tail would run past the edges: a mask fades the patch out
+    # over its outermost pixels instead (its outline, traced for the physics
+    # shape, stays where it is).
+    fade = w * FOG_EDGE_FADE
+    d += ('<filter id="e" x="-10%%" y="-10%%" width="120%%" height="120%%"><feGaussianBlur stdDeviation="%s"/></filter>'
+          '<mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="%d" height="%d">'
+          '<rect x="%s" y="%s" width="%s" height="%s" fill="#ffffff" filter="url(#e)"/></mask>'
+          % (f(fade / 3), w, h, f(fade), f(fade), f(w - 2 * fade), f(h - 2 * fade)))
+    body = ('<g mask="url(#m)"><g fill="#ecd6e4" opacity="0.72" filter="url(#b)">%s</g>' % shapes +
+            '<g fill="#f8eef4" opacity="0.5" filter="url(#b)">%s</g></g>' % wisps)
     return svg(w, h, body, d)
 
 

@@ -10,8 +10,8 @@ cytoplasm disc, an outer membrane and an inner ring of vesicles.
 import math
 import sys
 
-from svglib import (BLUE_2, GREEN, GROUND, OUTLINE, TEXT, WHITE, DEEP_GREEN, Svg, blob, circle, darken, ellipse, f,
-                    family_main, glow, group, lighten, mix, outlined_stroke, path, polar, rect, rng_for, sheen,
+from svglib import (SELECTED, SELECTED_OUTLINE, GREEN, GROUND, OUTLINE, TEXT, WHITE, DEEP_GREEN, Svg, blob, circle, darken, ellipse, f,
+                    family_main, fitted, glow, group, lighten, mix, outlined_stroke, path, polar, rect, rng_for, sheen,
                     smooth_closed, wavy_ring)
 
 BUTTON = 320
@@ -37,18 +37,18 @@ def button_fill():
 
 
 def button_highlight():
-    """The selection glow: a blue halo with three brighter lobes, so its slow
-    swing reads as motion."""
+    """The selection glow: a pink halo with three brighter lobes, so its slow
+    swing reads as motion. Halo and lobes fade out before the picture's edge."""
     s = Svg(BUTTON)
     c = BUTTON / 2
-    halo = s.radial([(0, BLUE_2, 0), (0.72, BLUE_2, 0), (0.8, lighten(BLUE_2, 0.3), 0.55),
-                     (0.88, lighten(BLUE_2, 0.55), 0.8), (0.94, lighten(BLUE_2, 0.4), 0.35), (1, BLUE_2, 0)])
-    s.add(circle(c, c, BUTTON * 0.5, fill=halo))
-    soft = s.blur(7)
+    halo = s.radial([(0, SELECTED, 0), (0.74, SELECTED, 0), (0.82, lighten(SELECTED, 0.3), 0.55),
+                     (0.9, lighten(SELECTED, 0.55), 0.8), (0.95, lighten(SELECTED, 0.4), 0.35), (1, SELECTED, 0)])
+    s.add(circle(c, c, BUTTON * 0.485, fill=halo))
+    soft = s.blur(4)
     for k in range(3):
         a = math.radians(90 + k * 120)
-        x, y = polar(c, c, BUTTON * 0.44, a)
-        s.add(ellipse(x, y, 38, 13, fill=lighten(BLUE_2, 0.75), opacity=0.9, filter=soft,
+        x, y = polar(c, c, BUTTON * 0.43, a)
+        s.add(ellipse(x, y, 38, 10, fill=lighten(SELECTED, 0.75), opacity=0.9, filter=soft,
                       transform="rotate(%s %s %s)" % (f(-math.degrees(a) + 90), f(x), f(y))))
     return s.text()
 
@@ -229,6 +229,8 @@ def highlight():
         petals.append(ellipse(x, y, n * 0.17, n * 0.06, fill=WHITE, opacity=0.55,
                               transform="rotate(%s %s %s)" % (f(-math.degrees(a)), f(x), f(y))))
     s.add(group(petals, filter=soft))
+    # petals and bloom end inside the picture
+    s.body = [fitted(s.body, 0.92, (c, c), (c, c))]
     return s.text()
 
 
@@ -240,9 +242,9 @@ SMALL = 128
 def _small_base(s, selected, shape):
     c = SMALL / 2
     if selected:
-        s.add(glow(s, c, c, SMALL * 0.5, lighten(BLUE_2, 0.4), 0.9, ((0, 0), (0.7, 0.8), (1, 0))))
-    fill = s.radial([(0, (253, 250, 252)), (1, (230, 216, 226) if not selected else (226, 226, 252))], fx=0.4, fy=0.35)
-    rim = BLUE_2 if selected else TEXT
+        s.add(glow(s, c, c, SMALL * 0.48, lighten(SELECTED, 0.4), 0.9, ((0, 0), (0.7, 0.8), (1, 0))))
+    fill = s.radial([(0, (253, 250, 252)), (1, (230, 216, 226) if not selected else lighten(SELECTED, 0.88))], fx=0.4, fy=0.35)
+    rim = SELECTED if selected else TEXT
     if shape == "round":
         s.add(circle(c, c, SMALL * 0.38, fill=fill, stroke=rim, stroke_width=6.0))
     else:
@@ -262,8 +264,8 @@ def plain_button(glyph, selected):
             d = "M%s,%s L%s,%s" % (f(c - 20), f(c), f(c + 20), f(c))
         else:
             d = "M%s,%s L%s,%s M%s,%s L%s,%s" % (f(c - 20), f(c), f(c + 20), f(c), f(c), f(c - 20), f(c), f(c + 20))
-        colour = BLUE_2 if selected else TEXT
-        s.add(outlined_stroke(d, 10, colour, darken(colour, 0.45)))
+        colour, outline = (SELECTED, SELECTED_OUTLINE) if selected else (TEXT, darken(TEXT, 0.45))
+        s.add(outlined_stroke(d, 10, colour, outline))
         return s.text()
     return make
 

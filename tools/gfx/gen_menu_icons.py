@@ -10,7 +10,7 @@ import math
 import sys
 
 from svglib import (BLUE_2, DEEP_GREEN, GREEN, ORANGE, PINK, TEXT, WHITE, Svg, arc_d, circle, darken, f, family_main,
-                    group, lighten, outlined_fill, outlined_stroke, path, polar, poly_d, rect, rng_for, sheen,
+                    fitted, group, lighten, outlined_fill, outlined_stroke, path, polar, poly_d, rect, rng_for, sheen,
                     smooth_closed)
 
 N = 160          # button icons
@@ -102,9 +102,12 @@ def gear():
 
 def leaderboard():
     s = Svg(N)
+    # podium and star stand centred in the square, so the star keeps clear
+    # of the top edge once the icon is zoomed
+    bottom = 138
     for x, h in ((28, 52), (62, 84), (96, 36)):
-        s.add(solid(s, "M%d,%d L%d,%d L%d,%d L%d,%d Z" % (x, 128 - h, x + 36, 128 - h, x + 36, 128, x, 128)))
-    s.add(solid(s, poly_d(_star(80, 26, 14, 6, 5)), ORANGE))
+        s.add(solid(s, "M%d,%d L%d,%d L%d,%d L%d,%d Z" % (x, bottom - h, x + 36, bottom - h, x + 36, bottom, x, bottom)))
+    s.add(solid(s, poly_d(_star(80, bottom - 102, 14, 6, 5)), ORANGE))
     return s.text()
 
 
@@ -264,19 +267,22 @@ def heart_d(cx, cy, k):
 
 def bonus_time():
     s = Svg(N)
-    s.add(line("M80,18 L80,34 M64,16 L96,16 M120,36 L130,26", TEXT, 11.0))
-    s.add(outlined_fill(circle_d(80, 90, 54), WHITE, darken(TEXT, 0.4), 4.5,
-                        fill=s.radial([(0, (255, 252, 254)), (1, (230, 214, 225))], fx=0.4, fy=0.35)))
-    s.add(circle(80, 90, 54, fill="none", stroke=TEXT, stroke_width=10.0))
+    clock = [line("M80,18 L80,34 M64,16 L96,16 M120,36 L130,26", TEXT, 11.0),
+             outlined_fill(circle_d(80, 90, 54), WHITE, darken(TEXT, 0.4), 4.5,
+                           fill=s.radial([(0, (255, 252, 254)), (1, (230, 214, 225))], fx=0.4, fy=0.35)),
+             circle(80, 90, 54, fill="none", stroke=TEXT, stroke_width=10.0)]
     ticks = []
     for i in range(12):
         a = 2 * math.pi * i / 12
         x0, y0 = polar(80, 90, 40, a)
         x1, y1 = polar(80, 90, 46 if i % 3 else 36, a)
         ticks.append("M%s,%s L%s,%s" % (f(x0), f(y0), f(x1), f(y1)))
-    s.add(path("".join(ticks), stroke=TEXT, stroke_width=4.0, stroke_linecap="round", opacity=0.7))
-    s.add(path("M80,90 L80,58 M80,90 L104,102", stroke=GREEN, stroke_width=8.0, stroke_linecap="round"))
-    s.add(circle(80, 90, 6, fill=DEEP_GREEN))
+    clock.append(path("".join(ticks), stroke=TEXT, stroke_width=4.0, stroke_linecap="round", opacity=0.7))
+    clock.append(path("M80,90 L80,58 M80,90 L104,102", stroke=GREEN, stroke_width=8.0, stroke_linecap="round"))
+    clock.append(circle(80, 90, 6, fill=DEEP_GREEN))
+    # the stopwatch with its crown is taller than the square allows once
+    # zoomed: drawn a little smaller, centred
+    s.add(fitted(clock, 0.88, (80, 77.5), (80, 80)))
     return s.text()
 
 

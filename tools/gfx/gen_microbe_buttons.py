@@ -62,7 +62,7 @@ def portrait(kind):
             parts += body(s, rx, ry)
             parts += organelles(s, rx, ry, rng)
             parts.append(ellipse(rx * 0.78, 0, 12, 22, fill=lighten(MICROBE, 0.7), opacity=0.9))
-            angle, reach, k = -30, (-195, 100), 1.15
+            angle, reach, k = -30, (-232, 100), 1.08
         elif kind == "fast":
             rx, ry = 120, 46
             for k in range(4):

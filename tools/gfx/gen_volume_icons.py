@@ -29,7 +29,9 @@ def note(s):
 
 def waves(s, level, cx):
     if level == 0:
-        s.add(outlined_stroke("M%d,62 L%d,98 M%d,62 L%d,98" % (cx + 24, cx + 60, cx + 60, cx + 24), 11.0, TEXT, darken(TEXT, 0.4), edge=4.0))
+        # a cross as wide as it is high, clear of the right edge
+        s.add(outlined_stroke("M%d,64 L%d,96 M%d,64 L%d,96" % (cx + 22, cx + 54, cx + 54, cx + 22), 11.0, TEXT,
+                              darken(TEXT, 0.4), edge=4.0))
         return
     for k in range(level):
         r = 22 + k * 18

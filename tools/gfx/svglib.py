@@ -28,6 +28,10 @@ ORANGE = (255, 166, 37)
 WHITE = (255, 255, 255)
 DEEP_GREEN = (20, 110, 40)
 DEEP_BLUE = (16, 24, 140)
+# A selected menu control lights up in the heart's pink, the bright sister of
+# the plum it wears when idle, with the plum's own dark rim.
+SELECTED = PINK
+SELECTED_OUTLINE = OUTLINE
 
 
 def rgb(c):
@@ -156,6 +160,14 @@ def group(inner, **kw):
     if isinstance(inner, (list, tuple)):
         inner = "".join(inner)
     return "<g %s>%s</g>" % (attrs(**kw), inner)
+
+
+def fitted(inner, k, frm, to):
+    """The drawing scaled by k about the point `frm`, which lands on `to`:
+    how a drawing is brought back inside its picture without moving its
+    parts against each other."""
+    return group(inner, transform="translate(%s %s) scale(%s) translate(%s %s)"
+                 % (f(to[0]), f(to[1]), f(k), f(-frm[0]), f(-frm[1])))
 
 
 # --- geometry -------------------------------------------------------------

@@ -6,10 +6,12 @@
 # sound rather than wherever their synthesis happened to land.
 # The mp3 is variable bit rate (quality 0 best .. 9 smallest): only then
 # does the encoder write its header with the encoder delay and padding,
-# which decoders use to cut the silence mp3 adds at both ends; without it
-# every looping sound would stutter at its loop point. It is written
-# beside OUT and moved into place, so a failed build leaves no
-# half-written sound behind.
+# which the game's decoder (the mixer's) uses to cut the silence mp3 adds
+# at both ends. Without it every sound would start some 25 ms late (about
+# 50 ms in a decoder that ignores the header), half of a menu click, and
+# every looping sound would stutter at its loop point; so no trimming of
+# the sound itself is needed, or wanted. It is written beside OUT and moved
+# into place, so a failed build leaves no half-written sound behind.
 set -euo pipefail
 in=${1:?usage: level.sh IN.wav OUT.mp3 RMS_DB [VBR_QUALITY]}
 out=${2:?missing OUT.mp3}

@@ -1,0 +1,219 @@
+// How frames are put together: sampling chosen per texture, draws of
+// several textures grouped without changing what lies on top, and the
+// cross-fade blending both scenes while frames go straight to the window.
+
+#include "EngineFixture.h"
+
+#include <SDL.h>
+
+#include "Layer.h"
+#include "Renderer.h"
+#include "Sprite.h"
+#include "Texture2D.h"
+#include "Transition.h"
+
+using namespace cocos2d;
+
+namespace {
+
+// Black and white texels in turn, opaque.
+Texture2D* checkerboard()
+{
+    return paintedTexture(4, 4, [](int x, int y) {
+        uint8_t v = (x + y) % 2 ? 255 : 0;
+        return Color4B(v, v, v, 255);
+    });
+}
+
+Texture2D* solid(Color4B c)
+{
+    return paintedTexture(16, 16, [c](int, int) { return c; });
+}
+
+bool sampledNearest(Texture2D* texture)
+{
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(texture->getSDLTexture(), &mode);
+    return mode == SDL_ScaleModeNearest;
+}
+
+Sprite* addSprite(Scene* scene, Texture2D* texture, float x, float y, float scale = 1.0f)
+{
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(x, y);
+    sprite->setScale(scale);
+    scene->addChild(sprite);
+    return sprite;
+}
+
+} // namespace
+
+class FrameDrawingTest : public EngineFixture {
+protected:
+    // Grey levels of the pixels along a row from x0 to x1 (world points).
+    std::vector<int> row(float x0, float x1, float y)
+    {
+        std::vector<int> out;
+        for (float x = x0; x < x1; x += 1.0f)
+            out.push_back(pixelAt(x, y).r);
+        return out;
+    }
+};
+
+TEST_F(FrameDrawingTest, TexelForTexelSpritesStayExactAndScaledOnesSmooth)
+{
+    Texture2D* board = checkerboard();
+    Scene* scene = Scene::create();
+    // Corners on whole pixels: 18..22 across.
+    addSprite(scene, board, 20, 20);
+    runScene(scene);
+    EXPECT_TRUE(sampledNearest(board));
+    EXPECT_EQ(row(18, 22, 19.5f), (std::vector<int>{0, 255, 0, 255}));
+
+    // The same texture scaled up in the same frame: sampled smoothly there,
+    // while the 1:1 copy keeps its exact texels.
+    addSprite(scene, board, 80, 60, 8.0f);
+    advance(1);
+    EXPECT_FALSE(sampledNearest(board));
+    EXPECT_EQ(row(18, 22, 19.5f), (std::vector<int>{0, 255, 0, 255}));
+    int between = 0;
+    for (int v : row(64, 96, 59.5f))
+        between += v > 40 && v < 215;
+    EXPECT_GT(between, 8) << "a scaled checkerboard blends neighbouring texels";
+    EXPECT_EQ(director()->getRenderer()->getDrawCalls(), 1) << "both copies in one batch";
+}
+
+TEST_F(FrameDrawingTest, SpritesBetweenPixelsAndTexturesWithTheirOwnFilteringAreSampledLinearly)
+{
+    struct Case {
+        const char* name;
+        float x;
+        bool ownParameters;
+    } cases[] = {
+        {"half a pixel off", 20.5f, false},
+        {"filtering set by the game", 20.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texture2D* board = checkerboard();
+        if (c.ownParameters)
+            board->setAntiAliasTexParameters();
+        Scene* scene = Scene::create();
+        addSprite(scene, board, c.x, 20);
+        runScene(scene);
+        EXPECT_FALSE(sampledNearest(board));
+    }
+}
+
+TEST_F(FrameDrawingTest, DrawsOfOneTextureGroupWhileWhatLiesOnTopStaysOnTop)
+{
+    const Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255);
+    Texture2D* a = solid(red);
+    Texture2D* b = solid(blue);
+    struct Case {
+        const char* name;
+        float secondRedX;
+        int drawCalls;
+    } cases[] = {
+        // Red, blue over it, red elsewhere: the two reds share a batch.
+        {"apart", 120, 2},
+        // The second red lies over the blue: it has to come after it.
+        {"overlapping", 44, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* scene = Scene::create();
+        addSprite(scene, a, 30, 60);
+        addSprite(scene, b, 38, 60);
+        addSprite(scene, a, c.secondRedX, 60);
+        runScene(scene);
+        EXPECT_EQ(director()->getRenderer()->getDrawCalls(), c.drawCalls);
+        EXPECT_TRUE(colorNear(pixelAt(24, 60), red));
+        EXPECT_TRUE(colorNear(pixelAt(40, 60), c.secondRedX < 60 ? red : blue));
+        EXPECT_TRUE(colorNear(pixelAt(c.secondRedX + 6, 60), red));
+    }
+}
+
+TEST_F(FrameDrawingTest, CrossFadeBlendsBothScenesOnTheWindow)
+{
+    Scene* first = Scene::create();
+    first->addChild(LayerColor::create(Color4B(200, 0, 0, 255)));
+    runScene(first);
+    Scene* second = Scene::create();
+    second->addChild(LayerColor::create(Color4B(0, 0, 200, 255)));
+    director()->replaceScene(TransitionCrossFade::create(1.0f, second));
+    advance(1, 0.0f);
+    advance(1, 0.5f);
+    EXPECT_TRUE(colorNear(pixelAt(80, 60), Color4B(100, 0, 100, 255), 4));
+
+    // The window shows the same frame: read its own pixels.
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(director()->getRenderer()->readPixels(rgba, w, h));
+    ASSERT_EQ(w, 160);
+    const uint8_t* p = &rgba[(size_t(60) * w + 80) * 4];
+    EXPECT_TRUE(colorNear(Color4B(p[0], p[1], p[2], 255), Color4B(100, 0, 100, 255), 4));
+
+    advance(1, 0.6f);
+    advance(1, 0.0f);
+    EXPECT_EQ(director()->getRunningScene(), second);
+    EXPECT_TRUE(colorNear(pixelAt(80, 60), Color4B(0, 0, 200, 255)));
+}
+
+TEST_F(FrameDrawingTest, AZoomedWindowShowsTheSceneScaledToItsPixels)
+{
+    GLView* zoomed = GLViewImpl::createWithRect("zoomed", Rect(0, 0, 160, 120), 2.0f);
+    ASSERT_NE(zoomed, nullptr);
+    director()->setOpenGLView(zoomed);
+    const Color4B red(255, 0, 0, 255);
+    Scene* scene = Scene::create();
+    addSprite(scene, solid(red), 40, 30); // 32..48 across, 22..38 up
+    runScene(scene);
+    // Read back in points, as on any window.
+    EXPECT_TRUE(colorNear(pixelAt(40, 30), red));
+    EXPECT_TRUE(colorNear(pixelAt(50, 30), Color4B(0, 0, 0, 255)));
+
+    // The window's own pixels: twice as many each way.
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(director()->getRenderer()->readPixels(rgba, w, h));
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 240);
+    auto windowPixel = [&](int x, int yUp) {
+        const uint8_t* p = &rgba[(size_t(h - 1 - yUp) * w + x) * 4];
+        return Color4B(p[0], p[1], p[2], 255);
+    };
+    EXPECT_TRUE(colorNear(windowPixel(66, 46), red));
+    EXPECT_TRUE(colorNear(windowPixel(94, 74), red));
+    EXPECT_TRUE(colorNear(windowPixel(100, 60), Color4B(0, 0, 0, 255)));
+
+    // A plain window again for the tests that follow.
+    director()->purge();
+    director()->setOpenGLView(GLViewImpl::createWithRect("engine test", Rect(0, 0, 160, 120)));
+}
+
+TEST_F(FrameDrawingTest, ASamplingChangeMidFrameLeavesOtherImagesDrawnWithTheirOwnTexture)
+{
+    const Color4B red(255, 0, 0, 255);
+    Texture2D* board = checkerboard();
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 80, 255)), -2);
+    Sprite* turning = addSprite(scene, board, 120, 60);
+    Sprite* plain = addSprite(scene, solid(red), 40, 60);
+    // The checkerboard first, upright (nearest), the red image last.
+    runScene(scene);
+    advance(1);
+    ASSERT_TRUE(sampledNearest(board));
+
+    // Now the red image draws first and the checkerboard turns: its
+    // sampling changes while the red image's draw is waiting.
+    plain->setLocalZOrder(-1);
+    turning->setRotation(30.0f);
+    advance(1);
+    EXPECT_FALSE(sampledNearest(board));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(director()->getRenderer()->readPixels(rgba, w, h)); // the window, as shown
+    const uint8_t* p = &rgba[(size_t(h - 1 - 60) * w + 40) * 4];
+    EXPECT_TRUE(colorNear(Color4B(p[0], p[1], p[2], 255), red));
+}

@@ -1,0 +1,167 @@
+// A minute of the sample arena with a spawn point of every drone kind and a
+// microbe flying a fixed course: every drone dies at most once, the plasma
+// collected is the plasma reported, and the points add up.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "AudioEngine.h"
+#include "DronesFixture.h"
+#include "EngineFixture.h"
+#include "FileUtils.h"
+#include "app/AudioManager.h"
+#include "effects/EffectKinds.h"
+#include "gameplay/RunScenes.h"
+#include "gameplay/TessivarScene.h"
+#include "objects/ObjectKinds.h"
+#include "objects/Pickup.h"
+#include "resources/Levels.h"
+
+using cocos2d::Vec2;
+
+namespace {
+
+class RunLog : public EventLog {
+public:
+    void onSpawned(int spawnerId, int id, const GameObject::Spec* spec) override
+    {
+        EventLog::onSpawned(spawnerId, id, spec);
+        if (dynamic_cast<const DroneSpec*>(spec) && spawnerId != 0)
+            spawnedDrones.insert(id);
+        if (dynamic_cast<const Pickup::Spec*>(spec))
+            ++pickups;
+    }
+    std::set<int> spawnedDrones;
+    int pickups = 0;
+};
+
+class DroneRunTest : public EngineFixture {
+protected:
+    cocos2d::Size windowSize() const override { return cocos2d::Size(320, 180); }
+
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        setenv("TESSIVAR_RESOURCE_ROOT", TESSIVAR_TEST_DATA_DIR, 1);
+        cocos2d::FileUtils::destroyInstance();
+        for (const char* path : {"arenas", "lua", "gfx", "sfx", "fonts"})
+            cocos2d::FileUtils::getInstance()->addSearchPath(path);
+        cocos2d::experimental::AudioEngine::setBackend(std::make_unique<cocos2d::experimental::SilentAudioBackend>());
+        effectsLevel = 3;
+        registerEffectKinds();
+        registerObjectKinds();
+    }
+    void TearDown() override
+    {
+        runScenes = RunScenes();
+        director()->purge();
+        cocos2d::AutoreleasePool::getCurrentPool()->clear();
+        cocos2d::experimental::AudioEngine::end();
+        clearLoopingEffects();
+        effectsLevel = 2;
+        unsetenv("TESSIVAR_RESOURCE_ROOT");
+        cocos2d::FileUtils::destroyInstance();
+        EngineFixture::TearDown();
+    }
+};
+
+TEST_F(DroneRunTest, AMinuteAgainstEveryKindAddsUp)
+{
+    std::srand(1234);
+    static Level sample("sample.bin", "Sample", Gfx("thumb.webp"), 0, 0, 0, 0);
+    Arena* arena = ArenaLoader::load(&sample);
+    ASSERT_FALSE(arena->failed()) << arena->getFailureReason();
+    // One spawn point of each kind along the arena's upper half.
+    const char* kinds[] = {"MINE", "DOT", "SLEEPER", "HOPPER", "HUNTER"};
+    for (int i = 0; i < 5; ++i) {
+        auto* spec = new SpawnPointSpec(-60.0f + 30.0f * i, 45.0f,
+                                        std::unique_ptr<DroneSpec>(ArenaLoader::makeDroneSpec(kinds[i])));
+        spec->concurrentCountLimit = 3;
+        spec->spawnDelay = 2.0f;
+        spec->initialDelay = 0.5f * i;
+        spec->lifeLimit = i == 1 ? 12.0f : 0.0f;
+        arena->specs.push_back(spec);
+    }
+    Player::Spec* playerSpec = makeSpecialAbilitySpecs(0);
+    playerSpec->health = 100000; // it must last the minute
+    TessivarScene* scene = TessivarScene::create(arena, 2, playerSpec);
+    runScene(scene);
+    GameDirector& run = scene->getDirector();
+    for (int i = 0; i < 600 && run.getState() != GameState::PLAYING; ++i)
+        advance(1);
+    ASSERT_EQ(run.getState(), GameState::PLAYING);
+
+    RunLog log;
+    run.getObjectManager()->addActionListener(&log);
+    Scoreboard* scoreboard = run.getScoreboard();
+    long awarded = scoreboard->totalScore(false);
+    auto shown = scoreboard->onScore;
+    scoreboard->onScore = [&](long points, const Vec2* where) {
+        awarded += points;
+        if (shown)
+            shown(points, where);
+    };
+
+    // The microbe flies a slow figure of eight through the arena.
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        if (Player* player = run.getPlayer()) {
+            const float t = frame / 60.0f;
+            const b2Vec2 aim(55.0f * std::sin(0.35f * t), 35.0f * std::sin(0.7f * t));
+            const b2Vec2 to = aim - player->getBody()->GetPosition();
+            player->getBody()->SetLinearVelocity(0.8f * to);
+        }
+        advance(1);
+        ASSERT_EQ(run.getState(), GameState::PLAYING) << "frame " << frame;
+    }
+
+    EXPECT_TRUE(log.repeats().empty()) << "a drone died twice";
+    EXPECT_GE(log.spawnedDrones.size(), 10u);
+    int killed = 0;
+    for (int id : log.spawnedDrones)
+        killed += log.destroyed.count(id) ? 1 : 0;
+    EXPECT_GT(killed, 0);
+    EXPECT_EQ(scoreboard->getStat(ScoreStat::KILLS), static_cast<float>(killed));
+    EXPECT_EQ(scoreboard->getScore(ScoreCategory::KILLS), killed);
+    // Every reported collection paid one plasma, and only those.
+    int collectedByPlayer = 0;
+    for (const auto& [pickup, collector] : log.collected)
+        collectedByPlayer += collector == static_cast<int>(run.getPlayerId());
+    EXPECT_GT(log.pickups, 0);
+    EXPECT_LE(static_cast<int>(log.collected.size()), log.pickups);
+    EXPECT_EQ(scoreboard->getStat(ScoreStat::PLASMA_COUNT), static_cast<float>(collectedByPlayer));
+    EXPECT_EQ(scoreboard->getScore(ScoreCategory::PLASMA), 10 * collectedByPlayer);
+    // The points by category are exactly the points awarded.
+    EXPECT_EQ(scoreboard->totalScore(false), awarded);
+    scoreboard->onScore = shown;
+    run.getObjectManager()->removeActionListener(&log);
+    runScene(cocos2d::Scene::create()); // the run leaves, as after the results
+}
+
+TEST_F(DroneRunTest, DronesThatWearTheMicrobeDownEndTheRunLost)
+{
+    std::srand(99);
+    static Level sample("sample.bin", "Sample", Gfx("thumb.webp"), 0, 0, 0, 0);
+    Arena* arena = ArenaLoader::load(&sample);
+    ASSERT_FALSE(arena->failed());
+    auto* nest = new SpawnPointSpec(0.0f, 12.0f, std::unique_ptr<DroneSpec>(ArenaLoader::makeDroneSpec("DOT")));
+    nest->concurrentCountLimit = 6;
+    nest->spawnDelay = 0.5f;
+    arena->specs.push_back(nest);
+    Player::Spec* playerSpec = makeSpecialAbilitySpecs(0);
+    playerSpec->health = 1;
+    TessivarScene* scene = TessivarScene::create(arena, 2, playerSpec);
+    runScene(scene);
+    GameDirector& run = scene->getDirector();
+    int frames = 0;
+    for (; frames < 60 * 40 && run.getState() != GameState::LOST; ++frames)
+        advance(1);
+    EXPECT_EQ(run.getState(), GameState::LOST) << "after " << frames / 60.0f << " s";
+    runScene(cocos2d::Scene::create());
+}
+
+} // namespace
