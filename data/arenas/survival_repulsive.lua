@@ -35,7 +35,7 @@ local function setUp()
     enableAll(second, turn)
   end)
   local list = {}
-  for i, points in ipairs({ 300, 400, 500, 700 }) do
+  for i, points in ipairs({ 300, 400, 500, 600, 800 }) do
     table.insert(list, { spawnPoints = findObjects("wave" .. i), points = points, duration = 30 })
   end
   waves = newWaveManager(list, { onFinished = function() after(1.5, finish) end })

@@ -33,7 +33,7 @@ local function setUp()
   local trigger = findObject("snare trigger")
   if snare ~= nil and trigger ~= nil then newGravityTrap(snare, trigger, { active = 2.5, cooldown = 3 }) end
   local list = {}
-  for i, points in ipairs({ 300, 400, 500, 600 }) do
+  for i, points in ipairs({ 300, 400, 500, 600, 800 }) do
     table.insert(list, { spawnPoints = findObjects("wave" .. i), points = points, duration = 30 })
   end
   waves = newWaveManager(list, {

@@ -40,7 +40,7 @@ local function setUp()
   end
   local list = {}
   for i = 1, 6 do
-    local count = clamp(1 + math.floor((i + 1) / 2), 2, 4)
+    local count = clamp(2 + math.floor(i / 2), 2, 5)
     table.insert(list, { spawnPoints = draw(pool, count), points = 250 + 50 * i + 10 * math.random(0, 10),
                          duration = 30 })
   end
