@@ -3,6 +3,7 @@
 -- last wave is fought in a small cell in the middle.
 require("game_object_wrapper")
 require("timed_actions")
+require("group_helpers")
 require("wave_manager")
 
 local ended = false
@@ -15,15 +16,19 @@ local function finish()
   end
 end
 
--- The blocks of ring i appear one after another around the circle.
+-- Ring i shows faintly first, then its blocks turn solid one after another
+-- around the circle: a moment to get clear of it.
 local function closeRing(i)
   local blocks = findObjects("ring" .. i)
-  local placed = 0
   if #blocks == 0 then return end
-  every(0.05, function()
-    placed = placed + 1
-    Object.enable(blocks[placed], true)
-  end, #blocks)
+  showAll(blocks, true)
+  local placed = 0
+  after(2, function()
+    every(0.05, function()
+      placed = placed + 1
+      Object.enable(blocks[placed], true)
+    end, #blocks)
+  end)
 end
 
 function init()
