@@ -90,11 +90,6 @@ TEST_P(ArenaChecks, LoadsWithEveryObjectInsideItsWalls)
     ASSERT_EQ(arena->specs.size(), objects.Size()) << "an object entry of an unknown type was skipped";
     for (size_t i = 0; i < arena->specs.size(); ++i) {
         ASSERT_NE(arena->specs[i], nullptr);
-#if !__has_include("objects/SpawnPoint.h")
-        // Spawn points come with the drones; until then their Specs make nothing.
-        if (dynamic_cast<const SpawnPointSpec*>(arena->specs[i]))
-            continue;
-#endif
         EXPECT_TRUE(ObjectMakers::has(*arena->specs[i]))
             << "entry " << i << " (" << objects[i]["type"].GetString() << ") makes nothing";
     }

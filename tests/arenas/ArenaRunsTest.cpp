@@ -153,8 +153,9 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     EXPECT_EQ(dropped, 0) << "the script dropped errors; the last: " << lastError;
     EXPECT_EQ(state, GameState::WON) << name << ": not won after " << simulated << " s, at " << bot.describeStep()
                                      << (state == GameState::LOST ? " (the microbe died)" : "");
-    if (!survival && level)
+    if (!survival && level) {
         EXPECT_GE(score, level->scoreThresholds[0]) << name << ": below bronze";
+    }
 #endif
 }
 
