@@ -4,7 +4,8 @@
 // within the route's cap, and reach its bronze score; a Survival arena is
 // played with five times the health and must reach its script's win (the
 // last wave over), its score is only printed. No run may drop a script
-// error. Each run adds a row to one table, printed at the end.
+// error or run its script out of its instruction budget. Each run adds a
+// row to one table, printed at the end.
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,7 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
 #if ARENA_SCRIPTS_RUN
     const long dropped = ScriptBridge::getDroppedErrorCount();
     const std::string lastError = ScriptBridge::getLastError();
+    const bool halted = ScriptBridge::isHalted();
 #endif
 
     char row[256];
@@ -151,6 +153,7 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     GTEST_SKIP() << "arena scripts do not run in this build; " << name << " ended at " << bot.describeStep();
 #else
     EXPECT_EQ(dropped, 0) << "the script dropped errors; the last: " << lastError;
+    EXPECT_FALSE(halted) << "the script ran out of its instruction budget";
     EXPECT_EQ(state, GameState::WON) << name << ": not won after " << simulated << " s, at " << bot.describeStep()
                                      << (state == GameState::LOST ? " (the microbe died)" : "");
     if (!survival && level) {
