@@ -31,7 +31,15 @@ struct TextureCache::Prefetch {
     size_t next = 0;
     size_t taken = 0;
     bool cancelled = false;
-    std::vector<std::thread> workers;
+    // SDL threads, not std::thread: SDL frees a thread's own error text (set
+    // when a file won't decode) only for threads it started itself.
+    std::vector<SDL_Thread*> workers;
+
+    static int run(void* self)
+    {
+        static_cast<Prefetch*>(self)->work();
+        return 0;
+    }
 
     void work()
     {
@@ -59,8 +67,8 @@ struct TextureCache::Prefetch {
             std::lock_guard<std::mutex> lock(mutex);
             cancelled = true;
         }
-        for (std::thread& worker : workers)
-            worker.join();
+        for (SDL_Thread* worker : workers)
+            SDL_WaitThread(worker, nullptr);
         for (Job& job : jobs)
             SDL_FreeSurface(job.surface);
     }
@@ -95,7 +103,8 @@ void TextureCache::prefetchImages(const std::vector<std::string>& filenames)
     size_t workers = std::min<size_t>({cores - 1, 4, prefetch->jobs.size()});
     Prefetch* raw = prefetch.get();
     for (size_t i = 0; i < workers; ++i)
-        prefetch->workers.emplace_back([raw] { raw->work(); });
+        if (SDL_Thread* worker = SDL_CreateThread(&Prefetch::run, "image decoder", raw))
+            prefetch->workers.push_back(worker);
     _prefetch = std::move(prefetch);
 }
 

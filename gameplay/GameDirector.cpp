@@ -29,6 +29,9 @@ GameDirector::GameDirector() : hud(new HudController(this)) {}
 
 GameDirector::~GameDirector()
 {
+    // A script still running on this director must not outlive it.
+    if (ScriptBridge::getDirector() == this)
+        ScriptBridge::stop();
     // The HUD leaves the manager's listeners before the manager goes.
     delete hud;
     hud = nullptr;

@@ -307,6 +307,7 @@ void TessivarScene::pauseGame()
     if (paused || director.getPlayerId() == 0)
         return;
     director.setState(GameState::PAUSED, false);
+    director.getHud()->finishShownNotification();
     cocos2d::experimental::AudioEngine::pauseAll();
     playEffect(&MENU_CLICK, false, 0.6f);
     if (cocos2d::Scene* pauseScene = runScenes.makePauseScene ? runScenes.makePauseScene(this) : nullptr)

@@ -1,15 +1,87 @@
 #pragma once
 
-#include "Scene.h"
-#include "app/SceneRoles.h"
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
 
-// The main menu: the scene the splash screen opens, which stays for the
-// rest of the run under the scenes pushed over it. Its menus come with the
-// menu screens; for now it is an empty scene showing the menu cursor.
-class MainMenuScene : public cocos2d::Scene, public MainMenuRole {
+#include "app/SceneRoles.h"
+#include "screens/TessivarMenuScene.h"
+
+class BacteriaMenuSection;
+class BioMenu;
+class BioMenuButton;
+class BioMenuObject;
+struct Level;
+struct World;
+
+// One arena of an arena page: where its ring stands and how large it is,
+// in window diagonals.
+struct ArenaSlotLayout {
+    cocos2d::Vec2 position;
+    float size;
+};
+
+// The title screen and the road into play: the logo in a ring of buttons
+// (the social page, Survival, Infect, Settings, Exit), one arena page per
+// game mode, and what a picked level leads to: the shop, nothing (still
+// locked), or for the arenas sold for plasma a question whether to buy it.
+// The settings page, the shop, the level rings and the first menu shown
+// are left to the desktop main menu. Stays for the whole run, under the
+// scenes pushed over it.
+class MainMenuScene : public TessivarMenuScene, public MainMenuRole {
 public:
     ~MainMenuScene() override;
+
+    // The ring menu; the other builders in their order, and the first menu
+    // shown last.
+    void buildMenu() override;
+    virtual BioMenu* buildSettingsMenu(BioMenuButton* opener) = 0;
+    virtual BacteriaMenuSection* createBacteriaSection() = 0;
+    // The world's arena in an arena page: its ring of level buttons.
+    virtual void buildLevelRing(BioMenu* menu, int gameMode, World* world, const cocos2d::Vec2& position,
+                                float size) = 0;
+    virtual void handleStartupFlags() = 0;
+    virtual BioMenu* buildInfectArenaMenu(BioMenuButton* opener);
+    virtual BioMenu* buildSurvivalArenaMenu(BioMenuButton* opener);
+
+    // Starts the menu music; back from a run, the shop shows the level's
+    // new best.
+    void onEnter() override;
+    void onStateEnter(BioMenuStateId id) override;
+
+    // A level button was pressed (see the game modes below).
+    void pickArena(BioMenuButton* button, BioInputSource source, int mode, World* world, Level* level);
+    // The button of the level's ring, or null.
+    BioMenuObject* findLevelButton(Level* level) const;
+    BioMenu* buildArenaMenu(BioMenuButton* opener, int mode, const std::list<World*>& worlds,
+                            std::vector<ArenaSlotLayout> layouts, bool drawConnectors);
+    // "Unlock <title> arena for <price> plasma?"
+    static std::string unlockQuestion(const Level* level);
+    // Yes to the unlock question for `level`.
+    void unlockLevel(Level* level);
+
+    BioMenu* mainMenu = nullptr;
+    BioMenu* settingsMenu = nullptr;
+    BioMenu* survivalArenaMenu = nullptr;
+    BioMenu* infectArenaMenu = nullptr;
+    BacteriaMenuSection* bacteriaSection = nullptr; // owned
+    std::map<int, std::list<World*>> modeWorlds;
+    std::map<Level*, BioMenuObject*> levelButtons;
+    // Zooms play their sounds (off while the first screen is set up).
+    bool zoomSoundsEnabled = true;
+    // The question whether to buy a Survival level: one page, asked again
+    // for whichever level was pressed (null until first asked).
+    BioMenu* unlockMenu = nullptr;
+    Level* unlockCandidate = nullptr;
+
+    // The game modes.
+    static constexpr int infectMode = 0;
+    static constexpr int survivalMode = 1;
 
 protected:
     MainMenuScene();
 };
+
+// "Infect" for 0, "Survival" for 1, "" otherwise.
+std::string gameModeName(int mode);

@@ -16,6 +16,7 @@
 #include "resources/Images.h"
 #include "resources/Sounds.h"
 #include "screens/DesktopMainMenuScene.h"
+#include "screens/RunScreens.h"
 
 using cocos2d::Director;
 
@@ -54,6 +55,8 @@ void loadResources()
 void SplashScreenScene::run()
 {
     Director* director = Director::getInstance();
+    // Runs open this game's pause menu and results from now on.
+    installRunScenes();
     auto* splash = new SplashScreenScene();
     splash->autorelease();
     splash->initScene();

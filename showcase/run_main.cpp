@@ -3,6 +3,9 @@
 // keyboard and mouse as the game reads them, plus a virtual gamepad driven
 // from keys of this tool's own (the virtual display has no gamepad):
 //   F5 plug the pad in, F6 pull it out, I J K L its left stick, U its A button.
+// Stand-ins for what the arena's drones and pickups will do (developer keys):
+//   P the player collects a plasma pickup, N a drone-marked object appears
+//   out of view (its border marker shows), H that object hits the player.
 // Esc pauses (Enter resumes, Q leaves); at the end R restarts, Q leaves.
 // TESSIVAR_KIND picks the microbe (0 normal, 1 fast, 2 slow), TESSIVAR_ARENA
 // the arena file (default sample.bin), TESSIVAR_BOOSTERS the boosters it
@@ -37,6 +40,7 @@
 #include "resources/Levels.h"
 #include "world/Arena.h"
 #include "world/ArenaLoader.h"
+#include "world/GameObjectManager.h"
 #include "world/ObjectSpecs.h"
 
 namespace {
@@ -45,6 +49,53 @@ using Key = cocos2d::EventKeyboard::KeyCode;
 
 showcase::VirtualGamepad pad;
 std::set<Key> stickKeys;
+TessivarScene* runScene = nullptr;
+
+// A bodiless object of a chosen kind: a plasma pickup to collect, or a
+// drone-marked object that deals a drone's hit.
+class ShowcaseMark : public GameObject {
+public:
+    class Spec : public GameObject::Spec {
+    public:
+        int create(GameDirector* director) const override { return ObjectMakers::make(*this, director, 0); }
+        int type = ObjectType::DRONE;
+    };
+    ShowcaseMark(GameDirector* director, const Spec& spec)
+        : GameObject(director, spec.type, spec.type == ObjectType::PICKUP ? ObjectTrait::PICKUP_MARK : ObjectTrait::DAMAGING)
+    {
+        setPosition(spec.position);
+    }
+    int getContactDamage(int) override { return getType() == ObjectType::DRONE ? 1 : 0; }
+};
+int markId = 0;
+
+int makeMark(GameDirector& run, int type, const cocos2d::Vec2& at)
+{
+    ShowcaseMark::Spec spec;
+    spec.type = type;
+    spec.position = at;
+    return spec.create(&run);
+}
+
+// The developer keys of the run: through the player's own collection and
+// contact calls, as a pickup or a drone would.
+void runDeveloperKey(Key key)
+{
+    GameDirector* run = runScene ? &runScene->getDirector() : nullptr;
+    Player* player = run ? run->getPlayer() : nullptr;
+    if (!player)
+        return;
+    const int playerId = static_cast<int>(player->getId());
+    if (key == Key::KEY_P) {
+        const int drop = makeMark(*run, ObjectType::PICKUP, player->getPosition());
+        player->onPickupCollected(drop, playerId);
+        run->getObjectManager()->removeObject(drop);
+    } else if (key == Key::KEY_N) {
+        markId = makeMark(*run, ObjectType::DRONE, player->getPosition() + cocos2d::Vec2(150.0f, 20.0f));
+    } else if (key == Key::KEY_H && run->getObjectManager()->getObject(markId)) {
+        player->onContact(nullptr, markId, ObjectType::DRONE, cocos2d::Vec2(1.0f, 0.0f), player->getPosition());
+    }
+}
 
 void driveStick()
 {
@@ -63,6 +114,7 @@ void listenForPadKeys()
         case Key::KEY_F6: pad.detach(); cocos2d::log("pad pulled out"); break;
         case Key::KEY_U: pad.setButton(SDL_CONTROLLER_BUTTON_A, true); break;
         case Key::KEY_I: case Key::KEY_J: case Key::KEY_K: case Key::KEY_L: stickKeys.insert(key); driveStick(); break;
+        case Key::KEY_P: case Key::KEY_N: case Key::KEY_H: runDeveloperKey(key); break;
         default: break;
         }
     };
@@ -160,7 +212,9 @@ void startRun()
     runScenes.makePauseScene = [](TessivarScene* run) { return makeVeil(run, false); };
     runScenes.makeResultsScene = [](TessivarScene* run) { return makeVeil(run, true); };
     listenForPadKeys();
-    cocos2d::Director::getInstance()->runWithScene(TessivarScene::create(arena, 2, player));
+    registerObjectKind<ShowcaseMark>();
+    runScene = TessivarScene::create(arena, 2, player);
+    cocos2d::Director::getInstance()->runWithScene(runScene);
 }
 
 // The game's own start-up in a plain window of a fixed size.

@@ -2,12 +2,24 @@
 
 #include <string>
 
+#include "gameplay/scripting/ScriptLimits.h"
+
 class GameDirector;
+struct lua_State;
 
 // The director's road to the arena's script. One script runs at a time: the
-// scene starts it with the level (before any object exists) and stops it
-// when the level stops. For now no script is run; the calls only keep the
-// director that scripts act on (tutorial popups find it here).
+// scene starts it with the level (before any object exists, so the
+// script's spawn listeners hear every object) and stops it when the level
+// stops; a restart gets a fresh Lua state, so no script global survives it.
+// The script sees the tables of the script interface (ScriptBindings.h) and
+// can require the game's seven Lua modules; its init runs once, its update
+// every frame, and the callbacks it registers hear the objects' events.
+//
+// Scripts come from arena files, so nothing a script does may crash, hang
+// or escape the game: the state is sandboxed and bounded (ScriptLimits.h),
+// every call into it is protected, and a script error is dropped, counted
+// and logged while play goes on. A script that runs out of its instruction
+// budget is stopped for the rest of the run.
 class ScriptBridge {
 public:
     static void start(GameDirector* director, const std::string& script);
@@ -17,4 +29,20 @@ public:
     static void stop();
     // The director of the running script, null when none runs.
     static GameDirector* getDirector();
+
+    // Limits for the scripts started from now on.
+    static void setLimits(const ScriptLimits::Settings& settings);
+    static const ScriptLimits::Settings& getLimits();
+
+    // ---- for the bindings, tests and tools ----
+    // The open state, or null.
+    static lua_State* getState();
+    // True once the script was stopped for running out of its budget.
+    static bool isHalted();
+    // Script errors dropped since the last start, and the last message.
+    static long getDroppedErrorCount();
+    static const std::string& getLastError();
+    // Callbacks registered for the object, over all events.
+    static int countRegistrations(int id);
+    static int countSpawnListeners();
 };

@@ -17,6 +17,7 @@
 #include "EngineFixture.h"
 #include "GLView.h"
 #include "InputTranslator.h"
+#include "SdlInput.h"
 #include "gameplay/JoypadControlScheme.h"
 #include "gameplay/KeyboardControlScheme.h"
 #include "gameplay/MasterControlScheme.h"
@@ -56,7 +57,7 @@ protected:
     }
     void TearDown() override
     {
-        if (deviceIndex >= 0)
+        if (pad.isAttached())
             detachPad();
         delete master;
         master = nullptr;
@@ -65,17 +66,8 @@ protected:
         EngineFixture::TearDown();
     }
 
-    static SDL_Event key(Uint32 type, SDL_Scancode scancode)
-    {
-        SDL_Event e{};
-        e.type = type;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-        return e;
-    }
-    void press(SDL_Scancode sc) { cocos2d::dispatchSDLEvent(key(SDL_KEYDOWN, sc)); }
-    void release(SDL_Scancode sc) { cocos2d::dispatchSDLEvent(key(SDL_KEYUP, sc)); }
+    void press(SDL_Scancode sc) { sdl_input::key(SDL_KEYDOWN, sc); }
+    void release(SDL_Scancode sc) { sdl_input::key(SDL_KEYUP, sc); }
     Uint32 windowId() const { return SDL_GetWindowID(director()->getOpenGLView()->getSDLWindow()); }
     void moveMouse(int x, int y)
     {
@@ -86,70 +78,17 @@ protected:
         e.motion.y = y;
         cocos2d::dispatchSDLEvent(e);
     }
-    void click(int x, int y)
-    {
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.windowID = windowId();
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = SDL_PRESSED;
-        e.button.x = x;
-        e.button.y = y;
-        cocos2d::dispatchSDLEvent(e);
-    }
+    void click(int x, int y) { sdl_input::mouseButton(SDL_MOUSEBUTTONDOWN, x, y, windowId()); }
 
-    // SDL's controller events, as the window's event pump hands them on.
-    void pumpPad()
-    {
-        SDL_PumpEvents();
-        SDL_Event e;
-        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERSENSORUPDATE) > 0)
-            cocos2d::dispatchSDLEvent(e);
-        SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED);
-    }
-    void attachPad()
-    {
-        cocos2d::Controller::startDiscoveryController();
-        pumpPad();
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Test pad";
-        deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
-        ASSERT_GE(deviceIndex, 0) << SDL_GetError();
-        pumpPad();
-        ASSERT_FALSE(cocos2d::Controller::getAllController().empty());
-        joystick = SDL_JoystickFromInstanceID(cocos2d::Controller::getAllController().back()->getDeviceId());
-    }
-    void detachPad()
-    {
-        SDL_JoystickDetachVirtual(deviceIndex);
-        deviceIndex = -1;
-        joystick = nullptr;
-        pumpPad();
-    }
-    void stick(Sint16 x, Sint16 y)
-    {
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, x);
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, y);
-        pumpPad();
-    }
-    void padButton(SDL_GameControllerButton button)
-    {
-        SDL_JoystickSetVirtualButton(joystick, button, 1);
-        pumpPad();
-        SDL_JoystickSetVirtualButton(joystick, button, 0);
-        pumpPad();
-    }
+    void attachPad() { pad.attach(); }
+    void detachPad() { pad.detach(); }
+    void stick(Sint16 x, Sint16 y) { pad.stick(x, y); }
+    void padButton(SDL_GameControllerButton button) { pad.button(button); }
 
     std::unique_ptr<b2World> world;
     PlayerController* target = nullptr;
     MasterControlScheme* master = nullptr;
-    int deviceIndex = -1;
-    SDL_Joystick* joystick = nullptr;
+    sdl_input::VirtualPad pad;
 };
 
 TEST_F(ControlSchemesTest, KeyboardTurnsAheadOfTheBodyThrustsAndCoasts)

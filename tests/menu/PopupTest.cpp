@@ -3,6 +3,7 @@
 // reporting the device that closed it; input arrives as SDL events.
 
 #include "MenuFixture.h"
+#include "SdlInput.h"
 
 #include <functional>
 #include <memory>
@@ -74,18 +75,7 @@ protected:
         return -1.0f;
     }
 
-    void touchOnce()
-    {
-        for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.tfinger.touchId = 1;
-            e.tfinger.fingerId = 1;
-            e.tfinger.x = 0.5f;
-            e.tfinger.y = 0.5f;
-            cocos2d::dispatchSDLEvent(e);
-        }
-    }
+    void touchOnce() { sdl_input::touchOnce(); }
 
     Node* parent = nullptr;
     int heardBeneath = 0;

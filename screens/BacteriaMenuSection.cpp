@@ -1,0 +1,640 @@
+#include "screens/BacteriaMenuSection.h"
+
+#include <vector>
+
+#include "ActionInstant.h"
+#include "ActionInterval.h"
+#include "Director.h"
+#include "Label.h"
+#include "Sprite.h"
+#include "Transition.h"
+#include "app/BoosterSlot.h"
+#include "app/NumberText.h"
+#include "app/ScoreRecords.h"
+#include "app/ScreenUtils.h"
+#include "app/SettingsStore.h"
+#include "gameplay/TessivarScene.h"
+#include "menu/BioMenu.h"
+#include "menu/BioMenuButton.h"
+#include "menu/MenuText.h"
+#include "menu/MenuWidgets.h"
+#include "menu/TessivarButtonBuilder.h"
+#include "menu/TessivarItemBuilder.h"
+#include "menu/TessivarMenuBuilder.h"
+#include "menu/TessivarStyle.h"
+#include "objects/SpecialAbilitySets.h"
+#include "resources/Images.h"
+#include "resources/Levels.h"
+#include "screens/GameOverScene.h"
+#include "screens/MainMenuScene.h"
+#include "screens/RunScreens.h"
+#include "screens/ScreenFlow.h"
+#include "world/Arena.h"
+
+namespace {
+
+// Node tags of the shop's pages.
+constexpr int priceCounterTag = 124;
+constexpr int levelTitleTag = 225;
+constexpr int levelThumbnailTag = 226;
+constexpr int boosterNameTag = 777;
+constexpr int boosterDescriptionTag = 778;
+constexpr float ringRadius = 0.22f;
+
+// The big microbe stands here; the two small ones around it.
+const cocos2d::Vec2 centrePlace(0.045f, 0.045f);
+
+struct MicrobePlace {
+    const Gfx* image;
+    float size;
+    cocos2d::Vec2 position;
+};
+
+MicrobePlace microbePlace(int key)
+{
+    switch (key) {
+    case 1: return {&GFX_BACTERIA_FAST_BUTTON, 0.081f, centrePlace + polarOffset(100.0f, 0.144f)};
+    case 2: return {&GFX_BACTERIA_SLOW_BUTTON, 0.081f, centrePlace + polarOffset(48.0f, 0.144f)};
+    default: return {&GFX_BACTERIA_NORMAL_BUTTON, 0.18f, centrePlace};
+    }
+}
+
+std::map<const Gfx*, int> microbeIcons()
+{
+    std::map<const Gfx*, int> icons;
+    for (int key = 0; key < 3; ++key)
+        icons[microbePlace(key).image] = key;
+    return icons;
+}
+
+const Gfx& defaultSlotIcon(const BoosterSlot* slot)
+{
+    switch (slot->index) {
+    case 0: return GFX_BOOSTER_SLOT_ICON_ONE;
+    case 1: return GFX_BOOSTER_SLOT_ICON_TWO;
+    default: return GFX_BOOSTER_SLOT_ICON_SPECIAL;
+    }
+}
+
+// A hidden price counter in a button: the amount on a plate at the
+// button's foot.
+void addPriceCounter(BioMenuObject* button, int price, float textFactor)
+{
+    const float d = button->size * windowDiagonal();
+    cocos2d::Node* counter = cocos2d::Node::create();
+    buildCounter(counter, price, 0.9f * button->size, textFactor);
+    counter->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
+    counter->setPosition(cocos2d::Vec2(0.5f * d, 0.1f * d));
+    counter->setVisible(false);
+    button->node->addChild(counter, 100, priceCounterTag);
+}
+
+// Shows only the child of the container tagged with `state`.
+void showStateIcon(BioMenuObject* element, int containerTag, int state)
+{
+    cocos2d::Node* container = element && element->hasNode() ? element->node->getChildByTag(containerTag) : nullptr;
+    if (!container)
+        return;
+    for (cocos2d::Node* child : container->getChildren())
+        child->setVisible(child->getTag() == state);
+}
+
+// A booster button offers the booster (its price and icon; pressing it
+// picks the booster), or, for none, is hidden.
+void showOffer(BioMenuObject* button, const Booster* booster)
+{
+    button->node->setUserData(const_cast<Booster*>(booster));
+    button->node->setVisible(booster != nullptr);
+    if (!booster)
+        return;
+    if (cocos2d::Node* price = button->node->getChildByTag(priceCounterTag)) {
+        setCounterValue(price, booster->price);
+        price->setVisible(true);
+    }
+    if (booster->icon)
+        TessivarButtonBuilder::replaceIcon(button, *booster->icon, 0.4f);
+}
+
+} // namespace
+
+BacteriaMenuSection::BacteriaMenuSection(MainMenuScene* owner) : scene(owner)
+{
+    ArenaLoader::registerObjectParsers();
+    specialBoosters = {{BACTERIA_NORMAL, nullptr}, {BACTERIA_FAST, nullptr}, {BACTERIA_SLOW, nullptr}};
+    buildBacteriaPage();
+    buildBoosterPage();
+}
+
+// ---- the microbe page ----
+
+void BacteriaMenuSection::buildBacteriaPage()
+{
+    BioMenu* page = TessivarMenuBuilder(scene)
+                        .setOnShow([this](BioMenuObject*) {
+                            editedSlot = nullptr;
+                            dropUnaffordableBoosters();
+                            refreshPlasmaCounter();
+                        })
+                        .setSize(1.1f)
+                        .build(nullptr);
+    buildLevelCard(page);
+
+    // Links first, so the microbes stand over them.
+    bacteriaPage = page;
+    addLink(2);
+    addLink(1);
+
+    const std::map<const Gfx*, int> icons = microbeIcons();
+    currentBacteria = BACTERIA_NORMAL;
+    centreItem = TessivarItemBuilder(scene)
+                     .setStateIcons(icons, [this] { return static_cast<int>(currentBacteria); })
+                     .setBackground(cocos2d::SpriteExt::create(GFX_MENU_CELL_BACKGROUND.getName()))
+                     .setPosition(centrePlace.x, centrePlace.y)
+                     .setSize(0.18f)
+                     .addTo(page);
+    for (int j = 0; j < 2; ++j) {
+        const MicrobePlace place = microbePlace(j + 1);
+        buttonBacteria[j] = static_cast<BacteriaType>(j + 1);
+        bacteriaButtons[j] = TessivarButtonBuilder(scene)
+                                 .setStateIcons(icons, [this, j] { return static_cast<int>(buttonBacteria[j]); })
+                                 .setPosition(place.position.x, place.position.y)
+                                 .setSize(place.size)
+                                 .setAnimation([](BioMenuItem*, float, float) {})
+                                 .setOnPress([this, j](BioMenuButton*, BioInputSource) {
+                                     selectBacteria(buttonBacteria[j]);
+                                 })
+                                 .addTo(page);
+    }
+
+    unlockPopup = makeYesNoMenu(
+        scene,
+        [this](std::string& text) { text = unlockQuestion(editedSlot ? editedSlot->price : 0); },
+        [this](bool yes) { onUnlockConfirmed(yes); });
+
+    const float slotOffsets[3] = {-0.288f, -0.156f, 0.156f};
+    for (const BoosterSlot* slot : {&BOOSTER_SLOT_SPECIAL, &BOOSTER_SLOT_ONE, &BOOSTER_SLOT_TWO}) {
+        const float x = centrePlace.x + slotOffsets[slot->index];
+        slotButtons[slot->index] =
+            TessivarButtonBuilder(scene)
+                .setIcon(defaultSlotIcon(slot))
+                .setPosition(x, centrePlace.y)
+                .setOnShow([this, slot](BioMenuObject*) { refreshSlotButton(slot); })
+                .setOnPress([this, slot](BioMenuButton* button, BioInputSource source) {
+                    onSlotPressed(slot, button, source);
+                })
+                .addOnCreate([slot](BioMenuObject* button) { addPriceCounter(button, slot->price, 1.0f); })
+                .addTo(page);
+    }
+
+    addBackAndStartButtons(page);
+}
+
+void BacteriaMenuSection::buildLevelCard(BioMenu* page)
+{
+    BioMenuItemBuilder(scene)
+        .setPosition(-0.23f, 0.175f)
+        .setAnimation(defaultItemAnimation)
+        .setOnCreate([](BioMenuObject* item) {
+            cocos2d::SpriteExt* thumbnail = cocos2d::SpriteExt::create();
+            thumbnail->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+            item->node->addChild(thumbnail, 20, levelThumbnailTag);
+        })
+        .setOnShow([](BioMenuObject* item) {
+            auto* thumbnail = dynamic_cast<cocos2d::SpriteExt*>(item->node->getChildByTag(levelThumbnailTag));
+            if (!thumbnail || !selectedLevel)
+                return;
+            thumbnail->setTexture(selectedLevel->thumbnail.getName());
+            const float width = thumbnail->getContentSize().width;
+            if (width > 0.0f)
+                thumbnail->setScale(0.05f * windowDiagonal() / width);
+        })
+        .addTo(page);
+
+    BioMenuItemBuilder(scene)
+        .setPosition(-0.2f, 0.19f)
+        .setAnimation(defaultItemAnimation)
+        .setOnCreate([](BioMenuObject* item) {
+            if (cocos2d::Label* title = makeLabel("", 1.6f))
+                item->node->addChild(title, 0, levelTitleTag);
+        })
+        .setOnShow([](BioMenuObject* item) {
+            auto* title = dynamic_cast<cocos2d::Label*>(item->node->getChildByTag(levelTitleTag));
+            if (title && selectedLevel)
+                title->setString(toUpper(selectedLevel->getTitle()));
+        })
+        .addTo(page);
+
+    BioMenuItemBuilder(scene)
+        .setPosition(-0.2f, 0.16f)
+        .setAnimation(defaultItemAnimation)
+        .setOnCreate([this](BioMenuObject* item) {
+            trophySprite = cocos2d::SpriteExt::create();
+            trophySprite->setVisible(false);
+            item->node->addChild(trophySprite);
+        })
+        .addTo(page);
+
+    BioMenuItemBuilder(scene)
+        .setPosition(-0.2f, 0.16f)
+        .setAnimation(defaultItemAnimation)
+        .setOnCreate([this](BioMenuObject* item) {
+            bestScoreLabel = makeLabel("", 1.35f);
+            if (!bestScoreLabel)
+                return;
+            bestScoreLabel->setVisible(false);
+            item->node->addChild(bestScoreLabel);
+            showBestScore();
+        })
+        .addTo(page);
+}
+
+void BacteriaMenuSection::showBestScore()
+{
+    if (!bestScoreLabel || !trophySprite)
+        return;
+    const int32_t best = selectedLevel ? ScoreRecords::get(selectedLevel->getStorageKey()) : 0;
+    if (best <= 0) {
+        bestScoreLabel->setVisible(false);
+        trophySprite->setVisible(false);
+        return;
+    }
+    bestScoreLabel->setString(toString(best));
+    bestScoreLabel->setVisible(true);
+    const Trophy trophy = selectedLevel->trophyFor(best);
+    const float t = 0.03f * windowDiagonal();
+    if (trophy == Trophy::None) {
+        trophySprite->setVisible(false);
+        bestScoreLabel->setPosition(cocos2d::Vec2::ZERO);
+        return;
+    }
+    trophySprite->setTexture(trophyIcons[static_cast<int>(trophy) - 1]->getName());
+    trophySprite->setContentSize(cocos2d::Size(t, t));
+    trophySprite->setPosition(cocos2d::Vec2(0.3f * t, 0.0f));
+    trophySprite->setVisible(true);
+    bestScoreLabel->setPosition(cocos2d::Vec2(0.8f * t, 0.0f));
+}
+
+void BacteriaMenuSection::addLink(int key)
+{
+    const cocos2d::Vec2 from = microbePlace(0).position;
+    const cocos2d::Vec2 to = microbePlace(key).position;
+    TessivarItemBuilder(scene)
+        .setOnCreate([from, to](BioMenuObject* item) {
+            if (cocos2d::SpriteExt* link = makeLinkSprite(GFX_MENU_LINK, from, to))
+                item->node->addChild(link);
+        })
+        .addTo(bacteriaPage);
+}
+
+void BacteriaMenuSection::addBackAndStartButtons(BioMenu* page)
+{
+    // Back lands on the level's own button in its ring.
+    const cocos2d::Vec2 backAt = polarOffset(215.0f, ringRadius);
+    MainMenuScene* owner = scene;
+    TessivarButtonBuilder(scene)
+        .makeBackButton()
+        .setPosition(backAt.x, backAt.y)
+        .setOnPress([owner](BioMenuButton* button, BioInputSource source) {
+            owner->goBack(button, source, owner->findLevelButton(selectedLevel));
+        })
+        .addTo(page);
+
+    const cocos2d::Vec2 startAt = polarOffset(-35.0f, ringRadius);
+    TessivarButtonBuilder(scene)
+        .setIcon(GFX_MENU_CONTINUE)
+        .setText("Start")
+        .setPosition(startAt.x, startAt.y)
+        .setOnPress([this](BioMenuButton*, BioInputSource source) { startGame(source); })
+        .addTo(page);
+}
+
+// ---- the booster page ----
+
+void BacteriaMenuSection::buildBoosterPage()
+{
+    BioMenu* page = TessivarMenuBuilder(scene)
+                        .setBackground(cocos2d::SpriteExt::create(GFX_MENU_ALPHA_BACKGROUND.getName()))
+                        .setOverlay(true)
+                        .setOnShow([this](BioMenuObject*) {
+                            dropUnaffordableBoosters();
+                            refreshPlasmaCounter();
+                        })
+                        .setSize(1.0f)
+                        .setTransitionDuration(0.5f)
+                        .build(nullptr);
+
+    // Fullscreen windows are wide: narrower cells with a wider margin.
+    const bool fullscreen = SettingsStore::getBool("fullscreen_enabled", true);
+    const float a = fullscreen ? 0.75f : 0.96f;
+    const float b = fullscreen ? 0.2f : 0.04f;
+    const float c = fullscreen ? 0.8f : 1.0f;
+
+    cocos2d::Node* counter = scene->plasmaCounter;
+    const float counterWidth =
+        counter && counter->getChildrenCount() > 0 ? 0.8f * counter->getChildren().front()->getContentSize().width
+                                                   : 0.0f;
+    const float winW = cocos2d::Director::getInstance()->getWinSize().width;
+    const float m = (winW - counterWidth) * 0.5f * a;
+    const float u = winW > 0.0f ? m / winW : 0.0f;
+    const float w = u * b;
+    const float s = 0.25f * u;
+    const cocos2d::Vec2 centres[4] = {
+        {0.5f * u - 0.5f + w, 0.25f - w},
+        {1.5f * u - 0.5f + w, 0.25f - w},
+        {0.5f * u - 0.5f + w, w - 0.25f},
+        {1.5f * u - 0.5f + w, w - 0.25f},
+    };
+
+    auto addBoosterButton = [this, page, s](const cocos2d::Vec2& at, BioMenuObject::Callback onShow) {
+        TessivarButtonBuilder builder(scene);
+        builder.setIcon(GFX_MENU_BACK_BUTTON)
+            .setSize(s)
+            .setPosition(at.x, at.y)
+            .setOnCreate([](BioMenuObject* button) {
+                addPriceCounter(button, 0, 1.4f);
+                button->node->setCascadeOpacityEnabled(true);
+            })
+            .setOnPress([this](BioMenuButton* button, BioInputSource source) {
+                pickBooster(static_cast<const Booster*>(button->node->getUserData()), button, source);
+            })
+            .setAnimation([](BioMenuItem*, float, float) {});
+        if (onShow)
+            builder.setOnShow(std::move(onShow));
+        builder.addTo(page);
+    };
+
+    for (int i = 0; i < 4; ++i) {
+        const cocos2d::Vec2 P = fractionToDiagonalUnits(centres[i]);
+        const cocos2d::Vec2 L = P + fractionToDiagonalUnits(cocos2d::Vec2(-0.6f * s, -0.2f * u));
+        const cocos2d::Vec2 R = P + fractionToDiagonalUnits(cocos2d::Vec2(0.6f * s, -0.2f * u));
+        const cocos2d::Vec2 M = P + fractionToDiagonalUnits(cocos2d::Vec2(0.0f, -0.2f * u));
+
+        BioMenuItemBuilder(scene)
+            .setPosition(P.x, P.y)
+            .setAnimation([](BioMenuItem*, float, float) {})
+            .setOnCreate([m, c](BioMenuObject* item) {
+                cocos2d::SpriteExt* cell = cocos2d::SpriteExt::create(GFX_MENU_BOOSTER_CELL.getName());
+                if (!cell)
+                    return;
+                const float width = cell->getContentSize().width;
+                if (width > 0.0f)
+                    cell->setScale(m / width);
+                cell->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
+                item->node->addChild(cell);
+                const float h = 0.2f * cell->getContentSize().height * cell->getScale();
+                cocos2d::Label* name = makeLabel("", 1.2f * c, cocos2d::TextHAlignment::CENTER,
+                                                 cocos2d::Size(0.8f * m, 0.0f));
+                cocos2d::Label* description = makeLabel("", 0.8f * c, cocos2d::TextHAlignment::CENTER,
+                                                        cocos2d::Size(0.8f * m, 0.0f));
+                if (name && description) {
+                    name->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_BOTTOM);
+                    name->setPosition(cocos2d::Vec2(0.0f, h));
+                    item->node->addChild(name, 0, boosterNameTag);
+                    description->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_TOP);
+                    description->setPosition(cocos2d::Vec2(0.0f, h - 2.0f * name->getContentSize().height));
+                    item->node->addChild(description, 0, boosterDescriptionTag);
+                }
+                item->node->setCascadeOpacityEnabled(true);
+            })
+            .setOnShow([this, i](BioMenuObject* item) {
+                BoosterType kind;
+                std::list<const Booster*> offers;
+                listedBoosters(i, kind, offers);
+                auto* name = dynamic_cast<cocos2d::Label*>(item->node->getChildByTag(boosterNameTag));
+                auto* description = dynamic_cast<cocos2d::Label*>(item->node->getChildByTag(boosterDescriptionTag));
+                if (!name || !description)
+                    return;
+                if (static_cast<int>(kind) < 0) {
+                    name->setString("No booster");
+                    return;
+                }
+                const std::pair<std::string, std::string> texts = boosterName(kind);
+                name->setString(texts.first);
+                description->setString(texts.second);
+            })
+            .addTo(page);
+
+        if (i == 3) {
+            // "No booster": empties the slot.
+            addBoosterButton(M, nullptr);
+            continue;
+        }
+        // Level 1 on the left, level 2 on the right; the special slot's one
+        // booster in the middle.
+        addBoosterButton(L, [this, i, M, L](BioMenuObject* button) {
+            BoosterType kind;
+            std::list<const Booster*> offers;
+            listedBoosters(i, kind, offers);
+            const bool special = editedSlot == &BOOSTER_SLOT_SPECIAL;
+            button->node->setPosition((special ? M : L) * windowDiagonal());
+            showOffer(button, offers.empty() ? nullptr : offers.front());
+        });
+        addBoosterButton(R, [this, i](BioMenuObject* button) {
+            BoosterType kind;
+            std::list<const Booster*> offers;
+            listedBoosters(i, kind, offers);
+            const bool special = editedSlot == &BOOSTER_SLOT_SPECIAL;
+            showOffer(button, special || offers.empty() ? nullptr : offers.back());
+        });
+    }
+    boosterPage = page;
+}
+
+void BacteriaMenuSection::listedBoosters(int cell, BoosterType& kind, std::list<const Booster*>& offers) const
+{
+    kind = static_cast<BoosterType>(-1);
+    const BoosterTable* table =
+        editedSlot && editedSlot->allowedBoosters ? editedSlot->allowedBoosters(currentBacteria) : nullptr;
+    if (!table || cell < 0 || cell >= static_cast<int>(table->size()))
+        return;
+    auto entry = table->begin();
+    std::advance(entry, cell);
+    kind = entry->first;
+    offers = entry->second;
+}
+
+void BacteriaMenuSection::pickBooster(const Booster* booster, BioMenuButton* button, BioInputSource source)
+{
+    if (chooseBooster(editedSlot, booster))
+        scene->goBack(button, source, nullptr);
+    else
+        scene->showNotification(" Not enough plasma!", &GFX_PLASMA_CORE);
+}
+
+// ---- choices and money ----
+
+const Booster* BacteriaMenuSection::chosenBooster(const BoosterSlot* slot) const
+{
+    if (slot == &BOOSTER_SLOT_ONE || slot == &BOOSTER_SLOT_TWO)
+        return slotBoosters[slot->index];
+    if (slot == &BOOSTER_SLOT_SPECIAL) {
+        auto found = specialBoosters.find(currentBacteria);
+        return found == specialBoosters.end() ? nullptr : found->second;
+    }
+    return nullptr;
+}
+
+int BacteriaMenuSection::chosenBoostersCost(const BoosterSlot* except) const
+{
+    int cost = 0;
+    for (const BoosterSlot* slot : boosterSlots) {
+        const Booster* booster = slot == except ? nullptr : chosenBooster(slot);
+        if (booster)
+            cost += booster->price;
+    }
+    return cost;
+}
+
+bool BacteriaMenuSection::chooseBooster(const BoosterSlot* slot, const Booster* booster)
+{
+    if (booster && SettingsStore::getInt("plasma_count", 0) < chosenBoostersCost(slot) + booster->price)
+        return false;
+    if (slot == &BOOSTER_SLOT_ONE || slot == &BOOSTER_SLOT_TWO)
+        slotBoosters[slot->index] = booster;
+    else if (slot == &BOOSTER_SLOT_SPECIAL)
+        specialBoosters[currentBacteria] = booster;
+    return true;
+}
+
+void BacteriaMenuSection::dropUnaffordableBoosters()
+{
+    const int plasma = SettingsStore::getInt("plasma_count", 0);
+    for (const BoosterSlot* slot : boosterSlots) {
+        if (chosenBoostersCost(nullptr) <= plasma)
+            return;
+        chooseBooster(slot, nullptr);
+    }
+}
+
+void BacteriaMenuSection::refreshPlasmaCounter()
+{
+    if (scene->plasmaCounter)
+        setCounterValue(scene->plasmaCounter,
+                        SettingsStore::getInt("plasma_count", 0) - chosenBoostersCost(editedSlot));
+}
+
+// ---- microbes and slots ----
+
+void BacteriaMenuSection::selectBacteria(BacteriaType type)
+{
+    int j = 0;
+    while (j < 2 && buttonBacteria[j] != type)
+        ++j;
+    if (j == 2)
+        return;
+    buttonBacteria[j] = currentBacteria;
+    currentBacteria = type;
+    refreshBacteriaButton(j);
+    refreshCentreItem();
+    refreshSlotButton(&BOOSTER_SLOT_SPECIAL);
+    dropUnaffordableBoosters();
+    refreshPlasmaCounter();
+}
+
+void BacteriaMenuSection::refreshBacteriaButton(int index)
+{
+    if (index >= 0 && index < 2)
+        showStateIcon(bacteriaButtons[index], menu_tags::buttonIcons, buttonBacteria[index]);
+}
+
+void BacteriaMenuSection::refreshCentreItem() { showStateIcon(centreItem, menu_tags::itemIcons, currentBacteria); }
+
+void BacteriaMenuSection::refreshSlotButton(const BoosterSlot* slot)
+{
+    BioMenuButton* button = slotButtons[slot->index];
+    if (!button || !button->hasNode())
+        return;
+    cocos2d::Node* container = button->node->getChildByTag(menu_tags::buttonIcons);
+    auto* icon = container && container->getChildrenCount() > 0
+                     ? dynamic_cast<cocos2d::Sprite*>(container->getChildren().front())
+                     : nullptr;
+    cocos2d::Node* counter = button->node->getChildByTag(priceCounterTag);
+    if (!slot->isUnlocked()) {
+        button->noDefaultSelection = true;
+        if (counter)
+            counter->setVisible(true);
+        return;
+    }
+    const Booster* booster = chosenBooster(slot);
+    if (icon) {
+        icon->setTexture(booster && booster->icon ? booster->icon->getName() : defaultSlotIcon(slot).getName());
+        const float h = 0.5f * button->size * windowDiagonal();
+        icon->setContentSize(cocos2d::Size(h, h));
+    }
+    if (counter && counter->isVisible())
+        counter->runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(0.1f),
+                                                     cocos2d::FadeOut::create(0.2f), cocos2d::Hide::create(),
+                                                     nullptr));
+    button->noDefaultSelection = false;
+}
+
+void BacteriaMenuSection::onSlotPressed(const BoosterSlot* slot, BioMenuButton* button, BioInputSource source)
+{
+    if (slot->isUnlocked()) {
+        editedSlot = slot;
+        scene->showMenu(boosterPage, button, true, source);
+        return;
+    }
+    // The boosters already chosen count as spent.
+    if (SettingsStore::getInt("plasma_count", 0) - chosenBoostersCost(nullptr) < slot->price) {
+        scene->showNotification(" Not enough plasma!", &GFX_PLASMA_CORE);
+        return;
+    }
+    editedSlot = slot;
+    scene->showMenu(unlockPopup, button, true, source);
+}
+
+std::string BacteriaMenuSection::unlockQuestion(int price)
+{
+    return "Unlock this slot for " + toString(price) + "?";
+}
+
+void BacteriaMenuSection::onUnlockConfirmed(bool yes)
+{
+    if (yes && editedSlot) {
+        // The slot opens only once its price is paid.
+        const int remaining = SettingsStore::getInt("plasma_count", 0) - editedSlot->price;
+        if (remaining >= 0) {
+            SettingsStore::setInt("plasma_count", remaining);
+            editedSlot->unlock();
+            scene->showNotification(" Slot unlocked!", &GFX_PLASMA_CORE);
+            dropUnaffordableBoosters();
+        } else {
+            scene->showNotification(" Not enough plasma!", &GFX_PLASMA_CORE);
+        }
+    }
+    editedSlot = nullptr;
+    refreshPlasmaCounter();
+}
+
+// ---- the run ----
+
+bool BacteriaMenuSection::startGame(BioInputSource source)
+{
+    // Only what the plasma covers goes into the run.
+    dropUnaffordableBoosters();
+    std::vector<const Booster*> boosters;
+    for (const BoosterSlot* slot : boosterSlots)
+        if (const Booster* booster = chosenBooster(slot))
+            boosters.push_back(booster);
+
+    Player::Spec* playerSpec = makeSpecialAbilitySpecs(currentBacteria, boosters);
+    Arena* arena = selectedLevel ? ArenaLoader::load(selectedLevel) : nullptr;
+    TessivarScene* run = nullptr;
+    if (playerSpec && arena && !arena->failed())
+        run = TessivarScene::create(arena, controlSchemeForSource(source), playerSpec);
+    else
+        delete playerSpec;
+    if (!run) {
+        // Nothing was paid; the shop stays open.
+        scene->showNotification(" This arena could not be opened.", &GFX_PLASMA_CORE);
+        return false;
+    }
+
+    const int remaining = SettingsStore::getInt("plasma_count", 0) - chosenBoostersCost(nullptr);
+    if (remaining >= 0)
+        SettingsStore::setInt("plasma_count", remaining);
+    stopAllAudio();
+    cocos2d::Director::getInstance()->pushScene(cocos2d::TransitionCrossFade::create(0.25f, run));
+    return true;
+}

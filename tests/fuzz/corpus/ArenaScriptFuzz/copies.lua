@@ -1,0 +1,2 @@
+hog = {} pcall(function() while true do hog[#hog + 0] = ('-----------------------------------------------x'):rep(65536) end end)
+function init() ObjectManager.addSpawnListener(function(id, name) got = name end) end
