@@ -10,11 +10,12 @@ local ended = false
 local started = false
 local told = {}
 local order = { "easy", "mined", "shielded", "regen" }
+-- What each stage teaches, in the order of the stages.
 local stageKeys = {
-  easy = "TUTORIAL_INFECT_ZONE",
-  mined = "TUTORIAL_MINES",
-  shielded = "TUTORIAL_ZONE_SHIELD",
-  regen = "TUTORIAL_REGENERATING_ZONES",
+  { "TUTORIAL_INFECT_ZONE", "TUTORIAL_TARGET_INDICATOR" },
+  { "TUTORIAL_MINES" },
+  { "TUTORIAL_ZONE_SHIELD" },
+  { "TUTORIAL_REGENERATING_ZONES" },
 }
 local stage = 0
 local left = 0
@@ -30,6 +31,14 @@ local function tell(key)
   if not told[key] then
     told[key] = true
     Director.showPopup(key)
+  end
+end
+
+-- Tells what the stages up to this one teach, each popup once and in order,
+-- however fast the player got here.
+local function introduce(upTo)
+  for s = 1, upTo do
+    for _, key in ipairs(stageKeys[s]) do tell(key) end
   end
 end
 
@@ -59,10 +68,9 @@ nextStage = function()
     Director.setHudIndicator(id, true)
   end
   if stage == 1 then
-    after(3, function() tell(stageKeys[name]) end)
-    after(7, function() tell("TUTORIAL_TARGET_INDICATOR") end)
+    after(3, function() introduce(1) end)
   else
-    tell(stageKeys[name])
+    introduce(stage)
   end
   if left == 0 then nextStage() end
 end
@@ -77,7 +85,7 @@ local function setUp()
   for i = 2, #order do
     for _, id in ipairs(findObjects(order[i])) do Object.enable(id, false) end
   end
-  tell("TUTORIAL_INFECT_GOAL")
+  after(0.5, function() tell("TUTORIAL_INFECT_GOAL") end)
   nextStage()
 end
 

@@ -54,10 +54,10 @@ local function setUp()
   end
   waves = newWaveManager(list, {
     onWaveStart = waveStarted,
-    onWaveEnd = function(index) after(1, function() waveEnded(index) end) end,
+    onWaveEnd = waveEnded,
     onFinished = function() after(2, function() finish(true) end) end,
   })
-  tell("TUTORIAL_SURVIVAL_GOAL")
+  after(0.5, function() tell("TUTORIAL_SURVIVAL_GOAL") end)
   local bonus = findObject("bonus")
   local immortal = findObject("immortal")
   after(4, function()

@@ -51,6 +51,10 @@ bool Route::load(const std::string& path, Route& route, std::string& error)
     }
     route.capMinutes = number(doc, "capMinutes", route.capMinutes);
     route.seed = static_cast<unsigned int>(number(doc, "seed", 1.0f));
+    if (doc.HasMember("popups") && doc["popups"].IsArray())
+        for (const auto& key : doc["popups"].GetArray())
+            if (key.IsString())
+                route.popups.push_back(key.GetString());
     for (const auto& entry : doc["route"].GetArray()) {
         RouteStep step;
         if (!entry.IsObject() || !entry.HasMember("action") || !entry["action"].IsString()) {

@@ -7,7 +7,8 @@
 //
 // Route file:
 //   { "capMinutes": 4, "seed": 7,
-//     "route": [ { "action": "go", "x": 10, "y": -40, "radius": 4 }, ... ] }
+//     "route": [ { "action": "go", "x": 10, "y": -40, "radius": 4 }, ... ],
+//     "popups": [ "TUTORIAL_CONTROLS", ... ] }   (tutorials: shown in this order)
 // Points are in the arena file's coordinates (y down). Actions:
 //   "go"     reach the point (within "radius", default 4)
 //   "drain"  stay on the lymph node at the point until it is drained (or,
@@ -42,6 +43,9 @@ struct Route {
     float capMinutes = 5.0f;
     unsigned int seed = 1;
     std::vector<RouteStep> steps;
+    // Tutorial popups the run must show, in this order (others may come
+    // between them).
+    std::vector<std::string> popups;
 
     // False, with the reason, for a file that is missing or malformed.
     static bool load(const std::string& path, Route& route, std::string& error);

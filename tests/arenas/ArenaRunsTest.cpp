@@ -27,10 +27,13 @@
 #include "gameplay/scripting/ScriptBridge.h"
 #include "objects/Player.h"
 #include "objects/SpecialAbilitySets.h"
+#include "resources/Popups.h"
 #include "world/Arena.h"
 
 #if __has_include("gameplay/scripting/ScriptLimits.h")
 #define ARENA_SCRIPTS_RUN 1
+#include <lua5.2/lauxlib.h>
+#include <lua5.2/lua.h>
 #else
 #define ARENA_SCRIPTS_RUN 0
 #endif
@@ -72,6 +75,46 @@ void printTable()
     for (const auto& [name, row] : rows)
         std::printf("%s", row.c_str());
 }
+
+#if ARENA_SCRIPTS_RUN
+// Makes the running script note every tutorial popup it asks for.
+void recordPopups()
+{
+    lua_State* L = ScriptBridge::getState();
+    const char* wrap = "local show = Director.showPopup\n"
+                       "arenaTestPopups = {}\n"
+                       "Director.showPopup = function(key, ...)\n"
+                       "  table.insert(arenaTestPopups, tostring(key))\n"
+                       "  return show(key, ...)\n"
+                       "end\n";
+    if (!L)
+        return;
+    if (luaL_loadstring(L, wrap) == LUA_OK)
+        lua_pcall(L, 0, 0, 0);
+    lua_settop(L, 0);
+}
+
+std::vector<std::string> recordedPopups()
+{
+    std::vector<std::string> keys;
+    lua_State* L = ScriptBridge::getState();
+    if (!L)
+        return keys;
+    lua_getglobal(L, "arenaTestPopups");
+    if (lua_istable(L, -1))
+        for (int i = 1;; ++i) {
+            lua_rawgeti(L, -1, i);
+            if (!lua_isstring(L, -1)) {
+                lua_pop(L, 1);
+                break;
+            }
+            keys.push_back(lua_tostring(L, -1));
+            lua_pop(L, 1);
+        }
+    lua_settop(L, 0);
+    return keys;
+}
+#endif
 
 class TableAtExit : public ::testing::Environment {
 public:
@@ -117,6 +160,9 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     // No input device has control: the bot alone steers.
     TessivarScene* scene = TessivarScene::create(arena, 0, player);
     runScene(scene);
+#if ARENA_SCRIPTS_RUN
+    recordPopups(); // before the script's first update
+#endif
     GameDirector& game = scene->getDirector();
     for (int i = 0; i < 600 && game.getState() != GameState::PLAYING; ++i)
         frame(kDt);
@@ -137,6 +183,7 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     const long dropped = ScriptBridge::getDroppedErrorCount();
     const std::string lastError = ScriptBridge::getLastError();
     const bool halted = ScriptBridge::isHalted();
+    const std::vector<std::string> popups = recordedPopups();
 #endif
 
     char row[256];
@@ -154,6 +201,20 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
 #else
     EXPECT_EQ(dropped, 0) << "the script dropped errors; the last: " << lastError;
     EXPECT_FALSE(halted) << "the script ran out of its instruction budget";
+    // The popups come in the order the route lists; every key is one the
+    // game knows.
+    std::string shown;
+    for (const std::string& key : popups) {
+        shown += key + " ";
+        EXPECT_TRUE(tutorialPopups.count(key)) << "no popup " << key;
+    }
+    if (!popups.empty())
+        std::printf("%s popups: %s\n", name.c_str(), shown.c_str());
+    size_t next = 0;
+    for (const std::string& key : popups)
+        if (next < route.popups.size() && key == route.popups[next])
+            ++next;
+    EXPECT_EQ(next, route.popups.size()) << "popups out of order or missing; shown: " << shown;
     EXPECT_EQ(state, GameState::WON) << name << ": not won after " << simulated << " s, at " << bot.describeStep()
                                      << (state == GameState::LOST ? " (the microbe died)" : "");
     if (!survival && level) {
