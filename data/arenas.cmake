@@ -13,6 +13,9 @@ set(ARENAS_OUT ${TESSIVAR_DATA_DIR}/arenas)
 set(ARENA_OUTPUTS "")
 file(GLOB ARENA_DOCUMENTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/arenas/*.json)
 file(GLOB ARENA_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/arenas/*.lua)
+# The test bot's route files (<name>.route.json) sit beside the arenas and
+# are not shipped.
+list(FILTER ARENA_DOCUMENTS EXCLUDE REGEX "\\.route\\.json$")
 foreach(document ${ARENA_DOCUMENTS})
   get_filename_component(name ${document} NAME_WE)
   set(script ${CMAKE_CURRENT_SOURCE_DIR}/arenas/${name}.lua)

@@ -83,10 +83,15 @@ foreach(gen ${GFX_GENERATORS})
   foreach(n ${gen_names})
     list(APPEND gen_svgs ${gen_dir}/${n}.svg)
   endforeach()
+  # The level thumbnails are drawn from the authored arenas themselves.
+  set(gen_inputs "")
+  if(gen_id STREQUAL "gen_level_thumbnails")
+    file(GLOB gen_inputs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/arenas/*.json)
+  endif()
   add_custom_command(OUTPUT ${gen_svgs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${gen_dir}
     COMMAND ${GFX_PYTHON} ${gen} --out ${gen_dir}
-    DEPENDS ${gen} ${GFX_HELPERS}
+    DEPENDS ${gen} ${GFX_HELPERS} ${gen_inputs}
     COMMENT "generating images with ${gen_id}" VERBATIM)
   foreach(svg ${gen_svgs})
     tessivar_svg_to_webp(${svg})

@@ -34,14 +34,23 @@ void Sensor::update(float dt)
     PhysicsGameObject::update(dt);
     if (!enabled)
         return;
-    for (int id : touching) {
+    // What hears an entry may switch this sensor off (a neuron that goes out
+    // once entered), which lets go of everything it held: report from a copy
+    // and stop there.
+    const std::set<int> now = touching;
+    for (int id : now) {
         if (inside.erase(id) == 0)
             onObjectEntered(id);
+        if (!enabled)
+            return;
     }
     // Touched at the last update but not since.
     const std::set<int> gone = inside;
-    for (int id : gone)
+    for (int id : gone) {
         onObjectLeft(id);
+        if (!enabled)
+            return;
+    }
     inside = touching;
     touching.clear();
 }

@@ -187,9 +187,11 @@ TEST_F(ShopTest, StartOpensTheRunWithTheDeviceThatPressed)
 
 TEST_F(ShopTest, AnArenaThatCannotBeLoadedChargesNothingAndStaysInTheShop)
 {
-    // No archive of this level exists in the test data.
+    // No archive of this level exists in the test data (every level of the
+    // game has its arena, so the level is one of the test's own).
+    static Level missing("missing_arena.bin", "MISSING", GFX_ICON_GRAVITON_SLALOM, 2200, 2800, 3800, 1);
     setPlasma(300);
-    openShop(&LEVEL_KOBASA);
+    openShop(&missing);
     ASSERT_TRUE(shop->chooseBooster(&BOOSTER_SLOT_ONE, &BOOSTER_PLASMA_MAGNET_2));
     EXPECT_FALSE(shop->startGame(BioInputSource::Mouse));
     advance(3);

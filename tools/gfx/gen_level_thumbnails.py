@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """The 22 level thumbnails: a round slide of each arena, tinted by its world,
-with a miniature of what makes the arena what it is."""
+showing the arena itself: its walls and objects, read from the authored
+arena (data/arenas/<name>.json). An arena not authored yet shows a
+miniature of what will make it what it is."""
 
+import json
 import math
+import os
 import sys
 
 from svglib import (GREEN, TEXT, WALL, WHITE, Svg, blob, circle, darken, family_main, group, lighten, mini_debris,
@@ -243,29 +247,126 @@ def degenerating(s):
                stroke_width=3.0, stroke_linecap="round"))
 
 
+ARENAS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "arenas")
+
+# Each thumbnail's arena.
+ARENA_OF = {
+    "icon_tutorial_1": "tutorial_surviving", "icon_tutorial_2": "tutorial_advanced",
+    "icon_tutorial_3": "tutorial_infecting", "icon_tutorial_4": "tutorial_survival",
+    "icon_random_1": "infect_random_1", "icon_graviton_slalom": "infect_graviton_slalom",
+    "icon_megahex": "infect_mega_hex", "icon_spiral": "infect_spiral", "icon_barrier": "infect_barrier",
+    "icon_race": "infect_race_normal", "icon_neuron_network": "infect_neuron_network",
+    "icon_hell": "infect_3stage_hell", "icon_race_loopy": "infect_race_loopy",
+    "icon_ping_pong": "survival_ping_pong", "icon_pure_waves_2": "survival_pure_waves_02",
+    "icon_infect_waves": "survival_infect_waves", "icon_heart": "survival_heart",
+    "icon_pure_waves_1": "survival_pure_waves_01", "icon_uncertainty": "survival_uncertainty",
+    "icon_traps": "survival_traps", "icon_repulsive": "survival_repulsive",
+    "icon_degenerating": "survival_degenerating",
+}
+
+SENSOR = (110, 120, 235)
+DRONE_KIND = {"DOT": "dot", "MINE": "mine", "SLEEPER": "mine", "HOPPER": "hopper", "HUNTER": "hunter",
+              "3 ARM": "hunter"}
+
+
+def load_arena(name):
+    path = os.path.join(ARENAS_DIR, name + ".json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as fh:
+        return json.load(fh)
+
+
+def arena_picture(doc):
+    """Draws the arena's walls and objects, fitted into the slide."""
+    def draw(s):
+        lines = [[(p["x"], p["y"]) for p in line.get("points", [])] for line in doc.get("polylines", [])]
+        xs = [x for line in lines for x, _ in line] or [0.0]
+        ys = [y for line in lines for _, y in line] or [0.0]
+        cx, cy = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+        # the whole arena fits the slide, but for the corners of a boxy one
+        w, h = max(xs) - min(xs), max(ys) - min(ys)
+        k = 2 * (R - 8) / max(w, h, 0.8 * math.hypot(w, h), 1.0)
+
+        def at(x, y):
+            return C + (x - cx) * k, C + (y - cy) * k
+
+        def size(r, least):
+            return max(r * k, least)
+
+        for line, entry in zip(lines, doc.get("polylines", [])):
+            if len(line) < 2:
+                continue
+            d = poly_d([at(x, y) for x, y in line], closed=entry.get("close", False))
+            width = size(entry.get("thickness", 2.0), 2.5)
+            if entry.get("close") and line is not lines[0]:
+                s.add(path(d, fill=lighten(WALL, 0.45), stroke=darken(WALL, 0.3), stroke_width=width,
+                           stroke_linejoin="round"))
+            else:
+                s.add(wall(d, width))
+        rng = rng_for(str(len(lines)))
+        for o in doc.get("objects", []):
+            x, y = at(o.get("x", 0.0), o.get("y", 0.0))
+            kind = o.get("type")
+            if kind == "SPECIAL_ZONE":
+                s.add(mini_zone(s, x, y, size(o.get("radius", 5.0), 5), core=o.get("health", 0) > 0, rng=rng))
+            elif kind == "STATIC" and o.get("shape") in ("hex", "rectangle"):
+                r = size(o.get("radius", 0.0) or max(o.get("width", 0.0), o.get("height", 0.0)) / 2, 2)
+                if o.get("shape") == "hex":
+                    shape = poly_d(regular(x, y, r, 6))
+                else:
+                    w, h = size(o.get("width", 1.0), 1.5) / 2, size(o.get("height", 1.0), 1.5) / 2
+                    shape = poly_d([(x - w, y - h), (x + w, y - h), (x + w, y + h), (x - w, y + h)])
+                s.add(path(shape, fill=lighten(WALL, 0.5), stroke=darken(WALL, 0.3), stroke_width=1.5,
+                           opacity=0.5 if o.get("isEnabled", True) is False else 1.0))
+            elif kind == "STATIC" and o.get("shape", "").startswith("neuron"):
+                s.add(circle(x, y, size(o.get("radius", 0.0) or 3.0, 3) * 0.6, fill=(150, 160, 240),
+                             stroke=(60, 60, 150), stroke_width=1.5))
+            elif kind == "GRAVITON":
+                s.add(mini_graviton(s, x, y, size(o.get("radius", 2.0) * 1.5, 5)))
+            elif kind == "DEBRIS":
+                s.add(mini_debris(s, x, y, size(o.get("radius", 5.0), 3.5), spiky=o.get("isSpiky", False), rng=rng))
+            elif kind == "BUBBLE_TRAP":
+                s.add(mini_trap(s, x, y, size(4.0, 5)))
+            elif kind == "SENSOR" and o.get("isVisible", False):
+                s.add(circle(x, y, size(o.get("radius", 2.0), 3), fill=lighten(SENSOR, 0.5), stroke=SENSOR,
+                             stroke_width=1.8))
+            elif kind == "SPAWN_POINT":
+                s.add(mini_drone(s, x, y, size(2.5, 5), DRONE_KIND.get(o.get("droneType"), "dot")))
+        sx, sy = at(doc.get("startX", 0.0), doc.get("startY", 0.0))
+        s.add(mini_microbe(s, sx, sy, 8, -30))
+    return draw
+
+
+def picture(name, world, miniature):
+    """The arena's own picture when it is authored, else the miniature."""
+    doc = load_arena(ARENA_OF[name])
+    return thumbnail(world, arena_picture(doc) if doc else miniature)
+
+
 PICTURES = {
-    "icon_tutorial_1": thumbnail("tutorial", basics),
-    "icon_tutorial_2": thumbnail("tutorial", advanced),
-    "icon_tutorial_3": thumbnail("tutorial", infect_tut),
-    "icon_tutorial_4": thumbnail("tutorial", survival_tut),
-    "icon_ping_pong": thumbnail("solumeri", ping_pong),
-    "icon_infect_waves": thumbnail("solumeri", infect_waves),
-    "icon_uncertainty": thumbnail("optiberi", uncertainty),
-    "icon_pure_waves_1": thumbnail("optiberi", waves(1)),
-    "icon_pure_waves_2": thumbnail("solumeri", waves(2)),
-    "icon_traps": thumbnail("optiberi", traps),
-    "icon_heart": thumbnail("solumeri", heart),
-    "icon_repulsive": thumbnail("optiberi", repulsive),
-    "icon_degenerating": thumbnail("optiberi", degenerating),
-    "icon_graviton_slalom": thumbnail("fuyamata", graviton_slalom),
-    "icon_megahex": thumbnail("fuyamata", megahex),
-    "icon_barrier": thumbnail("hizuraku", barrier),
-    "icon_spiral": thumbnail("fuyamata", spiral),
-    "icon_neuron_network": thumbnail("hizuraku", neuron_network),
-    "icon_random_1": thumbnail("fuyamata", random_1),
-    "icon_race": thumbnail("hizuraku", race),
-    "icon_hell": thumbnail("hizuraku", hell),
-    "icon_race_loopy": thumbnail("hizuraku", race_loopy),
+    "icon_tutorial_1": picture("icon_tutorial_1", "tutorial", basics),
+    "icon_tutorial_2": picture("icon_tutorial_2", "tutorial", advanced),
+    "icon_tutorial_3": picture("icon_tutorial_3", "tutorial", infect_tut),
+    "icon_tutorial_4": picture("icon_tutorial_4", "tutorial", survival_tut),
+    "icon_ping_pong": picture("icon_ping_pong", "solumeri", ping_pong),
+    "icon_infect_waves": picture("icon_infect_waves", "solumeri", infect_waves),
+    "icon_uncertainty": picture("icon_uncertainty", "optiberi", uncertainty),
+    "icon_pure_waves_1": picture("icon_pure_waves_1", "optiberi", waves(1)),
+    "icon_pure_waves_2": picture("icon_pure_waves_2", "solumeri", waves(2)),
+    "icon_traps": picture("icon_traps", "optiberi", traps),
+    "icon_heart": picture("icon_heart", "solumeri", heart),
+    "icon_repulsive": picture("icon_repulsive", "optiberi", repulsive),
+    "icon_degenerating": picture("icon_degenerating", "optiberi", degenerating),
+    "icon_graviton_slalom": picture("icon_graviton_slalom", "fuyamata", graviton_slalom),
+    "icon_megahex": picture("icon_megahex", "fuyamata", megahex),
+    "icon_barrier": picture("icon_barrier", "hizuraku", barrier),
+    "icon_spiral": picture("icon_spiral", "fuyamata", spiral),
+    "icon_neuron_network": picture("icon_neuron_network", "hizuraku", neuron_network),
+    "icon_random_1": picture("icon_random_1", "fuyamata", random_1),
+    "icon_race": picture("icon_race", "hizuraku", race),
+    "icon_hell": picture("icon_hell", "hizuraku", hell),
+    "icon_race_loopy": picture("icon_race_loopy", "hizuraku", race_loopy),
 }
 
 if __name__ == "__main__":

@@ -1,0 +1,65 @@
+-- KOBASA: a slalom between mitochondria that pull and push; every third
+-- one also bursts. The lymphocytes wake as the player gets half-way.
+require("utils")
+require("game_object_wrapper")
+require("timed_actions")
+require("group_helpers")
+
+local ended = false
+local started = false
+local left = 0
+
+local function finish(won)
+  if not ended then
+    ended = true
+    Director.endGame(won)
+  end
+end
+
+-- Counts the nodes down as they are drained (a drained node switches
+-- itself off); the run is won when none is left.
+local function watchNodes(ids, onDrained)
+  for _, id in ipairs(ids) do
+    left = left + 1
+    local done = false
+    Object.onEnable(id, function(nodeId, enabled)
+      if enabled or done then return end
+      done = true
+      left = left - 1
+      Director.setHudIndicator(nodeId, false)
+      if onDrained then onDrained(nodeId) end
+      if left == 0 then after(1.5, function() finish(true) end) end
+    end)
+  end
+end
+
+local function pointAt(ids)
+  for _, id in ipairs(ids) do Director.setHudIndicator(id, true) end
+end
+
+function init()
+  trackObjects()
+end
+
+local lymphocytes = {}
+
+local function setUp()
+  started = true
+  local nodes = findObjects("node")
+  watchNodes(nodes)
+  pointAt(nodes)
+  lymphocytes = findObjects("lymphocyte")
+  enableAll(lymphocytes, false)
+end
+
+function update(dt)
+  if ended then return end
+  if not started then setUp() end
+  updateTimers(dt)
+  local player = playerObject()
+  local x = player and Object.getPosition(player)
+  if x ~= nil and x > 150 and #lymphocytes > 0 then
+    enableAll(lymphocytes, true)
+    lymphocytes = {}
+  end
+end

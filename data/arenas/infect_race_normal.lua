@@ -1,0 +1,66 @@
+-- KOZUKU: a race round the loop; the nodes wake one after another and
+-- regenerate when left alone.
+require("utils")
+require("game_object_wrapper")
+require("timed_actions")
+
+local ended = false
+local started = false
+local left = 0
+
+local function finish(won)
+  if not ended then
+    ended = true
+    Director.endGame(won)
+  end
+end
+
+-- Counts the nodes down as they are drained (a drained node switches
+-- itself off); the run is won when none is left.
+local function watchNodes(ids, onDrained)
+  for _, id in ipairs(ids) do
+    left = left + 1
+    local done = false
+    Object.onEnable(id, function(nodeId, enabled)
+      if enabled or done then return end
+      done = true
+      left = left - 1
+      Director.setHudIndicator(nodeId, false)
+      if onDrained then onDrained(nodeId) end
+      if left == 0 then after(1.5, function() finish(true) end) end
+    end)
+  end
+end
+
+local function pointAt(ids)
+  for _, id in ipairs(ids) do Director.setHudIndicator(id, true) end
+end
+
+function init()
+  trackObjects()
+end
+
+local nodes = {}
+local current = 0
+
+local function wakeNext()
+  current = current + 1
+  local id = nodes[current]
+  if id == nil then return end
+  Object.enable(id, true)
+  Object.setVisible(id, true)
+  Director.setHudIndicator(id, true)
+end
+
+local function setUp()
+  started = true
+  nodes = findObjects("node")
+  watchNodes(nodes, wakeNext)
+  wakeNext()
+end
+
+function update(dt)
+  if ended then return end
+  if not started then setUp() end
+  updateTimers(dt)
+end

@@ -1,0 +1,35 @@
+-- Pure waves: six lymphocytes on a ring; the waves come from two sides,
+-- then three, then bring hunters, sleepers and a hopper.
+require("game_object_wrapper")
+require("timed_actions")
+require("wave_manager")
+
+local ended = false
+local waves
+
+local function finish()
+  if not ended then
+    ended = true
+    Director.endGame(true)
+  end
+end
+
+function init()
+  trackObjects()
+end
+
+local function setUp()
+  local list = {}
+  for i, points in ipairs({ 150, 200, 250, 300, 350, 450 }) do
+    table.insert(list, { spawnPoints = findObjects("wave" .. i), points = points, duration = 30 })
+  end
+  waves = newWaveManager(list, { onFinished = function() after(1.5, finish) end })
+  after(2, function() waves:start() end)
+end
+
+function update(dt)
+  if ended then return end
+  if waves == nil then setUp() end
+  updateTimers(dt)
+  waves:update(dt)
+end

@@ -1,0 +1,230 @@
+// The bot plays every arena that has a route file, headless, at fixed
+// steps, without drawing, on a simulated clock and seeded randomness. A
+// tutorial or Infect arena must be won with the health the game ships,
+// within the route's cap, and reach its bronze score; a Survival arena is
+// played with five times the health and must reach its script's win (the
+// last wave over), its score is only printed. No run may drop a script
+// error or run its script out of its instruction budget. Each run adds a
+// row to one table, printed at the end.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "ActionManager.h"
+#include "ArenaBot.h"
+#include "ArenaFixture.h"
+#include "Scheduler.h"
+#include "gameplay/GameDirector.h"
+#include "gameplay/Scoreboard.h"
+#include "gameplay/TessivarScene.h"
+#include "gameplay/scripting/ScriptBridge.h"
+#include "objects/Player.h"
+#include "objects/SpecialAbilitySets.h"
+#include "resources/Popups.h"
+#include "world/Arena.h"
+
+#if __has_include("gameplay/scripting/ScriptLimits.h")
+#define ARENA_SCRIPTS_RUN 1
+#include <lua5.2/lauxlib.h>
+#include <lua5.2/lua.h>
+#else
+#define ARENA_SCRIPTS_RUN 0
+#endif
+
+namespace {
+
+using arenas::ArenaFixture;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+std::vector<std::string> routedArenas()
+{
+    std::vector<std::string> names;
+    for (const std::string& name : arenas::authoredArenas())
+        if (std::filesystem::exists(arenas::sourcePath(name, ".route.json")))
+            names.push_back(name);
+    return names;
+}
+
+bool isSurvival(const std::string& name)
+{
+    const std::string world = arenas::worldOf(name);
+    return world == "Solumeri" || world == "Optiberi";
+}
+
+// The rows of the table, one file per arena, in the temporary directory, so
+// that runs in separate processes (ctest -j) still make one table.
+std::filesystem::path tableDir() { return std::filesystem::temp_directory_path() / "tessivar-arena-runs"; }
+
+void printTable()
+{
+    std::map<std::string, std::string> rows;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(tableDir(), ignored))
+        rows[entry.path().filename().string()] = arenas::readText(entry.path().string());
+    if (rows.empty())
+        return;
+    std::printf("\n%-28s %-4s %9s %7s %s\n", "arena", "won", "sim time", "score", "thresholds");
+    for (const auto& [name, row] : rows)
+        std::printf("%s", row.c_str());
+}
+
+#if ARENA_SCRIPTS_RUN
+// Makes the running script note every tutorial popup it asks for.
+void recordPopups()
+{
+    lua_State* L = ScriptBridge::getState();
+    const char* wrap = "local show = Director.showPopup\n"
+                       "arenaTestPopups = {}\n"
+                       "Director.showPopup = function(key, ...)\n"
+                       "  table.insert(arenaTestPopups, tostring(key))\n"
+                       "  return show(key, ...)\n"
+                       "end\n";
+    if (!L)
+        return;
+    if (luaL_loadstring(L, wrap) == LUA_OK)
+        lua_pcall(L, 0, 0, 0);
+    lua_settop(L, 0);
+}
+
+std::vector<std::string> recordedPopups()
+{
+    std::vector<std::string> keys;
+    lua_State* L = ScriptBridge::getState();
+    if (!L)
+        return keys;
+    lua_getglobal(L, "arenaTestPopups");
+    if (lua_istable(L, -1))
+        for (int i = 1;; ++i) {
+            lua_rawgeti(L, -1, i);
+            if (!lua_isstring(L, -1)) {
+                lua_pop(L, 1);
+                break;
+            }
+            keys.push_back(lua_tostring(L, -1));
+            lua_pop(L, 1);
+        }
+    lua_settop(L, 0);
+    return keys;
+}
+#endif
+
+class TableAtExit : public ::testing::Environment {
+public:
+    // Rows of an earlier test session are dropped; the processes of one
+    // session start within minutes of each other.
+    void SetUp() override
+    {
+        std::error_code ignored;
+        const auto now = std::filesystem::file_time_type::clock::now();
+        for (const auto& entry : std::filesystem::directory_iterator(tableDir(), ignored))
+            if (now - entry.last_write_time(ignored) > std::chrono::minutes(30))
+                std::filesystem::remove(entry.path(), ignored);
+    }
+    void TearDown() override { printTable(); }
+};
+const auto* tableAtExit = ::testing::AddGlobalTestEnvironment(new TableAtExit);
+
+class ArenaRuns : public ArenaFixture, public ::testing::WithParamInterface<std::string> {
+protected:
+    // One frame of the game as the application runs it, without drawing.
+    void frame(float dt)
+    {
+        director()->getActionManager()->update(dt);
+        director()->getScheduler()->update(dt);
+        cocos2d::AutoreleasePool::getCurrentPool()->clear();
+    }
+};
+
+TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
+{
+    const std::string name = GetParam();
+    Route route;
+    std::string error;
+    ASSERT_TRUE(Route::load(arenas::sourcePath(name, ".route.json"), route, error)) << error;
+    Arena* arena = arenas::loadPacked(name);
+    ASSERT_FALSE(arena->failed()) << arena->getFailureReason();
+    const bool survival = isSurvival(name);
+
+    std::srand(route.seed);
+    Player::Spec* player = makeSpecialAbilitySpecs(BACTERIA_NORMAL);
+    if (survival)
+        player->health *= 5;
+    // No input device has control: the bot alone steers.
+    TessivarScene* scene = TessivarScene::create(arena, 0, player);
+    runScene(scene);
+#if ARENA_SCRIPTS_RUN
+    recordPopups(); // before the script's first update
+#endif
+    GameDirector& game = scene->getDirector();
+    for (int i = 0; i < 600 && game.getState() != GameState::PLAYING; ++i)
+        frame(kDt);
+    ASSERT_EQ(game.getState(), GameState::PLAYING) << "the warm-up did not end";
+
+    ArenaBot bot(game, route);
+    float simulated = 0.0f;
+    const float cap = route.capMinutes * 60.0f;
+    while (simulated < cap && game.getState() != GameState::WON && game.getState() != GameState::LOST) {
+        bot.update(kDt);
+        frame(kDt);
+        simulated += game.getFrameSimulatedTime();
+    }
+    const int state = game.getState();
+    const int score = game.getScoreboard()->totalScore(true);
+    const Level* level = arenas::levelOf(name);
+#if ARENA_SCRIPTS_RUN
+    const long dropped = ScriptBridge::getDroppedErrorCount();
+    const std::string lastError = ScriptBridge::getLastError();
+    const bool halted = ScriptBridge::isHalted();
+    const std::vector<std::string> popups = recordedPopups();
+#endif
+
+    char row[256];
+    std::snprintf(row, sizeof row, "%-28s %-4s %8.1fs %7d %d/%d/%d%s\n", name.c_str(),
+                  state == GameState::WON ? "yes" : "no", simulated, score, level ? level->scoreThresholds[0] : 0,
+                  level ? level->scoreThresholds[1] : 0, level ? level->scoreThresholds[2] : 0,
+                  survival ? " (health x5)" : "");
+    std::filesystem::create_directories(tableDir());
+    std::ofstream(tableDir() / name) << row;
+
+    runScene(cocos2d::Scene::create()); // the run leaves, as after the results
+#if !ARENA_SCRIPTS_RUN
+    // Without scripts nothing ends a run: the route was only followed.
+    GTEST_SKIP() << "arena scripts do not run in this build; " << name << " ended at " << bot.describeStep();
+#else
+    EXPECT_EQ(dropped, 0) << "the script dropped errors; the last: " << lastError;
+    EXPECT_FALSE(halted) << "the script ran out of its instruction budget";
+    // The popups come in the order the route lists; every key is one the
+    // game knows.
+    std::string shown;
+    for (const std::string& key : popups) {
+        shown += key + " ";
+        EXPECT_TRUE(tutorialPopups.count(key)) << "no popup " << key;
+    }
+    if (!popups.empty())
+        std::printf("%s popups: %s\n", name.c_str(), shown.c_str());
+    size_t next = 0;
+    for (const std::string& key : popups)
+        if (next < route.popups.size() && key == route.popups[next])
+            ++next;
+    EXPECT_EQ(next, route.popups.size()) << "popups out of order or missing; shown: " << shown;
+    EXPECT_EQ(state, GameState::WON) << name << ": not won after " << simulated << " s, at " << bot.describeStep()
+                                     << (state == GameState::LOST ? " (the microbe died)" : "");
+    if (!survival && level) {
+        EXPECT_GE(score, level->scoreThresholds[0]) << name << ": below bronze";
+    }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Routed, ArenaRuns, ::testing::ValuesIn(routedArenas()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ArenaRuns);
+
+} // namespace
