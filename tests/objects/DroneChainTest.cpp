@@ -3,6 +3,7 @@
 // and the distance band.
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,8 @@ TEST_F(DroneChainTest, ALifeLimitPulsesThroughItsLastThreeSecondsThenKills)
     } death;
     death.heard = [&] { deathTime = stateOf(drone)->time; };
     drone->addActionListener(&death);
+    // The layer's own red children (the HUD's damage flash) are no rings.
+    std::set<cocos2d::Node*> before(parent->getChildren().begin(), parent->getChildren().end());
     size_t rings = 0;
     for (int i = 0; i < 11 * 60 && objects()->getObject(id); ++i) {
         const float t = stateOf(drone)->time;
@@ -169,7 +172,7 @@ TEST_F(DroneChainTest, ALifeLimitPulsesThroughItsLastThreeSecondsThenKills)
             firstSwell = t;
         size_t red = 0;
         for (cocos2d::Node* child : parent->getChildren())
-            red += child != drone && child->getColor() == cocos2d::Color3B(255, 0, 0);
+            red += child != drone && !before.count(child) && child->getColor() == cocos2d::Color3B(255, 0, 0);
         if (red > rings)
             pulses.push_back(t);
         rings = red;
