@@ -20,6 +20,7 @@
 #include "gameplay/TessivarScene.h"
 #include "objects/ObjectKinds.h"
 #include "objects/Pickup.h"
+#include "objects/SpawnPoint.h"
 #include "resources/Levels.h"
 
 using cocos2d::Vec2;
@@ -148,28 +149,42 @@ TEST_F(DroneRunTest, DronesThatWearTheMicrobeDownEndTheRunLost)
     static Level sample("sample.bin", "Sample", Gfx("thumb.webp"), 0, 0, 0, 0);
     Arena* arena = ArenaLoader::load(&sample);
     ASSERT_FALSE(arena->failed());
-    // The sample's graviton would hold the drones away from the microbe.
-    for (auto it = arena->specs.begin(); it != arena->specs.end();) {
-        if (dynamic_cast<GravitonSpec*>(*it)) {
-            delete *it;
-            it = arena->specs.erase(it);
-        } else {
-            ++it;
-        }
-    }
     auto* nest = new SpawnPointSpec(0.0f, 12.0f, std::unique_ptr<DroneSpec>(ArenaLoader::makeDroneSpec("DOT")));
     nest->concurrentCountLimit = 6;
-    nest->spawnDelay = 0.5f;
+    // A DOT needs over half a second to leave the spot: released sooner, the
+    // next one lands on it and the two wreck each other before they fly.
+    nest->spawnDelay = 1.5f;
     arena->specs.push_back(nest);
     Player::Spec* playerSpec = makeSpecialAbilitySpecs(0);
     playerSpec->health = 1;
     TessivarScene* scene = TessivarScene::create(arena, 2, playerSpec);
     runScene(scene);
     GameDirector& run = scene->getDirector();
+    // The nest's own drones must be the ones that reach the microbe, not the
+    // sample arena's.
+    struct Hits : GameObjectActionListener {
+        GameDirector* run = nullptr;
+        std::set<int> released; // by the nest at (0, 12)
+        bool microbeHit = false;
+        void onSpawned(int spawnerId, int id, const GameObject::Spec*) override
+        {
+            GameObject* spawner = run->getObjectManager()->getObject(spawnerId);
+            if (dynamic_cast<SpawnPoint*>(spawner) && spawner->getPosition() == Vec2(0.0f, 12.0f))
+                released.insert(id);
+        }
+        void onCollision(int id, int otherId, int, const Vec2&, const Vec2&) override
+        {
+            microbeHit |= id == static_cast<int>(run->getPlayerId()) && released.count(otherId) > 0;
+        }
+    } hits;
+    hits.run = &run;
+    run.getObjectManager()->addActionListener(&hits);
     int frames = 0;
     for (; frames < 60 * 40 && run.getState() != GameState::LOST; ++frames)
         advance(1);
+    run.getObjectManager()->removeActionListener(&hits);
     EXPECT_EQ(run.getState(), GameState::LOST) << "after " << frames / 60.0f << " s";
+    EXPECT_TRUE(hits.microbeHit) << "no drone of the nest touched the microbe";
     runScene(cocos2d::Scene::create());
 }
 
