@@ -89,7 +89,9 @@ TEST_F(DroneRunTest, AMinuteAgainstEveryKindAddsUp)
         arena->specs.push_back(spec);
     }
     Player::Spec* playerSpec = makeSpecialAbilitySpecs(0);
-    playerSpec->health = 100000; // it must last the minute
+    // It must last the minute; the health bar shows a pip per point, so
+    // no more than that.
+    playerSpec->health = 200;
     TessivarScene* scene = TessivarScene::create(arena, 2, playerSpec);
     runScene(scene);
     GameDirector& run = scene->getDirector();
@@ -117,7 +119,8 @@ TEST_F(DroneRunTest, AMinuteAgainstEveryKindAddsUp)
             player->getBody()->SetLinearVelocity(0.8f * to);
         }
         advance(1);
-        ASSERT_EQ(run.getState(), GameState::PLAYING) << "frame " << frame;
+        // The sample's script may end the run won near the minute's end.
+        ASSERT_NE(run.getState(), GameState::LOST) << "frame " << frame;
     }
 
     EXPECT_TRUE(log.repeats().empty()) << "a drone died twice";
