@@ -110,8 +110,9 @@ TEST_F(DroneRunTest, AMinuteAgainstEveryKindAddsUp)
             shown(points, where);
     };
 
-    // The microbe flies a slow figure of eight through the arena.
-    for (int frame = 0; frame < 60 * 60; ++frame) {
+    // The microbe flies a slow figure of eight through the arena, for most
+    // of a minute: the sample's script ends the run won at the minute.
+    for (int frame = 0; frame < 60 * 55; ++frame) {
         if (Player* player = run.getPlayer()) {
             const float t = frame / 60.0f;
             const b2Vec2 aim(55.0f * std::sin(0.35f * t), 35.0f * std::sin(0.7f * t));
@@ -119,8 +120,7 @@ TEST_F(DroneRunTest, AMinuteAgainstEveryKindAddsUp)
             player->getBody()->SetLinearVelocity(0.8f * to);
         }
         advance(1);
-        // The sample's script may end the run won near the minute's end.
-        ASSERT_NE(run.getState(), GameState::LOST) << "frame " << frame;
+        ASSERT_EQ(run.getState(), GameState::PLAYING) << "frame " << frame;
     }
 
     EXPECT_TRUE(log.repeats().empty()) << "a drone died twice";
