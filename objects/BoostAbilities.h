@@ -85,8 +85,8 @@ public:
         GravitonController::Spec repulsion;
     };
 
-    // The field reads `spec.repulsion` as long as it lives: the Spec must
-    // outlive the controller (the player Spec that owns it does).
+    // The field reads `spec.repulsion` as long as it lives: the description
+    // must outlive the controller (the player's, which owns it, does).
     RepulsiveConstantBoostController(GameDirector* director, const Spec& spec);
     ~RepulsiveConstantBoostController() override;
 

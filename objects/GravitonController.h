@@ -11,8 +11,8 @@ class b2World;
 // A continuous radial field: every step it pushes (positive power) or
 // pulls (negative power) the bodies whose centres lie within its influence
 // radius, weakening towards the rim. Gravitons own one; the repulsive boost
-// builds one of its own. It reads its Spec every step, so the Spec must
-// outlive it (a graviton's is part of the arena's description).
+// builds one of its own. It reads its description every step, so that must
+// outlive it (a graviton's is part of the arena's).
 class GravitonController : public GameObjectController {
 public:
     using Spec = GravitonControllerSpec;

@@ -37,7 +37,7 @@ public:
 
 protected:
     // For special zones: their own type and traits; the enabled state is
-    // taken from the Spec as it is, without the switch-on animation.
+    // taken from the description as it is, without the switch-on animation.
     Sensor(GameDirector* director, const Spec& spec, int type, int traits);
 
     // Everything inside or touching is told it left, and both sets are

@@ -15,7 +15,7 @@ class SpriteExt;
 // back asleep. A zone of health 0 never finishes and only pays bonuses.
 // Its decorations shrink and fade with the health left.
 //
-// The Spec belongs to the arena and must outlive the zone.
+// Its description belongs to the arena and must outlive the zone.
 class SpecialZone : public Sensor {
 public:
     using Spec = SpecialZoneSpec;
