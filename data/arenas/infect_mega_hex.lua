@@ -1,12 +1,12 @@
 -- DOTAGI: a mega-hex hall of calcified pillars; a node at the end of each
 -- avenue. Hunters join once half the nodes are drained.
 require("utils")
+require("group_helpers")
 require("game_object_wrapper")
 require("timed_actions")
 
 local ended = false
 local started = false
-local left = 0
 
 local function finish(won)
   if not ended then
@@ -15,25 +15,9 @@ local function finish(won)
   end
 end
 
--- Counts the nodes down as they are drained (a drained node switches
--- itself off); the run is won when none is left.
+-- The run is won a moment after the last node is drained.
 local function watchNodes(ids, onDrained)
-  for _, id in ipairs(ids) do
-    left = left + 1
-    local done = false
-    Object.onEnable(id, function(nodeId, enabled)
-      if enabled or done then return end
-      done = true
-      left = left - 1
-      Director.setHudIndicator(nodeId, false)
-      if onDrained then onDrained(nodeId) end
-      if left == 0 then after(1.5, function() finish(true) end) end
-    end)
-  end
-end
-
-local function pointAt(ids)
-  for _, id in ipairs(ids) do Director.setHudIndicator(id, true) end
+  watchDrainedNodes(ids, onDrained, function() after(1.5, function() finish(true) end) end)
 end
 
 function init()
@@ -47,7 +31,7 @@ local function setUp()
   local hunter = hunters[1]
   if hunter ~= nil then Object.enable(hunter, false) end
   watchNodes(nodes, function()
-    if left == 3 and hunter ~= nil then
+    if nodesStillToDrain() == 3 and hunter ~= nil then
       Object.enable(hunter, true)
       Director.setHudIndicator(hunter, true)
       after(4, function() Director.setHudIndicator(hunter, false) end)

@@ -1,11 +1,11 @@
 -- ANKORO: a spiral winding in; five nodes on the way wake the heart.
 require("utils")
+require("group_helpers")
 require("game_object_wrapper")
 require("timed_actions")
 
 local ended = false
 local started = false
-local left = 0
 
 local function finish(won)
   if not ended then
@@ -14,25 +14,9 @@ local function finish(won)
   end
 end
 
--- Counts the nodes down as they are drained (a drained node switches
--- itself off); the run is won when none is left.
+-- The run is won a moment after the last node is drained.
 local function watchNodes(ids, onDrained)
-  for _, id in ipairs(ids) do
-    left = left + 1
-    local done = false
-    Object.onEnable(id, function(nodeId, enabled)
-      if enabled or done then return end
-      done = true
-      left = left - 1
-      Director.setHudIndicator(nodeId, false)
-      if onDrained then onDrained(nodeId) end
-      if left == 0 then after(1.5, function() finish(true) end) end
-    end)
-  end
-end
-
-local function pointAt(ids)
-  for _, id in ipairs(ids) do Director.setHudIndicator(id, true) end
+  watchDrainedNodes(ids, onDrained, function() after(1.5, function() finish(true) end) end)
 end
 
 function init()

@@ -56,3 +56,34 @@ function whenAllDestroyed(ids, fn)
   end
   finish()
 end
+
+-- Lymph nodes to drain, counted over every group handed to
+-- watchDrainedNodes (a drained node switches itself off).
+local nodesLeft = 0
+
+function nodesStillToDrain()
+  return nodesLeft
+end
+
+-- Counts the nodes down as they are drained: each drained node loses its
+-- HUD marker and goes to onDrained(id); onAllDrained() runs once none of
+-- the watched nodes is left.
+function watchDrainedNodes(ids, onDrained, onAllDrained)
+  for _, id in ipairs(ids) do
+    nodesLeft = nodesLeft + 1
+    local done = false
+    Object.onEnable(id, function(nodeId, enabled)
+      if enabled or done then return end
+      done = true
+      nodesLeft = nodesLeft - 1
+      Director.setHudIndicator(nodeId, false)
+      if onDrained then onDrained(nodeId) end
+      if nodesLeft == 0 and onAllDrained then onAllDrained() end
+    end)
+  end
+end
+
+-- Puts a HUD marker on each object of the group.
+function pointAt(ids)
+  for _, id in ipairs(ids) do Director.setHudIndicator(id, true) end
+end
