@@ -4,15 +4,9 @@ require("group_helpers")
 require("game_object_wrapper")
 require("timed_actions")
 
-local ended = false
 local started = false
 
-local function finish(won)
-  if not ended then
-    ended = true
-    Director.endGame(won)
-  end
-end
+local finish = endRunOnce
 
 -- The run is won a moment after the last node is drained.
 local function watchNodes(ids, onDrained)
@@ -31,7 +25,7 @@ local function setUp()
 end
 
 function update(dt)
-  if ended then return end
+  if runEnded() then return end
   if not started then setUp() end
   updateTimers(dt)
 end

@@ -1,19 +1,16 @@
 -- Degenerating: after each wave a ring of calcified blocks grows in from
 -- the rim, block by block, and the next wave comes from inside it; the
 -- last wave is fought in a small cell in the middle.
+require("utils")
 require("game_object_wrapper")
 require("timed_actions")
 require("group_helpers")
 require("wave_manager")
 
-local ended = false
 local waves
 
 local function finish()
-  if not ended then
-    ended = true
-    Director.endGame(true)
-  end
+  endRunOnce(true)
 end
 
 -- Ring i shows faintly first, then its blocks turn solid one after another
@@ -48,7 +45,7 @@ local function setUp()
 end
 
 function update(dt)
-  if ended then return end
+  if runEnded() then return end
   if waves == nil then setUp() end
   updateTimers(dt)
   waves:update(dt)

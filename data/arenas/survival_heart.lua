@@ -1,20 +1,17 @@
 -- Heart: the waves follow the blood through the four chambers, then come
 -- from all of them at once. A path of neurons beats through the chambers:
 -- lighting all four pays extra.
+require("utils")
 require("game_object_wrapper")
 require("timed_actions")
 require("wave_manager")
 require("neuron_paths")
 
-local ended = false
 local waves
 local beat
 
 local function finish()
-  if not ended then
-    ended = true
-    Director.endGame(true)
-  end
+  endRunOnce(true)
 end
 
 function init()
@@ -51,7 +48,7 @@ local function setUp()
 end
 
 function update(dt)
-  if ended then return end
+  if runEnded() then return end
   if waves == nil then setUp() end
   updateTimers(dt)
   waves:update(dt)

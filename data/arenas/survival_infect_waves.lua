@@ -1,18 +1,15 @@
 -- Infect waves: with each wave one more lymph node wakes up for extra
 -- points (the HUD points at it until it is infected); the immortal node in
 -- the middle pays for every second spent on it.
+require("utils")
 require("game_object_wrapper")
 require("timed_actions")
 require("wave_manager")
 
-local ended = false
 local waves
 
 local function finish()
-  if not ended then
-    ended = true
-    Director.endGame(true)
-  end
+  endRunOnce(true)
 end
 
 local function wakeNode(i)
@@ -49,7 +46,7 @@ local function setUp()
 end
 
 function update(dt)
-  if ended then return end
+  if runEnded() then return end
   if waves == nil then setUp() end
   updateTimers(dt)
   waves:update(dt)

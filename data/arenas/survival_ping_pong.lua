@@ -1,18 +1,15 @@
 -- Ping-pong: the waves are served from one end of the box, then from the
 -- other, then from both; the HUD points at the lymphocytes serving.
+require("utils")
 require("game_object_wrapper")
 require("timed_actions")
 require("wave_manager")
 
-local ended = false
 local waves
 local serving = {}
 
 local function finish()
-  if not ended then
-    ended = true
-    Director.endGame(true)
-  end
+  endRunOnce(true)
 end
 
 local function point(ids)
@@ -41,7 +38,7 @@ local function setUp()
 end
 
 function update(dt)
-  if ended then return end
+  if runEnded() then return end
   if waves == nil then setUp() end
   updateTimers(dt)
   waves:update(dt)

@@ -1,17 +1,14 @@
 -- Pure waves: seven waves from eight lymphocytes around a hall of
 -- calcified pillars, every kind of antibody; the last waves overlap sides.
+require("utils")
 require("game_object_wrapper")
 require("timed_actions")
 require("wave_manager")
 
-local ended = false
 local waves
 
 local function finish()
-  if not ended then
-    ended = true
-    Director.endGame(true)
-  end
+  endRunOnce(true)
 end
 
 function init()
@@ -28,7 +25,7 @@ local function setUp()
 end
 
 function update(dt)
-  if ended then return end
+  if runEnded() then return end
   if waves == nil then setUp() end
   updateTimers(dt)
   waves:update(dt)

@@ -1,19 +1,16 @@
 -- Repulsive: mitochondria push everything away; the side pairs take turns,
 -- and the core bursts in shock waves. Antibodies are flung around, and so
 -- is the microbe.
+require("utils")
 require("game_object_wrapper")
 require("timed_actions")
 require("group_helpers")
 require("wave_manager")
 
-local ended = false
 local waves
 
 local function finish()
-  if not ended then
-    ended = true
-    Director.endGame(true)
-  end
+  endRunOnce(true)
 end
 
 function init()
@@ -43,7 +40,7 @@ local function setUp()
 end
 
 function update(dt)
-  if ended then return end
+  if runEnded() then return end
   if waves == nil then setUp() end
   updateTimers(dt)
   waves:update(dt)

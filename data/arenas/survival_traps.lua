@@ -1,19 +1,16 @@
 -- Traps: thrombocytes full of antibodies, red megakaryocytes, a field of
 -- sleeping mines re-armed with every wave and a mitochondrion that snaps
 -- on for a few seconds when the microbe strays into its neuron.
+require("utils")
 require("game_object_wrapper")
 require("timed_actions")
 require("wave_manager")
 require("gravity_trap")
 
-local ended = false
 local waves
 
 local function finish()
-  if not ended then
-    ended = true
-    Director.endGame(true)
-  end
+  endRunOnce(true)
 end
 
 local function armMines()
@@ -44,7 +41,7 @@ local function setUp()
 end
 
 function update(dt)
-  if ended then return end
+  if runEnded() then return end
   if waves == nil then setUp() end
   updateTimers(dt)
   waves:update(dt)

@@ -6,14 +6,10 @@ require("game_object_wrapper")
 require("timed_actions")
 require("wave_manager")
 
-local ended = false
 local waves
 
 local function finish()
-  if not ended then
-    ended = true
-    Director.endGame(true)
-  end
+  endRunOnce(true)
 end
 
 -- count lymphocytes drawn from the pool, none twice in one wave
@@ -49,7 +45,7 @@ local function setUp()
 end
 
 function update(dt)
-  if ended then return end
+  if runEnded() then return end
   if waves == nil then setUp() end
   updateTimers(dt)
   waves:update(dt)

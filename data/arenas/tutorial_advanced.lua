@@ -5,17 +5,11 @@ require("utils")
 require("game_object_wrapper")
 require("timed_actions")
 
-local ended = false
 local started = false
 local told = {}
 local door, goal, bonus
 
-local function finish(won)
-  if not ended then
-    ended = true
-    Director.endGame(won)
-  end
-end
+local finish = endRunOnce
 
 local function tell(key)
   if not told[key] then
@@ -71,7 +65,7 @@ local function setUp()
 end
 
 function update(dt)
-  if ended then return end
+  if runEnded() then return end
   if not started then setUp() end
   updateTimers(dt)
   local player = playerObject()

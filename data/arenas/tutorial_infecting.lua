@@ -6,7 +6,6 @@ require("game_object_wrapper")
 require("timed_actions")
 require("group_helpers")
 
-local ended = false
 local started = false
 local told = {}
 local order = { "easy", "mined", "shielded", "regen" }
@@ -20,12 +19,7 @@ local stageKeys = {
 local stage = 0
 local left = 0
 
-local function finish(won)
-  if not ended then
-    ended = true
-    Director.endGame(won)
-  end
-end
+local finish = endRunOnce
 
 local function tell(key)
   if not told[key] then
@@ -90,7 +84,7 @@ local function setUp()
 end
 
 function update(dt)
-  if ended then return end
+  if runEnded() then return end
   if not started then setUp() end
   updateTimers(dt)
 end

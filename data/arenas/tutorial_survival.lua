@@ -6,17 +6,11 @@ require("game_object_wrapper")
 require("timed_actions")
 require("wave_manager")
 
-local ended = false
 local started = false
 local told = {}
 local waves
 
-local function finish(won)
-  if not ended then
-    ended = true
-    Director.endGame(won)
-  end
-end
+local finish = endRunOnce
 
 local function tell(key)
   if not told[key] then
@@ -81,7 +75,7 @@ local function setUp()
 end
 
 function update(dt)
-  if ended then return end
+  if runEnded() then return end
   if not started then setUp() end
   updateTimers(dt)
   if waves then waves:update(dt) end

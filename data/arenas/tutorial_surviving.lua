@@ -5,17 +5,11 @@ require("game_object_wrapper")
 require("timed_actions")
 require("wave_manager")
 
-local ended = false
 local started = false
 local waves
 local told = {}
 
-local function finish(won)
-  if not ended then
-    ended = true
-    Director.endGame(won)
-  end
-end
+local finish = endRunOnce
 
 -- Each popup once.
 local function tell(key)
@@ -78,7 +72,7 @@ local function setUp()
 end
 
 function update(dt)
-  if ended then return end
+  if runEnded() then return end
   if not started then setUp() end
   updateTimers(dt)
   waves:update(dt)

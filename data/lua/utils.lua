@@ -62,3 +62,17 @@ end
 function logf(format, ...)
   log(string.format(format, ...))
 end
+
+-- A run ends once: `update` still runs after the end, and later calls do
+-- nothing.
+local runHasEnded = false
+
+function endRunOnce(won)
+  if runHasEnded then return end
+  runHasEnded = true
+  Director.endGame(won)
+end
+
+function runEnded()
+  return runHasEnded
+end
