@@ -295,11 +295,16 @@ std::string FileUtils::moveAside(const std::string& fullPath) const
 }
 
 unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, const std::string& memberName,
-                                             ssize_t* size, const std::string& password) const
+                                             ssize_t* size, const std::string& password, size_t maxSize) const
 {
     if (size)
         *size = 0;
     if (zipFilePath.empty() || memberName.empty())
+        return nullptr;
+    const zip_uint64_t limit = std::min<zip_uint64_t>(maxSize, kMaxZipMemberSize);
+    struct stat archiveInfo;
+    if (::stat(zipFilePath.c_str(), &archiveInfo) != 0 || !S_ISREG(archiveInfo.st_mode)
+        || static_cast<zip_uint64_t>(archiveInfo.st_size) > limit)
         return nullptr;
 
     int err = 0;
@@ -313,8 +318,13 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
     zip_int64_t index = zip_name_locate(archive, memberName.c_str(), 0);
     zip_stat_t st;
     zip_stat_init(&st);
+    // A password stands for a protected member: a plain one in its place
+    // was not written by us, and is not read.
+    auto protectedAsAsked = [&] {
+        return password.empty() || ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE);
+    };
     if (index >= 0 && zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) == 0
-        && (st.valid & ZIP_STAT_SIZE) && st.size <= kMaxZipMemberSize) {
+        && (st.valid & ZIP_STAT_SIZE) && st.size <= limit && protectedAsAsked()) {
         zip_file_t* member = password.empty()
             ? zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0)
             : zip_fopen_index_encrypted(archive, static_cast<zip_uint64_t>(index), 0, password.c_str());

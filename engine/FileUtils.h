@@ -40,8 +40,12 @@ public:
     // One member of a zip archive, optionally protected with the traditional
     // PKWARE password. Returns a malloc'd buffer the caller frees, or null
     // with *size 0 when the archive, the member or the password is wrong.
+    // With a password the member must be protected by it: a plain member
+    // is refused. An archive or member larger than maxSize bytes is refused
+    // before it is read.
     unsigned char* getFileDataFromZip(const std::string& zipFilePath, const std::string& memberName,
-                                      ssize_t* size, const std::string& password = "") const;
+                                      ssize_t* size, const std::string& password = "",
+                                      size_t maxSize = 256u * 1024u * 1024u) const;
 
     // What reading one of the player's files found.
     enum class ReadResult {

@@ -13,6 +13,7 @@
 #include "resources/Levels.h"
 #include "world/ArenaJson.h"
 #include "world/ArenaKey.h"
+#include "world/ArenaLimits.h"
 
 using rapidjson::Value;
 
@@ -71,9 +72,10 @@ Arena* ArenaLoader::load(Level* level)
 
     ssize_t size = 0;
     std::unique_ptr<unsigned char, decltype(&std::free)> data(
-        files->getFileDataFromZip(path, name, &size, fileKeyFromName(name)), &std::free);
+        files->getFileDataFromZip(path, name, &size, fileKeyFromName(name), arenalimits::kMaxFileBytes), &std::free);
     if (!data)
-        return fail("archive damaged, member missing or wrong password");
+        return fail("archive damaged, member missing or unprotected, wrong password, or larger than "
+                    + std::to_string(arenalimits::kMaxFileBytes / 1024) + " KB");
 
     const std::string text(reinterpret_cast<const char*>(data.get()), static_cast<size_t>(size));
     data.reset();
@@ -126,6 +128,9 @@ bool ArenaLoader::parseDocument(const std::string& text, Arena& arena, std::stri
             *error = "the document is not a JSON object";
         return false;
     }
+    // Every number and count is bounded before anything is read from it.
+    if (!arenalimits::check(document, error))
+        return false;
 
     using namespace arenajson;
     float startX = 0.0f, startY = 0.0f;

@@ -33,7 +33,8 @@ public:
     // (failed()) with every field at its default, and the reason is logged.
     static Arena* load(Level* level);
     // Applies an arena document to `arena`; false (and `arena` untouched)
-    // when the text is not a JSON object, with the reason in *error.
+    // when the text is not a JSON object or goes beyond the arena limits
+    // (world/ArenaLimits.h), with the reason in *error.
     static bool parseDocument(const std::string& text, Arena& arena, std::string* error = nullptr);
     // The archive password of a file name (same length as the name).
     static std::string fileKeyFromName(std::string fileName);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <ftw.h>
+#include <zip.h>
 #include <unistd.h>
 
 #include "DataTreeFixture.h"
@@ -498,7 +500,8 @@ TEST_F(ArenaLoaderTest, DroneReleasers)
 
     // No drone code: a bare drone, and the code is logged.
     std::string log;
-    auto* empty = firstObject<SpawnPointSpec>(R"({"type": "SPAWN_POINT", "isEnabled": false})", &log);
+    auto* empty = firstObject<SpawnPointSpec>(R"({"type": "SPAWN_POINT", "isEnabled": false, "spawnDelay": 1,
+        "concurentCountLimit": 1})", &log);
     ASSERT_NE(empty, nullptr);
     EXPECT_FALSE(empty->enabled);
     ASSERT_NE(empty->droneSpec, nullptr);
@@ -550,6 +553,72 @@ TEST_F(ArenaLoaderTest, FailuresSayTheyFailed)
     }
 }
 
+// The game packs every arena protected and small; an archive that is
+// neither was not packed by it and is not read (an oversized one not even
+// opened).
+TEST_F(ArenaLoaderTest, ArchivesTheGameDidNotPackAreNotRead)
+{
+    const std::string document = R"({"script": "function init() end"})";
+    // Writes an archive named `file` holding the document under its own name
+    // (protected or not) and, when `extra` is not empty, a second member.
+    auto write = [&](const std::string& file, bool protect, const std::string& extra) {
+        int code = 0;
+        zip_t* archive = zip_open((dir + "/" + file).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(archive, nullptr);
+        zip_source_t* source = zip_source_buffer(archive, document.data(), document.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, file.c_str(), source, ZIP_FL_OVERWRITE);
+        ASSERT_GE(index, 0);
+        if (protect) {
+            const std::string password = ArenaLoader::fileKeyFromName(file);
+            ASSERT_EQ(zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
+                                              password.c_str()),
+                      0);
+        }
+        if (!extra.empty()) {
+            zip_source_t* more = zip_source_buffer(archive, extra.data(), extra.size(), 0);
+            ASSERT_GE(zip_file_add(archive, "extra", more, ZIP_FL_OVERWRITE), 0);
+        }
+        ASSERT_EQ(zip_close(archive), 0);
+    };
+    // 1.5 MB that does not compress.
+    std::string noise(1536 * 1024, ' ');
+    uint32_t state = 12345;
+    for (char& c : noise) {
+        state = state * 1664525u + 1013904223u;
+        c = static_cast<char>(state >> 24);
+    }
+    write("plain.bin", false, "");
+    write("bulky.bin", true, noise);
+    write("own.bin", true, "");
+    // A document of 2 MB packs small (spaces); one just within 1 MB is read.
+    std::string error;
+    const std::string wide = R"({"script": ")" + std::string(2 * 1024 * 1024, ' ') + "\"}";
+    ASSERT_TRUE(arenapack::writeArchive(wide, dir + "/wide.bin", error)) << error;
+    const std::string fits = R"({"script": ")" + std::string(1000 * 1024, ' ') + "\"}";
+    ASSERT_TRUE(arenapack::writeArchive(fits, dir + "/fits.bin", error)) << error;
+
+    const struct {
+        const char* file;
+        const char* reason; // empty: read
+    } cases[] = {
+        {"plain.bin", "unprotected"},         // not protected as the game packs
+        {"bulky.bin", "larger than 1024 KB"}, // the archive, before it is opened
+        {"wide.bin", "larger than 1024 KB"},  // the member, before it is read
+        {"own.bin", ""},
+        {"fits.bin", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing::internal::CaptureStderr();
+        Arena* arena = ArenaLoader::load(level(c.file));
+        testing::internal::GetCapturedStderr();
+        ASSERT_NE(arena, nullptr);
+        EXPECT_EQ(arena->failed(), *c.reason != '\0') << arena->getFailureReason();
+        EXPECT_NE(arena->getFailureReason().find(c.reason), std::string::npos) << arena->getFailureReason();
+        EXPECT_EQ(arena->script.empty(), arena->failed());
+    }
+}
+
 TEST_F(ArenaLoaderTest, DocumentsThatAreNoArenaFail)
 {
     const struct {
@@ -569,6 +638,133 @@ TEST_F(ArenaLoaderTest, DocumentsThatAreNoArenaFail)
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_TRUE(arena.script.empty());
     }
+}
+
+namespace {
+
+// `count` copies of `entry`, as a JSON list's items.
+std::string repeated(const std::string& entry, int count)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += (i ? "," : "") + entry;
+    return list;
+}
+
+// An outline of `count` points on a circle of radius `r`.
+std::string circlePoints(int count, double r)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i) {
+        const double a = 2.0 * M_PI * i / count;
+        list += (i ? "," : "") + std::string("{\"x\": ") + std::to_string(r * std::cos(a))
+            + ", \"y\": " + std::to_string(r * std::sin(a)) + "}";
+    }
+    return list;
+}
+
+} // namespace
+
+// Arena files are data a player can drop in: numbers and counts far beyond
+// what any arena needs would abort the game in Box2D, or take seconds and
+// gigabytes to build. Such an arena is not loaded, and the reason names the
+// value and where it is.
+TEST_F(ArenaLoaderTest, ArenasBeyondTheLimitsAreNotLoaded)
+{
+    const std::string debris = R"({"type": "DEBRIS", "x": 0, "y": 0})";
+    const std::string spawner = R"({"type": "SPAWN_POINT", "droneType": "MINE", "spawnDelay": 0})";
+    const std::string quickSpawner
+        = R"({"type": "SPAWN_POINT", "droneType": "MINE", "spawnDelay": 0.05, "concurentCountLimit": 1})";
+    const struct {
+        const char* what;
+        std::string document;
+        const char* reason;
+    } cases[] = {
+        {"a huge debris", R"({"objects": [{"type": "DEBRIS", "x": 0, "y": 0, "radius": 1e20}]})",
+         "objects[0] (DEBRIS): \"radius\" 1e+20 is outside 0..40"},
+        {"a wall smoothed far out", R"({"polylines": [{"points": [{"x": 0, "y": 0}, {"x": 10, "y": 0},
+            {"x": 10, "y": 10}], "smoothFactor": 1e10}]})",
+         "polylines[0]: \"smoothFactor\" 1e+10 is outside 0..1"},
+        {"a thin wall with far corners", R"({"polylines": [{"close": true, "thickness": 0, "points": [
+            {"x": -1e20, "y": -1e20}, {"x": 1e20, "y": -1e20}, {"x": 1e20, "y": 1e20}]}]})",
+         "polylines[0].points[0]: \"x\" -1e+20 is outside -4100..4100"},
+        {"a wall reaching far out", R"({"polylines": [{"thickness": 1, "points": [{"x": 0, "y": 0},
+            {"x": 1e20, "y": 1}]}]})",
+         "polylines[0].points[1]: \"x\" 1e+20 is outside -4100..4100"},
+        {"one far point", R"({"polylines": [{"points": [{"x": 30000, "y": 30000}]}]})",
+         "polylines[0].points[0]: \"x\" 30000 is outside"},
+        {"a tiny view", R"({"cameraParams": {"viewWidth": 0.01, "viewHeight": 0.01, "viewFitPolicy": "FILL"}})",
+         "cameraParams: \"viewWidth\" 0.01 is outside 10..1200"},
+        {"a huge bubble trap", R"({"objects": [{"type": "BUBBLE_TRAP", "droneType": "MINE", "count": 2000000}]})",
+         "objects[0] (BUBBLE_TRAP): \"count\" 2e+06 is outside 0..30"},
+        {"a pile of debris", "{\"objects\": [" + repeated(debris, 3000) + "]}",
+         "objects: 3000 objects, more than 870"},
+        {"too much debris", "{\"objects\": [" + repeated(debris, 61) + "]}",
+         "objects[60] (DEBRIS): 61 DEBRIS entries, more than 60"},
+        {"spawning every step", "{\"objects\": [" + repeated(spawner, 100) + "]}",
+         "objects[0] (SPAWN_POINT): \"spawnDelay\" 0 is outside 0.04..200"},
+        {"spawning without a delay", R"({"objects": [{"type": "SPAWN_POINT", "name": "gate",
+            "concurentCountLimit": 1}]})",
+         "objects[0] (SPAWN_POINT \"gate\"): \"spawnDelay\" 0 (missing) is outside"},
+        {"spawning without end", R"({"objects": [{"type": "SPAWN_POINT", "spawnDelay": 1}]})",
+         "objects[0] (SPAWN_POINT): its drones would grow without end"},
+        {"spawning too fast", "{\"objects\": [" + repeated(quickSpawner, 10) + "]}",
+         "objects[9] (SPAWN_POINT): the spawn points would release more than 188 drones a second"},
+        {"too many drones", "{\"objects\": [" + repeated(R"({"type": "BUBBLE_TRAP", "count": 30})", 14) + "]}",
+         "objects[13] (BUBBLE_TRAP): the arena would hold more than 410 drones at once"},
+        {"a long outline", "{\"polylines\": [{\"close\": true, \"points\": [" + circlePoints(20000, 100) + "]}]}",
+         "polylines[0]: 20000 points, more than 1520"},
+        {"many outlines", "{\"polylines\": [" + repeated("{\"points\": [" + circlePoints(1000, 50) + "]}", 2) + "]}",
+         "polylines[1]: 2000 wall points in all, more than 1920"},
+        {"long walls", "{\"polylines\": [" + repeated("{\"close\": true, \"points\": [" + circlePoints(4, 4000) + "]}", 3)
+             + "]}",
+         "polylines[1]: the walls are longer than 32300 units in all"},
+        {"a hair-thin wall", R"({"polylines": [{"thickness": 0.01, "points": [{"x": 0, "y": 0}, {"x": 9, "y": 0}]}]})",
+         "polylines[0]: \"thickness\" 0.01 is outside"},
+        {"a huge bonus", R"({"healthBonus": 2000000000})", "\"healthBonus\" 2e+09 is outside 0..10000"},
+        {"a far start", R"({"startX": 0, "startY": 1e9})", "\"startY\" 1e+09 is outside -4100..4100"},
+        {"a graviton decaying into infinity", R"({"objects": [{"type": "GRAVITON", "burstDecayFactor": -2}]})",
+         "objects[0] (GRAVITON): \"burstDecayFactor\" -2 is outside 0..10"},
+        {"a camera zooming out to nothing", R"({"cameraParams": {"cameraMaxZoomDelta": 1}})",
+         "cameraParams: \"cameraMaxZoomDelta\" 1 is outside 0..0.9"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = "limits" + std::to_string(n++) + ".bin";
+        testing::internal::CaptureStderr();
+        Arena* arena = loadDocument(c.document, file);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_NE(arena, nullptr);
+        EXPECT_TRUE(arena->failed());
+        EXPECT_NE(arena->getFailureReason().find(c.reason), std::string::npos) << arena->getFailureReason();
+        EXPECT_NE(log.find("Arena \"" + file + "\" not loaded: " + c.reason), std::string::npos) << log;
+        EXPECT_TRUE(arena->specs.empty() && arena->polylines.empty());
+    }
+}
+
+// Everything at its limit still loads: the bounds leave room for arenas
+// far larger than the shipped ones.
+TEST_F(ArenaLoaderTest, ArenasAtTheLimitsLoad)
+{
+    const std::string document = R"({"startX": -4100, "startY": 4100, "healthBonus": 10000,
+        "timeBonusThreshold": 1800, "timeBonusPerSec": 150,
+        "cameraParams": {"viewWidth": 10, "viewHeight": 1200, "viewFitPolicy": "FILL", "cameraMaxZoomDelta": 0.9},
+        "objects": [)" + repeated(R"({"type": "DEBRIS", "x": 4100, "y": -4100, "radius": 40, "splitType": "4"})", 60)
+        + "," + repeated(R"({"type": "SPAWN_POINT", "droneType": "DOT", "spawnDelay": 0.04, "concurentCountLimit": 40})", 7)
+        + R"(, {"type": "SPAWN_POINT", "spawnDelay": 20, "lifeLimit": 140},
+            {"type": "BUBBLE_TRAP", "droneType": "DOT", "count": 30},
+            {"type": "GRAVITON", "power": -9000, "influenceRadius": 400, "burstDelay": 50, "burstRadius": 400,
+             "burstDuration": 8, "burstPower": 40000, "radius": -40},
+            {"type": "STATIC", "shape": "rectangle", "radius": -1, "width": -4, "height": 2}],
+        "polylines": [{"close": true, "thickness": 40, "points": [)" + circlePoints(1520, 1000) + R"(]},
+            {"thickness": -40, "smoothFactor": 1, "points": [)" + circlePoints(398, 4000)
+        + R"(]}, {"thickness": 0.1, "points": [{"x": 0, "y": 0}, {"x": 100, "y": 0}]}]})";
+    Arena* arena = loadDocument(document);
+    ASSERT_NE(arena, nullptr);
+    EXPECT_FALSE(arena->failed()) << arena->getFailureReason();
+    EXPECT_EQ(arena->specs.size(), 71u);
+    EXPECT_EQ(arena->polylines.size(), 3u);
 }
 
 TEST_F(ArenaLoaderTest, TheBuiltSampleArenaLoads)
