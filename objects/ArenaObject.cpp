@@ -15,6 +15,7 @@
 #include "gameplay/GameDirector.h"
 #include "objects/WallGeometry.h"
 #include "resources/Images.h"
+#include "world/BodyChecks.h"
 
 using cocos2d::Vec2;
 
@@ -201,9 +202,10 @@ void ArenaObject::addPlainWall(Polyline& polyline, const FixtureParams& params, 
     }
 
     if (thickness <= 0.0f) {
-        if (!world)
-            return;
         const Vec2 centroid = polygonCentroid(w);
+        // An outline whose centre overflows has nowhere to put its body.
+        if (!world || !isUsableBodyPosition(b2Vec2(centroid.x, centroid.y)))
+            return;
         b2BodyDef def;
         def.type = b2_staticBody;
         def.position.Set(centroid.x, centroid.y);
@@ -226,7 +228,7 @@ void ArenaObject::addPlainWall(Polyline& polyline, const FixtureParams& params, 
     const float side = 1.3f * thickness;
 
     for (const Vec2& v : w) {
-        if (world) {
+        if (world && isUsableBodyPosition(b2Vec2(v.x, v.y))) {
             b2BodyDef def;
             def.type = b2_staticBody;
             def.position.Set(v.x, v.y);
@@ -249,6 +251,9 @@ void ArenaObject::addPlainWall(Polyline& polyline, const FixtureParams& params, 
     for (size_t i = 0; i < segments; ++i) {
         const Vec2 a = w[i];
         const Vec2 b = w[(i + 1) % n];
+        // A segment reaching past where bodies can be has neither pieces nor edges.
+        if (!isUsableBodyPosition(b2Vec2(a.x, a.y)) || !isUsableBodyPosition(b2Vec2(b.x, b.y)))
+            continue;
         const Vec2 d = b - a;
         const float theta = std::atan2(d.y, d.x) * kDegreesPerRadian;
         if (cocos2d::SpriteExt* cap = wallSprite(connectorGfx, side, side, polyline.colour)) {

@@ -18,6 +18,7 @@
 #include "objects/StaticObject.h"
 #include "resources/Images.h"
 #include "resources/Sounds.h"
+#include "world/BodyChecks.h"
 #include "world/GameObjectManager.h"
 
 namespace {
@@ -95,7 +96,12 @@ void Debris::buildBody()
 {
     setPosition(spec.position);
     b2World* world = director ? director->getWorld() : nullptr;
-    if (world && !world->IsLocked() && spec.radius > 0.0f && std::isfinite(spec.radius)) {
+    b2CircleShape circle;
+    circle.m_radius = spec.radius;
+    // A debris Box2D can't place or weigh gets no body (it would abort).
+    const bool usable = spec.radius > 0.0f && hasUsableMass(circle, spec.density)
+        && isUsableBodyPosition(b2Vec2(spec.position.x, spec.position.y));
+    if (world && !world->IsLocked() && usable) {
         b2BodyDef def;
         def.type = b2_dynamicBody;
         def.position.Set(spec.position.x, spec.position.y);
@@ -103,8 +109,6 @@ void Debris::buildBody()
         def.allowSleep = true;
         def.awake = true;
         body = world->CreateBody(&def);
-        b2CircleShape circle;
-        circle.m_radius = spec.radius;
         b2FixtureDef fixture;
         fixture.shape = &circle;
         fixture.density = spec.density;

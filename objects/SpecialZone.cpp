@@ -7,6 +7,7 @@
 #include "ActionInstant.h"
 #include "ActionInterval.h"
 #include "app/AudioManager.h"
+#include "app/Saturate.h"
 #include "effects/ParticleEffect.h"
 #include "effects/SpecialEffectsManager.h"
 #include "gameplay/GameDirector.h"
@@ -137,7 +138,7 @@ void SpecialZone::update(float dt)
             if (bonusTimer <= 0.0f && pendingPoints >= 5.0f) {
                 if (scoreboard) {
                     const cocos2d::Vec2 where = object ? object->getPosition() : getPosition();
-                    scoreboard->addScore(ScoreCategory::SPECIAL_ZONE_BONUS, static_cast<long>(pendingPoints), &where);
+                    scoreboard->addScore(ScoreCategory::SPECIAL_ZONE_BONUS, saturatedCast<long>(pendingPoints), &where);
                 }
                 bonusTimer = 1.0f;
                 pendingPoints = 0.0f;

@@ -1,5 +1,6 @@
 #include "objects/WallGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 using cocos2d::Vec2;
@@ -59,9 +60,18 @@ std::vector<Vec2> smoothPolyline(const std::vector<Vec2>& points, float smoothFa
         const Vec2& q = points[(i + 1) % n];
         const Vec2& a = normals[i];
         const Vec2& b = normals[(i + 1) % n];
-        if (p.distance(q) > minEdgeLength && a.getAngle(b) > minEdgeAngle) {
+        const float length = p.distance(q);
+        if (length > minEdgeLength && a.getAngle(b) > minEdgeAngle) {
             const Vec2 mid = p.getMidpoint(q);
-            const Vec2 cross = Vec2::getIntersectPoint(p, p + a.getPerp(), q, q + b.getRPerp());
+            Vec2 cross = mid;
+            // Tangents that hardly turn (or not at all) cross far away, or
+            // nowhere: the wall then stays straight there.
+            float s = 0.0f;
+            if (Vec2::isLineIntersect(p, p + a.getPerp(), q, q + b.getRPerp(), &s)) {
+                const Vec2 crossing = p + a.getPerp() * s;
+                if (std::isfinite(crossing.x) && std::isfinite(crossing.y) && crossing.distance(mid) <= 4.0f * length)
+                    cross = crossing;
+            }
             out.push_back(mid * (1.0f - smoothFactor) + cross * smoothFactor);
         }
     }
@@ -74,13 +84,14 @@ std::vector<Vec2> smoothPolylineFully(const std::vector<Vec2>& points, float smo
                                       float minEdgeAngle, bool closed)
 {
     // Each pass at most doubles the points; an outline that still grows
-    // after this many passes has thresholds that never stop it.
+    // after this many passes, or to many times its corners, has thresholds
+    // that never stop it (every point is a body and sprites of its own).
     constexpr int kMaxPasses = 12;
-    constexpr size_t kMaxPoints = 4096;
+    const size_t maxPoints = std::min<size_t>(4096, std::max<size_t>(64, 4 * points.size()));
     std::vector<Vec2> current = points;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         std::vector<Vec2> next = smoothPolyline(current, smoothFactor, minEdgeLength, minEdgeAngle, closed);
-        if (next.size() <= current.size() || next.size() > kMaxPoints)
+        if (next.size() <= current.size() || next.size() > maxPoints)
             break;
         current = std::move(next);
     }

@@ -20,11 +20,13 @@ std::vector<cocos2d::Vec2> computeVertexNormals(const std::vector<cocos2d::Vec2>
 // One smoothing pass: an extra point on every edge longer than
 // minEdgeLength whose end normals turn left by more than minEdgeAngle,
 // between the edge's midpoint (factor 0) and the crossing of the two
-// corner tangents (factor 1).
+// corner tangents (factor 1). Tangents that cross nowhere or farther from
+// the midpoint than four times the edge's length count as crossing there.
 std::vector<cocos2d::Vec2> smoothPolyline(const std::vector<cocos2d::Vec2>& points, float smoothFactor,
                                           float minEdgeLength, float minEdgeAngle, bool closed);
 // Smoothing passes until one adds no point (each reads the last result).
-// Thresholds under which every pass would add points stop at a bound.
+// Thresholds under which every pass would add points stop at a bound (four
+// times the corners, at least 64 and at most 4096 points).
 std::vector<cocos2d::Vec2> smoothPolylineFully(const std::vector<cocos2d::Vec2>& points, float smoothFactor,
                                                float minEdgeLength, float minEdgeAngle, bool closed);
 // Signed area (counter-clockwise positive); a repeated first point at the

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "world/ArenaObjectSpec.h"
+#include "world/BodyChecks.h"
 
 Arena::Arena(Level* level_) : level(level_) {}
 
@@ -81,6 +82,18 @@ bool isSamePoint(const b2Vec2& a, const b2Vec2& b)
     return b2DistanceSquared(a, b) <= b2_linearSlop * b2_linearSlop;
 }
 
+// The outline without repeated points and without points Box2D can't hold.
+std::vector<b2Vec2> usablePoints(const std::vector<b2Vec2>& outline)
+{
+    std::vector<b2Vec2> points;
+    points.reserve(outline.size());
+    for (const b2Vec2& p : outline) {
+        if (isUsableBodyPosition(p) && (points.empty() || !isSamePoint(points.back(), p)))
+            points.push_back(p);
+    }
+    return points;
+}
+
 } // namespace
 
 b2Body* createWallBody(b2World* world, const FixtureParams& params, const std::vector<b2Vec2>& outline, bool closed,
@@ -94,13 +107,9 @@ b2Body* createWallBody(b2World* world, const FixtureParams& params, const std::v
     bodyDef.angle = 0.0f;
     b2Body* body = world->CreateBody(&bodyDef);
 
-    // Box2D can't make an edge of (almost) no length: repeated points go.
-    std::vector<b2Vec2> points;
-    points.reserve(outline.size());
-    for (const b2Vec2& p : outline) {
-        if (points.empty() || !isSamePoint(points.back(), p))
-            points.push_back(p);
-    }
+    // Box2D can't make an edge of (almost) no length: repeated points go,
+    // and so do points it can't hold.
+    std::vector<b2Vec2> points = usablePoints(outline);
     if (closed && points.size() > 1 && isSamePoint(points.front(), points.back()))
         points.pop_back();
     const size_t n = points.size();
@@ -131,15 +140,11 @@ b2Body* createWallBody(b2World* world, const FixtureParams& params, const std::v
 
 b2Body* createTwoWayWallBody(b2World* world, const FixtureParams& params, const std::vector<b2Vec2>& outline)
 {
-    // Repeated points go, and the body is made, as for any wall.
+    // Repeated and unusable points go, and the body is made, as for any wall.
     b2Body* body = createWallBody(world, params, {}, false);
     if (!body)
         return nullptr;
-    std::vector<b2Vec2> points;
-    for (const b2Vec2& p : outline) {
-        if (points.empty() || !isSamePoint(points.back(), p))
-            points.push_back(p);
-    }
+    const std::vector<b2Vec2> points = usablePoints(outline);
     const size_t n = points.size();
     if (n < 2)
         return body;

@@ -7,23 +7,11 @@
 #include "DrawNode.h"
 #include "Log.h"
 #include "gameplay/GameDirector.h"
+#include "world/BodyChecks.h"
 
 namespace {
 
 float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
-
-// Box2D aborts when a body's rotational inertia about its centre is not
-// positive, which a shape of absurd size (its mass or inertia beyond a
-// float) or far from the body's origin gives. Such a fixture is skipped.
-bool hasUsableMass(const b2Shape& shape, float density)
-{
-    b2MassData mass;
-    shape.ComputeMass(&mass, density);
-    if (!std::isfinite(mass.mass) || !std::isfinite(mass.I) || !std::isfinite(mass.center.x)
-        || !std::isfinite(mass.center.y))
-        return false;
-    return mass.mass <= 0.0f || mass.I - mass.mass * b2Dot(mass.center, mass.center) > 0.0f;
-}
 
 void addDebugPolygon(cocos2d::Node* parent, const std::vector<cocos2d::Vec2>& vertices, const cocos2d::Color4B& colour)
 {
