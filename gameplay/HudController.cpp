@@ -20,6 +20,7 @@
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/HealthBarLayer.h"
 #include "gameplay/MasterControlScheme.h"
+#include "gameplay/Scoreboard.h"
 #include "gameplay/TessivarScene.h"
 #include "menu/BioMenuPopup.h"
 #include "menu/BioNotificationManager.h"
@@ -222,7 +223,8 @@ void HudController::onScore(long total, long points, const cocos2d::Vec2* where)
     if (scoreLabel && scoreLabel->getNumberOfRunningActions() == 0) {
         makeScoreBump(total, points);
     } else {
-        pendingPoints += points;
+        // Arena bonuses can be large: the sum holds at the top instead of wrapping.
+        pendingPoints = saturatingAdd(pendingPoints, points);
         pendingTotal = total;
     }
     if (where) {

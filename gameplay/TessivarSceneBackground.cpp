@@ -14,6 +14,7 @@
 #include "Texture2D.h"
 #include "TextureCache.h"
 #include "app/Random.h"
+#include "app/Saturate.h"
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/TessivarScene.h"
 #include "resources/Images.h"
@@ -93,6 +94,25 @@ const std::vector<BackgroundLayer>& defaultSet()
 // A fresh draw in -1..1.
 float signedRandom() { return 2.0f * rand01() - 1.0f; }
 
+// Whatever the arena's size, view or zoom, the background stays a bounded
+// amount of work: a particle layer holds at most this many sprites (the
+// shipped arenas need at most 238, more in larger worlds and smaller
+// views), and a tiled layer repeats its picture at most this many times
+// across the screen (it is drawn as one quad per repeat; the shipped arenas
+// need about 10 at the camera's widest zoom).
+constexpr int kMaxParticlesPerLayer = 2400;
+constexpr float kMaxTileRepeats = 32.0f;
+
+// The (parallax) zoom a tiled layer shows: held where its tile would repeat
+// more than kMaxTileRepeats times across the view.
+float tiledZoom(const cocos2d::Size& view, const cocos2d::Size& tile, float zoom)
+{
+    const float least = std::max(view.width / tile.width, view.height / tile.height) / kMaxTileRepeats;
+    if (zoom >= least && zoom > 0.0f) // false for a zoom that is no number
+        return zoom;
+    return least > 0.0f ? least : 1.0f;
+}
+
 } // namespace
 
 void TessivarScene::createBackground(GameWorldLayer* layer)
@@ -153,10 +173,11 @@ cocos2d::SpriteExt* TessivarScene::createTiledParallaxLayer(GameWorldLayer* laye
         texture->setTexParameters(params);
     }
     const cocos2d::Size view = layer->getViewSize();
-    sprite->setUVRect(cocos2d::Rect(0, 0, view.width / tile.width, view.height / tile.height));
+    const float startZoom = tiledZoom(view, tile, 1.0f);
+    sprite->setUVRect(cocos2d::Rect(0, 0, view.width / tile.width / startZoom, view.height / tile.height / startZoom));
     layer->addViewListener([sprite, view, tile, scroll, zoomExponent](const cocos2d::Vec2& p, const cocos2d::Vec2& a,
                                                                       const cocos2d::Size& s, const float& z) {
-        const float zoom = std::pow(z, zoomExponent);
+        const float zoom = tiledZoom(view, tile, std::pow(z, zoomExponent));
         const float u = std::fmod(scroll * p.x - a.x * s.width / zoom, tile.width) / tile.width;
         const float v = std::fmod(scroll * p.y - a.y * s.height / zoom, tile.height) / tile.height;
         sprite->setUVRect(cocos2d::Rect(u, v, view.width / tile.width / zoom, view.height / tile.height / zoom));
@@ -179,7 +200,9 @@ void TessivarScene::createParticleParallaxLayer(GameWorldLayer* layer, cocos2d::
     const cocos2d::Size view = layer->getViewSize();
     if (view.width <= 0.0f || view.height <= 0.0f)
         return;
-    const int count = static_cast<int>(std::floor(area.width * area.height / (view.width * view.height) * density));
+    const int count = std::min(kMaxParticlesPerLayer,
+                               saturatedInt(std::floor(static_cast<double>(area.width) * area.height
+                                                       / (static_cast<double>(view.width) * view.height) * density)));
 
     GameWorldLayer* sublayer = GameWorldLayer::create();
     sublayer->setup(view, 1);
