@@ -10,6 +10,7 @@
 #include "ParticleSystem.h"
 #include "Texture2D.h"
 #include "app/AudioManager.h"
+#include "app/Saturate.h"
 #include "app/Random.h"
 #include "effects/GravityBurstController.h"
 #include "effects/ParticleEffect.h"
@@ -182,7 +183,7 @@ void Graviton::startParticles()
     const float p = std::fabs(std::min(power, 5000.0f)) / 1000.0f;
     const bool pushes = power > 0.0f;
     ParticleEmitterProps props(1, GFX_BG_BLUR.getName());
-    props.setMaxParticles(30 + static_cast<int>(30.0f * f) + static_cast<int>(30.0f * p));
+    props.setMaxParticles(saturatedInt(30.0 + std::trunc(30.0f * f) + std::trunc(30.0f * p)));
     props.setAngleVariance(360.0f);
     props.setParticleLifespan((influence - r0) / (5.0f * p + 2.0f));
     props.setStartColorVariance(cocos2d::Color4F(0, 0, 0, 0));
