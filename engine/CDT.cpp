@@ -87,6 +87,7 @@ void CDT::Triangulate()
         std::reverse(pts.begin(), pts.end());
 
     std::vector<int> prev(n), next(n);
+    std::vector<char> alive(n, 1), reflex(n, 0);
     for (int i = 0; i < n; ++i) {
         prev[i] = (i + n - 1) % n;
         next[i] = (i + 1) % n;
@@ -98,59 +99,94 @@ void CDT::Triangulate()
     auto unlink = [&](int i) {
         next[prev[i]] = next[i];
         prev[next[i]] = prev[i];
+        alive[i] = 0;
         --remaining;
-        return next[i];
     };
-    // Removes flat corners around the ring until none is left.
-    auto dropFlatCorners = [&]() {
-        int i = cursor, checked = 0;
-        while (remaining >= 3 && checked < remaining) {
-            if (std::fabs(corner(i)) <= areaEps) {
-                i = prev[unlink(i)]; // the neighbour may have turned flat
-                checked = 0;
+
+    // Reflex corners are the only ones that can lie inside an ear: they are
+    // kept in a grid over the outline's box, so testing an ear looks at the
+    // few near it rather than at every corner of the ring.
+    const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(n))));
+    const double cellW = (maxX - minX) > 0.0 ? (maxX - minX) / side : 1.0;
+    const double cellH = (maxY - minY) > 0.0 ? (maxY - minY) / side : 1.0;
+    auto cellOf = [&](double v, double low, double cell) {
+        return std::clamp(static_cast<int>((v - low) / cell), 0, side - 1);
+    };
+    std::vector<std::vector<int>> grid(static_cast<size_t>(side) * side);
+    auto markReflex = [&](int i) {
+        const bool now = corner(i) <= areaEps;
+        if (now && !reflex[i])
+            grid[static_cast<size_t>(cellOf(pts[i]->y, minY, cellH)) * side + cellOf(pts[i]->x, minX, cellW)]
+                .push_back(i);
+        reflex[i] = now;
+    };
+
+    // A flat corner (collinear neighbours, a zero-width spike) goes; its
+    // neighbours' corners change with it and are looked at again.
+    std::vector<int> pending;
+    auto settle = [&](int i) {
+        pending.assign({i});
+        while (!pending.empty() && remaining >= 3) {
+            const int k = pending.back();
+            pending.pop_back();
+            if (!alive[k])
+                continue;
+            if (std::fabs(corner(k)) <= areaEps) {
+                const int before = prev[k], after = next[k];
+                unlink(k);
+                if (cursor == k)
+                    cursor = before;
+                pending.push_back(before);
+                pending.push_back(after);
             } else {
-                i = next[i];
-                ++checked;
+                markReflex(k);
             }
         }
-        cursor = i;
     };
 
-    std::vector<int> reflex;
-    reflex.reserve(n);
+    for (int i = 0; i < n; ++i)
+        markReflex(i);
+    for (int i = 0; i < n && remaining >= 3; ++i)
+        settle(i);
+    while (!alive[cursor])
+        cursor = next[cursor];
+
+    // True when no reflex corner other than the ear's neighbours lies in the
+    // triangle a, b, c of the ear at i.
+    auto isClear = [&](int i) {
+        const Point& a = *pts[prev[i]];
+        const Point& b = *pts[i];
+        const Point& c = *pts[next[i]];
+        const int x0 = cellOf(std::min({a.x, b.x, c.x}), minX, cellW);
+        const int x1 = cellOf(std::max({a.x, b.x, c.x}), minX, cellW);
+        const int y0 = cellOf(std::min({a.y, b.y, c.y}), minY, cellH);
+        const int y1 = cellOf(std::max({a.y, b.y, c.y}), minY, cellH);
+        for (int gy = y0; gy <= y1; ++gy) {
+            for (int gx = x0; gx <= x1; ++gx) {
+                for (int r : grid[static_cast<size_t>(gy) * side + gx]) {
+                    if (!alive[r] || !reflex[r] || r == prev[i] || r == next[i] || r == i)
+                        continue;
+                    const Point& p = *pts[r];
+                    if (samePlace(p, a, pointEps) || samePlace(p, b, pointEps) || samePlace(p, c, pointEps))
+                        continue; // an outline touching itself at a corner
+                    if (inTriangle(p, a, b, c, areaEps))
+                        return false;
+                }
+            }
+        }
+        return true;
+    };
+
     _triangles.reserve(n - 2);
-
-    dropFlatCorners();
     while (remaining > 3) {
-        reflex.clear();
-        int i = cursor;
-        for (int k = 0; k < remaining; ++k, i = next[i])
-            if (corner(i) <= areaEps)
-                reflex.push_back(i);
-
         int ear = -1, fallback = -1;
-        i = cursor;
+        int i = cursor;
         for (int k = 0; k < remaining && ear < 0; ++k, i = next[i]) {
-            if (corner(i) <= areaEps)
+            if (reflex[i])
                 continue;
             if (fallback < 0)
                 fallback = i;
-            const Point& a = *pts[prev[i]];
-            const Point& b = *pts[i];
-            const Point& c = *pts[next[i]];
-            bool blocked = false;
-            for (int r : reflex) {
-                if (r == prev[i] || r == next[i])
-                    continue;
-                const Point& p = *pts[r];
-                if (samePlace(p, a, pointEps) || samePlace(p, b, pointEps) || samePlace(p, c, pointEps))
-                    continue; // an outline touching itself at a corner
-                if (inTriangle(p, a, b, c, areaEps)) {
-                    blocked = true;
-                    break;
-                }
-            }
-            if (!blocked)
+            if (isClear(i))
                 ear = i;
         }
         // A self-crossing outline can leave no clean ear: clip a convex
@@ -161,8 +197,13 @@ void CDT::Triangulate()
             break; // nothing convex left: only flat remains
 
         _triangles.push_back(new Triangle(pts[prev[ear]], pts[ear], pts[next[ear]]));
-        cursor = prev[unlink(ear)];
-        dropFlatCorners();
+        const int before = prev[ear], after = next[ear];
+        unlink(ear);
+        cursor = before;
+        settle(before);
+        settle(after);
+        while (!alive[cursor])
+            cursor = next[cursor];
     }
     if (remaining == 3) {
         int i = cursor;

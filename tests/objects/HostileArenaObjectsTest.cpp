@@ -8,7 +8,10 @@
 
 #include <box2d/box2d.h>
 
+#include "CDT.h"
+#include "DrawNode.h"
 #include "HazardsFixture.h"
+#include "PartitionNode.h"
 #include "objects/ArenaObject.h"
 #include "objects/Debris.h"
 #include "objects/SpecialZone.h"
@@ -103,4 +106,62 @@ TEST_F(HostileArenaObjectsTest, AnAbsurdZoneBonusPaysTheMostAScoreHolds)
     makeBody(Vec2(1, 0), ObjectType::PLAYER);
     play(60 * 3);
     EXPECT_EQ(score(ScoreCategory::SPECIAL_ZONE_BONUS), INT_MAX);
+}
+
+// A thin wall is filled by triangulating its outline: an outline of as
+// many corners as an arena may give it, deeply notched, is tiled whole by
+// the triangulator, and the wall's fill draws every triangle.
+TEST_F(HostileArenaObjectsTest, AThinWallOfManyCornersIsFilledWhole)
+{
+    // A comb: a bar along the bottom and teeth of width 1 and height 9.
+    const int teeth = 379; // 1518 corners
+    std::vector<Vec2> comb{{0, 0}, {2.0f * teeth, 0}};
+    for (int k = teeth - 1; k >= 0; --k) {
+        comb.emplace_back(2.0f * k + 2, 10);
+        comb.emplace_back(2.0f * k + 1, 10);
+        comb.emplace_back(2.0f * k + 1, 1);
+        comb.emplace_back(2.0f * k, 1);
+    }
+    const double combArea = 11.0 * teeth;
+
+    std::vector<std::unique_ptr<p2t::Point>> owned;
+    std::vector<p2t::Point*> points;
+    for (const Vec2& p : comb) {
+        owned.push_back(std::make_unique<p2t::Point>(p.x, p.y));
+        points.push_back(owned.back().get());
+    }
+    p2t::CDT cdt(points);
+    cdt.Triangulate();
+    double area = 0.0;
+    for (p2t::Triangle* t : cdt.GetTriangles()) {
+        const p2t::Point& a = *t->GetPoint(0);
+        const p2t::Point& b = *t->GetPoint(1);
+        const p2t::Point& c = *t->GetPoint(2);
+        const double twice = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        EXPECT_GT(twice, 0.0); // counter-clockwise, not flat
+        area += 0.5 * twice;
+        // Inside the comb: within the bar, or within a tooth.
+        const double x = (a.x + b.x + c.x) / 3.0, y = (a.y + b.y + c.y) / 3.0;
+        const bool inBar = y < 1.0, inTooth = std::fmod(x, 2.0) > 1.0;
+        EXPECT_TRUE(y > 0.0 && y < 10.0 && (inBar || inTooth)) << x << ", " << y;
+    }
+    // Corners that turn flat as teeth are cut off go without a triangle.
+    EXPECT_LE(cdt.GetTriangles().size(), comb.size() - 2);
+    EXPECT_NEAR(area, combArea, 1e-6 * combArea);
+
+    auto* polyline = new Polyline;
+    polyline->points = comb;
+    polyline->closed = true;
+    polyline->thickness = 0.0f;
+    auto spec = std::make_unique<ArenaObjectSpec>();
+    spec->polylines = {polyline};
+    spec->bounds = cocos2d::Rect(0, 0, 2.0f * teeth, 10);
+    auto* walls = object<ArenaObject>(spec->create(gameDirector.get()));
+    ASSERT_NE(walls, nullptr);
+    ASSERT_EQ(walls->getFillLayer()->getChildrenCount(), 1u);
+    cocos2d::Node* holder = walls->getFillLayer()->getChildren().at(0);
+    auto* fill = dynamic_cast<cocos2d::DrawNode*>(holder->getChildren().at(0));
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->getTriangleCount(), cdt.GetTriangles().size());
+    objects()->clear();
 }
