@@ -8,6 +8,13 @@ target_include_directories(tessivar_arena_packer PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(tessivar_arena_packer PUBLIC PkgConfig::LIBZIP rapidjson)
 add_executable(arena_packer ${CMAKE_SOURCE_DIR}/tools/arenapack/main.cpp)
 target_link_libraries(arena_packer PRIVATE tessivar_arena_packer)
+# clang's UndefinedBehaviorSanitizer stops on a fault of the RapidJSON that
+# Debian ships (its parser stack offsets a null pointer before its first
+# allocation); the packer leaves that check out, as the game does.
+if(TESSIVAR_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(tessivar_arena_packer PRIVATE
+    -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/tests/fuzz/ubsan-ignore.txt)
+endif()
 
 set(ARENAS_OUT ${TESSIVAR_DATA_DIR}/arenas)
 set(ARENA_OUTPUTS "")
