@@ -1,5 +1,6 @@
 #include "world/ArenaLimits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -209,6 +210,75 @@ std::string objectPlace(size_t index, const Value& entry, const std::string& typ
     return place;
 }
 
+// Where an object stands and about how far its body reaches (0: it has
+// none); `movable` when it moves or releases drones that do.
+struct Footprint {
+    double x = 0.0, y = 0.0, radius = 0.0;
+    bool movable = false;
+    std::string where;
+};
+
+Footprint footprintOf(const Value& entry, const std::string& type, const std::string& where)
+{
+    using arenajson::number;
+    Footprint f;
+    f.x = number(entry, "x");
+    f.y = number(entry, "y");
+    f.where = where;
+    const bool dynamic = arenajson::flag(entry, "isDynamic");
+    if (type == "DEBRIS") {
+        float radius = 5.0f;
+        arenajson::readNumber(entry, "radius", radius);
+        f.radius = radius;
+        f.movable = true;
+    } else if (type == "STATIC") {
+        const double w = number(entry, "width"), h = number(entry, "height");
+        f.radius = std::fabs(number(entry, "radius"));
+        if (f.radius == 0.0)
+            f.radius = (w == 0.0 || h == 0.0) ? 10.0 : std::hypot(w, h) / 2.0;
+        f.movable = dynamic;
+    } else if (type == "GRAVITON" || type == "SENSOR" || type == "SPECIAL_ZONE") {
+        f.radius = std::max(0.0f, number(entry, "radius"));
+        f.movable = type == "GRAVITON" && dynamic;
+    } else if (type == "BUBBLE_TRAP") {
+        float padding = 0.0f;
+        arenajson::readNumber(entry, "radiusPadding", padding);
+        f.radius = 6.0 + padding;
+        f.movable = true;
+    } else if (type == "SPAWN_POINT") {
+        f.radius = 3.0; // its drones appear here
+        f.movable = true;
+    }
+    return f;
+}
+
+// Bodies that overlap cost every physics step, and one heap of them at one
+// spot costs with the square of its size: a movable object may overlap at
+// most kMaxOverlaps others where the arena places it (3 in the shipped
+// arenas), and all movable objects together kMaxAllOverlaps (40).
+constexpr size_t kMaxOverlaps = 30;
+constexpr size_t kMaxAllOverlaps = 400;
+
+void checkOverlaps(const std::vector<Footprint>& footprints, Checker& checker)
+{
+    size_t all = 0;
+    for (size_t i = 0; i < footprints.size(); ++i) {
+        const Footprint& a = footprints[i];
+        if (!a.movable || a.radius <= 0.0)
+            continue;
+        size_t overlaps = 0;
+        for (size_t j = 0; j < footprints.size(); ++j) {
+            const Footprint& b = footprints[j];
+            if (j != i && b.radius > 0.0 && std::hypot(b.x - a.x, b.y - a.y) < a.radius + b.radius)
+                ++overlaps;
+        }
+        all += overlaps;
+        if (!checker.count(overlaps, kMaxOverlaps, "objects overlap it", a.where)
+            || !checker.count(all, kMaxAllOverlaps, "overlaps of movable objects with others", a.where))
+            return;
+    }
+}
+
 void checkObjects(const Value& list, Checker& checker)
 {
     if (!checker.count(list.Size(), kMaxObjects, "objects", "objects"))
@@ -216,6 +286,7 @@ void checkObjects(const Value& list, Checker& checker)
     std::map<const Kind*, size_t> counts;
     size_t dynamicStatics = 0, dynamicGravitons = 0;
     double drones = 0.0, spawnRate = 0.0;
+    std::vector<Footprint> footprints;
     for (rapidjson::SizeType i = 0; i < list.Size() && !checker.failed(); ++i) {
         const Value& entry = list[i];
         const std::string type = arenajson::string(entry, "type");
@@ -231,6 +302,7 @@ void checkObjects(const Value& list, Checker& checker)
             if (!checker.number(entry, bound, where))
                 return;
         }
+        footprints.push_back(footprintOf(entry, type, where));
         const bool dynamic = arenajson::flag(entry, "isDynamic");
         if (type == "STATIC" && dynamic && !checker.count(++dynamicStatics, kMaxDynamicStatics, "movable STATIC entries", where))
             return;
@@ -264,6 +336,8 @@ void checkObjects(const Value& list, Checker& checker)
             return;
         }
     }
+    if (!checker.failed())
+        checkOverlaps(footprints, checker);
 }
 
 void checkPolylines(const Value& list, Checker& checker)

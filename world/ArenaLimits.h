@@ -13,7 +13,9 @@
 // Each bound is the largest value the shipped arenas use times a margin
 // (10 unless said otherwise), so every shipped arena and anything of its
 // kind loads, while no number or count can make building an arena take
-// more than a moment or run physics into values it can't hold.
+// more than a moment or run physics into values it can't hold. The bounds
+// of each object kind's own keys, its count, and of heaps of bodies at one
+// spot are in ArenaLimits.cpp.
 namespace arenalimits {
 
 // An arena archive and its document: the game ships documents of under 20 KB.

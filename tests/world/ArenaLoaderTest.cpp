@@ -663,6 +663,16 @@ std::string circlePoints(int count, double r)
     return list;
 }
 
+// `count` debris of the largest radius in a row from the corner, apart.
+std::string spreadDebris(int count)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += (i ? "," : "") + std::string(R"({"type": "DEBRIS", "y": -4100, "radius": 40, "splitType": "4", "x": )")
+            + std::to_string(4100 - 81 * i) + "}";
+    return list;
+}
+
 } // namespace
 
 // Arena files are data a player can drop in: numbers and counts far beyond
@@ -699,8 +709,12 @@ TEST_F(ArenaLoaderTest, ArenasBeyondTheLimitsAreNotLoaded)
          "objects[0] (BUBBLE_TRAP): \"count\" 2e+06 is outside 0..30"},
         {"a pile of debris", "{\"objects\": [" + repeated(debris, 3000) + "]}",
          "objects: 3000 objects, more than 870"},
-        {"too much debris", "{\"objects\": [" + repeated(debris, 61) + "]}",
+        {"too much debris", "{\"objects\": [" + spreadDebris(61) + "]}",
          "objects[60] (DEBRIS): 61 DEBRIS entries, more than 60"},
+        {"a heap of debris", "{\"objects\": [" + repeated(debris, 32) + "]}",
+         "objects[0] (DEBRIS): 31 objects overlap it, more than 30"},
+        {"a wide heap of debris", "{\"objects\": [" + repeated(debris, 22) + "]}",
+         "objects[19] (DEBRIS): 420 overlaps of movable objects with others, more than 400"},
         {"spawning every step", "{\"objects\": [" + repeated(spawner, 100) + "]}",
          "objects[0] (SPAWN_POINT): \"spawnDelay\" 0 is outside 0.04..200"},
         {"spawning without a delay", R"({"objects": [{"type": "SPAWN_POINT", "name": "gate",
@@ -750,8 +764,7 @@ TEST_F(ArenaLoaderTest, ArenasAtTheLimitsLoad)
     const std::string document = R"({"startX": -4100, "startY": 4100, "healthBonus": 10000,
         "timeBonusThreshold": 1800, "timeBonusPerSec": 150,
         "cameraParams": {"viewWidth": 10, "viewHeight": 1200, "viewFitPolicy": "FILL", "cameraMaxZoomDelta": 0.9},
-        "objects": [)" + repeated(R"({"type": "DEBRIS", "x": 4100, "y": -4100, "radius": 40, "splitType": "4"})", 60)
-        + "," + repeated(R"({"type": "SPAWN_POINT", "droneType": "DOT", "spawnDelay": 0.04, "concurentCountLimit": 40})", 7)
+        "objects": [)" + spreadDebris(60) + "," + repeated(R"({"type": "SPAWN_POINT", "droneType": "DOT", "spawnDelay": 0.04, "concurentCountLimit": 40})", 7)
         + R"(, {"type": "SPAWN_POINT", "spawnDelay": 20, "lifeLimit": 140},
             {"type": "BUBBLE_TRAP", "droneType": "DOT", "count": 30},
             {"type": "GRAVITON", "power": -9000, "influenceRadius": 400, "burstDelay": 50, "burstRadius": 400,
