@@ -46,7 +46,9 @@ double threadCpuSeconds()
 
 Clock::time_point after(double seconds)
 {
-    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    // Within the clock's range whatever the settings say (a year is as good as never).
+    const double bounded = std::clamp(seconds, 0.0, 3.2e7);
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(bounded));
 }
 
 struct Limits {
@@ -226,13 +228,13 @@ const char* const kBaseNames[] = {"", "_G", "_VERSION", "assert", "collectgarbag
                                   "ipairs", "math", "next", "package", "pairs", "pcall", "print", "rawequal",
                                   "rawget", "rawlen", "rawset", "require", "select", "setmetatable", "string",
                                   "table", "tonumber", "tostring", "type", "unpack", "xpcall", nullptr};
-const char* const kStringNames[] = {"byte",  "char", "find", "format",  "gmatch", "gsub",  "len",
-                                    "lower", "match", "rep", "reverse", "sub",    "upper", nullptr};
+const char* const kStringNames[] = {"byte", "char", "find", "format", "gmatch", "gsub", "len", "lower", "match",
+                                    "rep", "reverse", "sub", "upper", nullptr};
 const char* const kTableNames[] = {"concat", "insert", "pack", "remove", "sort", "unpack", nullptr};
-const char* const kMathNames[] = {"abs",  "acos",  "asin", "atan",   "atan2",      "ceil", "cos",  "cosh",
-                                  "deg",  "exp",   "floor", "fmod",  "frexp",      "huge", "ldexp", "log",
-                                  "log10", "max",  "min",  "modf",   "pi",         "pow",  "rad",  "random",
-                                  "randomseed", "sin", "sinh", "sqrt", "tan",      "tanh", nullptr};
+const char* const kMathNames[] = {"abs", "acos", "asin", "atan", "atan2", "ceil", "cos", "cosh", "deg", "exp",
+                                  "floor", "fmod", "frexp", "huge", "ldexp", "log", "log10", "max", "min", "modf",
+                                  "pi", "pow", "rad", "random", "randomseed", "sin", "sinh", "sqrt", "tan", "tanh",
+                                  nullptr};
 // The module search keeps package.preload alone (see sandbox).
 const char* const kPackageNames[] = {"config", "cpath", "loaded", "loaders", "path", "preload", "searchers", nullptr};
 
