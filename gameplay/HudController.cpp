@@ -53,6 +53,19 @@ const SchemeNotice kSchemeNotices[] = {
     {4, "Press any gamepad button to activate gamepad.", " Use gamepad to control.", &GFX_NOTIFICATION_JOYPAD},
 };
 
+// Tutorial toasts are filed under a number of their own (from 100, by the
+// popup's place in the table), so one already waiting is not queued twice.
+int tutorialCategory(const Popup* popup)
+{
+    int category = 100;
+    for (const auto& entry : tutorialPopups) {
+        if (entry.second == popup)
+            return category;
+        ++category;
+    }
+    return 0;
+}
+
 const SchemeNotice* findSchemeNotice(int schemeId)
 {
     for (const SchemeNotice& notice : kSchemeNotices)
@@ -302,6 +315,10 @@ void HudController::showPopup(Popup* popup, NotificationStateCallback first, Not
 {
     if (!popup || !notifications)
         return;
+    const int category = tutorialCategory(popup);
+    if (category != 0 && std::any_of(notifications->queue.begin(), notifications->queue.end(),
+                                     [category](BioNotification* waiting) { return waiting->category == category; }))
+        return; // a script asking every frame queues it once
     const std::string text = popup->getText(director);
     TessivarNotificationBuilder builder;
     builder.setText(text, 1.1f)
@@ -317,7 +334,8 @@ void HudController::showPopup(Popup* popup, NotificationStateCallback first, Not
             if (second)
                 second(manager, static_cast<int>(state));
         })
-        .setOnShown([] { playEffect(&GAME_CONTROL_SCHEME_CONFIRMATION, false, 1.0f); });
+        .setOnShown([] { playEffect(&GAME_CONTROL_SCHEME_CONFIRMATION, false, 1.0f); })
+        .setCategory(category);
     if (!popup->getName().empty())
         builder.setIcon(NotificationIconFactory(Gfx(popup->getName()), cocos2d::Size(0.05f, 0.05f)),
                         cocos2d::Vec2::ANCHOR_MIDDLE_LEFT);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "Log.h"
+
 int32_t saturatingAdd(int64_t a, int64_t b)
 {
     // Both operands fit in 32 bits or are clamped first, so the 64-bit sum
@@ -13,15 +15,57 @@ int32_t saturatingAdd(int64_t a, int64_t b)
     return static_cast<int32_t>(std::clamp(std::clamp(a, lo, hi) + std::clamp(b, lo, hi), lo, hi));
 }
 
+namespace {
+
+bool isGameCategory(const std::string& category)
+{
+    using namespace ScoreCategory;
+    for (const char* own : {HEALTH_BONUS, PROXIMITY, NEAR_MISSES, KILLS, STUN_KILLS, COMBO_KILLS, BUBBLE_POP,
+                            DEBRIS_POP, AVOID_DRONE_BURST, SPECIAL_ZONE_BONUS, SPECIAL_ZONE_FINISH, PLASMA, WAVE_END})
+        if (category == own)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int32_t* Scoreboard::entryFor(const std::string& category)
+{
+    auto it = points.find(category);
+    if (it != points.end())
+        return &it->second;
+    if (points.size() >= kMaxCategories && !isGameCategory(category)) {
+        if (!refusalLogged)
+            cocos2d::log("Scoreboard: a run keeps at most %zu score categories; points for new ones such as "
+                         "\"%.60s\" are refused",
+                         kMaxCategories, category.c_str());
+        refusalLogged = true;
+        return nullptr;
+    }
+    return &points.emplace(category, 0).first->second;
+}
+
+void Scoreboard::setEntry(int32_t& entry, int32_t value)
+{
+    pointsSum += static_cast<int64_t>(value) - entry;
+    entry = value;
+}
+
 void Scoreboard::addScore(const std::string& category, long amount, const cocos2d::Vec2* where)
 {
-    int32_t& entry = points[category];
-    entry = saturatingAdd(entry, amount);
+    int32_t* entry = entryFor(category);
+    if (!entry)
+        return;
+    setEntry(*entry, saturatingAdd(*entry, amount));
     if (onScore)
         onScore(amount, where);
 }
 
-void Scoreboard::setScore(const std::string& category, int amount) { points[category] = amount; }
+void Scoreboard::setScore(const std::string& category, int amount)
+{
+    if (int32_t* entry = entryFor(category))
+        setEntry(*entry, amount);
+}
 
 int Scoreboard::getScore(const std::string& category) const
 {
@@ -31,9 +75,7 @@ int Scoreboard::getScore(const std::string& category) const
 
 int Scoreboard::totalScore(bool withTimeBonus) const
 {
-    int32_t sum = 0;
-    for (const auto& entry : points)
-        sum = saturatingAdd(sum, entry.second);
+    int32_t sum = saturatingAdd(pointsSum, 0);
     if (withTimeBonus && timeBonusThreshold > 0.0f) {
         const float bonus = (timeBonusThreshold - elapsedTime) * timeBonusPerSec;
         if (bonus > 0.0f) {
@@ -57,5 +99,7 @@ void Scoreboard::reset()
 {
     elapsedTime = 0.0f;
     points.clear();
+    pointsSum = 0;
+    refusalLogged = false;
     stats.clear();
 }

@@ -40,21 +40,30 @@ inline const char* const PLASMA_COUNT = "plasma_count";
 //
 // Points are stored as 32-bit ints, as the results and the record files
 // keep them; sums saturate at the int32 limits instead of wrapping.
+//
+// Scripts may name categories of their own; a run holds at most
+// kMaxCategories of them, besides the game's own categories above, and an
+// award to a new one beyond is refused (logged once per run), so a script
+// can't grow the board without end.
 class Scoreboard {
 public:
     using ScoreCallback = std::function<void(long points, const cocos2d::Vec2* where)>;
+    static constexpr size_t kMaxCategories = 64;
 
     Scoreboard() = default;
     virtual ~Scoreboard() = default;
 
     // points[category] += points (saturating), then onScore(points, where),
-    // zero and negative awards included.
+    // zero and negative awards included; a refused new category gets
+    // nothing and onScore is not told.
     void addScore(const std::string& category, long points, const cocos2d::Vec2* where);
-    // Sets the category's points; onScore is not told.
+    // Sets the category's points (unless it is a refused new one); onScore
+    // is not told.
     void setScore(const std::string& category, int points);
     int getScore(const std::string& category) const;
-    // The sum of every category, plus the time bonus when asked and the arena
-    // grants one: (threshold - elapsed) x per second, never below 0, truncated.
+    // The sum of every category (kept as points are given, held at the
+    // int32 limits), plus the time bonus when asked and the arena grants
+    // one: (threshold - elapsed) x per second, never below 0, truncated.
     int totalScore(bool withTimeBonus) const;
     void addStat(const std::string& name, float amount);
     float getStat(const std::string& name) const;
@@ -70,8 +79,14 @@ public:
     ScoreCallback onScore;
 
 private:
+    // The category's entry, made at 0 when it is new and allowed; null when refused.
+    int32_t* entryFor(const std::string& category);
+    void setEntry(int32_t& entry, int32_t value);
+
     std::map<std::string, int32_t> points;
     std::map<std::string, float> stats;
+    int64_t pointsSum = 0; // of every entry: 64 bits can't overflow with the entries bounded
+    bool refusalLogged = false;
 };
 
 // a + b, held at the int32 limits.

@@ -1,7 +1,9 @@
 #include "world/GameCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "Log.h"
 #include "Node.h"
 #include "gameplay/GameWorldLayer.h"
 
@@ -45,8 +47,7 @@ void GameCamera::update(float dt)
         // Before anything is followed: let any drift die away.
         smoothedOffset *= 0.98f;
         position += smoothedOffset;
-        const float zoom = (1.0f - zoomRate) * layer->getZoom() + zoomRate * zoomGoal;
-        layer->setViewPositionAndZoom(position.x, position.y, zoom);
+        place(position, (1.0f - zoomRate) * layer->getZoom() + zoomRate * zoomGoal);
         return;
     }
 
@@ -76,8 +77,22 @@ void GameCamera::update(float dt)
     if (zoomFactor > 0.0f)
         zoomGoal *= zoomFactor;
 
-    const float zoom = (1.0f - rate) * layer->getZoom() + rate * zoomGoal;
     layer->setViewAnchor(focus);
-    layer->setViewPositionAndZoom(targetPosition.x, targetPosition.y, zoom);
+    place(targetPosition, (1.0f - rate) * layer->getZoom() + rate * zoomGoal);
     position = targetPosition;
+}
+
+void GameCamera::place(const cocos2d::Vec2& at, float zoom)
+{
+    // A script's factor or blend rate can ask for any zoom, even one that
+    // overflows; the view would then hold the whole background at once
+    // (or nothing of the arena), so it is held, and the log told once.
+    if (!(zoom >= kMinZoom && zoom <= kMaxZoom) && !zoomHeldTold) {
+        cocos2d::log("Camera: zoom %g is beyond what the view can show; held at %g", static_cast<double>(zoom),
+                     static_cast<double>(zoom > kMaxZoom ? kMaxZoom : kMinZoom));
+        zoomHeldTold = true;
+    }
+    if (std::isnan(zoom))
+        zoom = layer->getZoom();
+    layer->setViewPositionAndZoom(at.x, at.y, std::clamp(zoom, kMinZoom, kMaxZoom));
 }

@@ -12,9 +12,14 @@ class GameWorldLayer;
 // the arena ahead shows, zooms out with speed, and blends the world
 // layer's zoom toward that goal. Scripts can impose a timed zoom or a
 // standing zoom factor. It steers the world layer; it has no view of its
-// own.
+// own. Whatever the script or the arena asks, the zoom stays within
+// kMinZoom..kMaxZoom: far out the view would hold the whole background
+// and every object at once, far in it would show nothing of the arena.
 class GameCamera {
 public:
+    static constexpr float kMinZoom = 0.1f;
+    static constexpr float kMaxZoom = 10.0f;
+
     explicit GameCamera(GameWorldLayer* layer);
     virtual ~GameCamera();
     GameCamera(const GameCamera&) = delete;
@@ -50,6 +55,10 @@ public:
     float zoomRate = 0.2f;
 
 private:
+    // Places the layer with the zoom held to the range the camera shows.
+    void place(const cocos2d::Vec2& at, float zoom);
+
+    bool zoomHeldTold = false; // the log has heard of a held zoom
     cocos2d::Node* target = nullptr; // retained
     GameWorldLayer* layer = nullptr; // retained
     cocos2d::Vec2 position;

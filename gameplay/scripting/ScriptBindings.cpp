@@ -1,7 +1,6 @@
 #include "gameplay/scripting/ScriptBindings.h"
 
 #include <cfloat>
-#include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "AudioEngine.h"
 #include "app/AudioManager.h"
+#include "app/Saturate.h"
 #include "app/Constants.h"
 #include "gameplay/GameDirector.h"
 #include "gameplay/GameWorldLayer.h"
@@ -41,16 +41,13 @@ bool readNumber(lua_State* L, int index, lua_Number& out)
 }
 
 // Ids, types, traits and points: the nearest int, halves to even; numbers
-// outside the int range are wrong arguments.
+// beyond the int range are held at its limits.
 bool readInt(lua_State* L, int index, int& out)
 {
     lua_Number n = 0;
     if (!readNumber(L, index, n))
         return false;
-    n = std::nearbyint(n);
-    if (n < static_cast<lua_Number>(INT_MIN) || n > static_cast<lua_Number>(INT_MAX))
-        return false;
-    out = static_cast<int>(n);
+    out = saturatedInt(std::nearbyint(n));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "gameplay/scripting/ScriptLimits.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -8,6 +10,9 @@
 
 #include <lua5.2/lauxlib.h>
 #include <lua5.2/lua.h>
+
+#include "Log.h"
+#include "app/Saturate.h"
 
 // Lua errors unwind these frames with longjmp: nothing here that Lua may
 // raise through holds an object with a destructor.
@@ -19,8 +24,32 @@ constexpr long kHookInterval = 1000;
 // Bytes a script may allocate per unit of its budget: library functions
 // that copy (string.rep, concatenation, table.concat) cost by what they make.
 constexpr size_t kBytesPerUnit = 128;
+// The collector's pause and step multiplier are held between half and
+// twice Lua's defaults (200 each): a pause below 100 or a huge step makes
+// every allocation run a whole collection, work no budget sees.
+constexpr int kLeastCollectorSetting = 100;
+constexpr int kMostCollectorSetting = 400;
+// print: one line of the log per call, cut at this many bytes, and at
+// most this many lines a second; the rest are counted.
+constexpr size_t kPrintLineLength = 200;
+constexpr int kPrintLinesPerSecond = 20;
 
 using Clock = std::chrono::steady_clock;
+
+// This thread's processor time, in seconds.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+Clock::time_point after(double seconds)
+{
+    // Within the clock's range whatever the settings say (a year is as good as never).
+    const double bounded = std::clamp(seconds, 0.0, 3.2e7);
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(bounded));
+}
 
 struct Limits {
     ScriptLimits::Settings settings;
@@ -29,7 +58,16 @@ struct Limits {
     int depth = 0;
     long remaining = 0;
     bool spent = false;
-    Clock::time_point deadline;
+    // Processor time at the start of the outermost call, and when to read
+    // it again: a thread gets no more processor time than time passes, so
+    // until then the call can't be over its limit.
+    double cpuAtStart = 0.0;
+    Clock::time_point nextCpuLook;
+    // print's rate: lines logged in the second that began at printSecond,
+    // and lines left out.
+    Clock::time_point printSecond;
+    int printedLines = 0;
+    long droppedLines = 0;
 } limits;
 
 // From now on every instruction raises, until the game has control back.
@@ -66,12 +104,21 @@ int panic(lua_State* L)
     return 0;
 }
 
+// Work done in the library between instructions (comparing long strings,
+// say) counts no instructions: the thread's processor time bounds it too.
+void lookAtProcessorTime(lua_State* L)
+{
+    const double used = threadCpuSeconds() - limits.cpuAtStart;
+    if (used >= limits.settings.cpuTimeLimit)
+        spendAll(L);
+    else
+        limits.nextCpuLook = after(limits.settings.cpuTimeLimit - used);
+}
+
 void budgetHook(lua_State* L, lua_Debug*)
 {
-    // Work done in the library between instructions (comparing long
-    // strings, say) counts no instructions: the clock bounds it too.
-    if (!limits.spent && Clock::now() > limits.deadline)
-        spendAll(L);
+    if (!limits.spent && Clock::now() >= limits.nextCpuLook)
+        lookAtProcessorTime(L);
     ScriptLimits::charge(L, kHookInterval);
 }
 
@@ -132,8 +179,8 @@ int chargedCall(lua_State* L)
     long units = 0;
     switch (static_cast<ChargedKind>(lua_tointeger(L, lua_upvalueindex(2)))) {
     case REP: {
-        const lua_Integer count = lua_tointeger(L, 2);
-        units = count > 0 ? static_cast<long>(count / 64) : 0;
+        const long count = lua_isnumber(L, 2) ? saturatedCast<long>(lua_tonumber(L, 2)) : 0;
+        units = count > 0 ? count / 64 : 0;
         break;
     }
     case TABLE_SHIFT:
@@ -143,6 +190,12 @@ int chargedCall(lua_State* L)
         const char* option = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "collect";
         if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
             units = static_cast<long>(limits.bytesInUse / 16);
+        if (std::strncmp(option, "set", 3) == 0) {
+            // setpause, setstepmul, setmajorinc (a missing value means 0).
+            const int asked = lua_isnumber(L, 2) ? saturatedInt(lua_tonumber(L, 2)) : 0;
+            lua_settop(L, 1);
+            lua_pushinteger(L, std::clamp(asked, kLeastCollectorSetting, kMostCollectorSetting));
+        }
         break;
     }
     }
@@ -166,10 +219,105 @@ void chargeField(lua_State* L, int table, const char* name, ChargedKind kind)
     lua_setfield(L, table, name);
 }
 
-void clearField(lua_State* L, int table, const char* name)
+// What scripts keep of the opened libraries, by table. The rest (dofile,
+// load and their kin, string.dump, package.loadlib, package.searchpath and
+// whatever else reads files or loads code) is taken out of the tables
+// themselves, so the string metatable and package.loaded, which share
+// them, offer no more than the globals do.
+const char* const kBaseNames[] = {"", "_G", "_VERSION", "assert", "collectgarbage", "error", "getmetatable",
+                                  "ipairs", "math", "next", "package", "pairs", "pcall", "print", "rawequal",
+                                  "rawget", "rawlen", "rawset", "require", "select", "setmetatable", "string",
+                                  "table", "tonumber", "tostring", "type", "unpack", "xpcall", nullptr};
+const char* const kStringNames[] = {"byte", "char", "find", "format", "gmatch", "gsub", "len", "lower", "match",
+                                    "rep", "reverse", "sub", "upper", nullptr};
+const char* const kTableNames[] = {"concat", "insert", "pack", "remove", "sort", "unpack", nullptr};
+const char* const kMathNames[] = {"abs", "acos", "asin", "atan", "atan2", "ceil", "cos", "cosh", "deg", "exp",
+                                  "floor", "fmod", "frexp", "huge", "ldexp", "log", "log10", "max", "min", "modf",
+                                  "pi", "pow", "rad", "random", "randomseed", "sin", "sinh", "sqrt", "tan", "tanh",
+                                  nullptr};
+// The module search keeps package.preload alone (see sandbox).
+const char* const kPackageNames[] = {"config", "cpath", "loaded", "loaders", "path", "preload", "searchers", nullptr};
+
+bool listed(const char* const* names, const char* name)
+{
+    for (; *names; ++names)
+        if (std::strcmp(*names, name) == 0)
+            return true;
+    return false;
+}
+
+// Clears every field of the table at `table` whose key is not among `names`.
+void keepOnly(lua_State* L, int table, const char* const* names)
 {
     lua_pushnil(L);
-    lua_setfield(L, table, name);
+    while (lua_next(L, table)) {
+        lua_pop(L, 1);
+        if (lua_type(L, -1) != LUA_TSTRING || !listed(names, lua_tostring(L, -1))) {
+            // Clearing a field is allowed while traversing the table.
+            lua_pushvalue(L, -1);
+            lua_pushnil(L);
+            lua_rawset(L, table);
+        }
+    }
+}
+
+// Pushes globals[name] when it is a table and keeps only `names` in it;
+// returns its index, or 0 with nothing pushed when there is no such table.
+int keepOnlyIn(lua_State* L, int globals, const char* name, const char* const* names)
+{
+    lua_getfield(L, globals, name);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return 0;
+    }
+    keepOnly(L, lua_gettop(L), names);
+    return lua_gettop(L);
+}
+
+// Appends `text` to the print line, control characters shown as '?';
+// false once the line is full and the text did not fit.
+bool appendToLine(char* line, size_t& used, const char* text, size_t length)
+{
+    for (size_t k = 0; k < length; ++k) {
+        if (used == kPrintLineLength)
+            return false;
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        line[used++] = (c < 0x20 && c != '\t') || c == 0x7f ? '?' : static_cast<char>(c);
+    }
+    return true;
+}
+
+// print for scripts: a line of the game's log, "Script: " and the
+// arguments as Lua prints them, cut at a line's length; past its rate the
+// lines are only counted.
+int scriptPrint(lua_State* L)
+{
+    const Clock::time_point now = Clock::now();
+    if (now - limits.printSecond >= std::chrono::seconds(1)) {
+        if (limits.droppedLines > 0)
+            cocos2d::log("Script: %ld more printed lines left out of the log", limits.droppedLines);
+        limits.printSecond = now;
+        limits.printedLines = 0;
+        limits.droppedLines = 0;
+    }
+    if (limits.printedLines >= kPrintLinesPerSecond) {
+        ++limits.droppedLines;
+        return 0;
+    }
+    ++limits.printedLines;
+    char line[kPrintLineLength + 1];
+    size_t used = 0;
+    bool cut = false;
+    const int count = lua_gettop(L);
+    for (int i = 1; i <= count && !cut; ++i) {
+        size_t length = 0;
+        const char* text = luaL_tolstring(L, i, &length); // may run __tostring
+        cut = (i > 1 && !appendToLine(line, used, "\t", 1)) || !appendToLine(line, used, text, length);
+        lua_pop(L, 1);
+    }
+    line[used] = '\0';
+    cocos2d::log("Script: %s%s", line, cut ? "..." : "");
+    return 0;
 }
 
 void spendAll(lua_State* L)
@@ -210,8 +358,7 @@ void sandbox(lua_State* L)
 {
     lua_pushglobaltable(L);
     const int globals = lua_gettop(L);
-    for (const char* name : {"dofile", "loadfile", "load", "loadstring", "module"})
-        clearField(L, globals, name);
+    keepOnly(L, globals, kBaseNames);
 
     lua_getfield(L, globals, "setmetatable");
     lua_pushcclosure(L, guardedSetmetatable, 1);
@@ -221,28 +368,22 @@ void sandbox(lua_State* L)
     lua_pushcclosure(L, guardedXpcall, 1);
     lua_setfield(L, globals, "xpcall");
 
+    lua_pushcfunction(L, scriptPrint);
+    lua_setfield(L, globals, "print");
+
     chargeField(L, globals, "collectgarbage", COLLECT);
-    lua_getfield(L, globals, "table");
-    if (lua_istable(L, -1)) {
-        chargeField(L, lua_gettop(L), "insert", TABLE_SHIFT);
-        chargeField(L, lua_gettop(L), "remove", TABLE_SHIFT);
+    if (const int table = keepOnlyIn(L, globals, "table", kTableNames)) {
+        chargeField(L, table, "insert", TABLE_SHIFT);
+        chargeField(L, table, "remove", TABLE_SHIFT);
+        installTableFunctions(L);
     }
-    lua_pop(L, 1);
-
-    lua_getfield(L, globals, "string");
-    if (lua_istable(L, -1)) {
-        clearField(L, lua_gettop(L), "dump");
-        chargeField(L, lua_gettop(L), "rep", REP);
-        lua_pop(L, 1);
+    if (const int string = keepOnlyIn(L, globals, "string", kStringNames)) {
+        chargeField(L, string, "rep", REP);
         installPatternFunctions(L);
-    } else {
-        lua_pop(L, 1);
     }
+    keepOnlyIn(L, globals, "math", kMathNames);
 
-    lua_getfield(L, globals, "package");
-    if (lua_istable(L, -1)) {
-        const int package = lua_gettop(L);
-        clearField(L, package, "loadlib");
+    if (const int package = keepOnlyIn(L, globals, "package", kPackageNames)) {
         lua_pushliteral(L, "");
         lua_setfield(L, package, "path");
         lua_pushliteral(L, "");
@@ -267,8 +408,8 @@ void enter(lua_State* L)
     if (limits.depth++ == 0) {
         limits.remaining = limits.settings.instructionBudget;
         limits.spent = false;
-        limits.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(limits.settings.timeLimit));
+        limits.cpuAtStart = threadCpuSeconds();
+        limits.nextCpuLook = after(limits.settings.cpuTimeLimit);
         lua_sethook(L, budgetHook, LUA_MASKCOUNT, static_cast<int>(hookInterval()));
     }
 }

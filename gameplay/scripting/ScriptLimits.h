@@ -5,18 +5,23 @@
 struct lua_State;
 
 // What keeps an arena script from hurting the game: a state that cannot
-// reach files, native code or binary chunks, a bounded heap, and an
-// instruction budget per call from the game into the script. Arena files
-// carry their scripts, so a script must never crash, hang or escape.
+// reach files, native code, binary chunks or the game's output, a bounded
+// heap, and an instruction budget per call from the game into the script.
+// Arena files carry their scripts, so a script must never crash, hang or
+// escape.
 namespace ScriptLimits {
 
 struct Settings {
-    // Lua instructions (and pattern-matching steps, and every 128 bytes
-    // allocated) one call from the game may take, callbacks it sets off
-    // included.
+    // Lua instructions one call from the game may take, callbacks it sets
+    // off included. Library work that runs no instructions is charged to
+    // it too: pattern-matching steps, comparisons in table.sort, elements
+    // and bytes of table.concat, every 128 bytes allocated.
     long instructionBudget = 10000000;
-    // Seconds one call may last, whatever it spends them on.
-    double timeLimit = 0.5;
+    // Seconds of this thread's processor time one call may use, whatever
+    // it spends them on (comparing long strings, say). Time the game did
+    // not run (a busy machine, a process stopped and resumed) is not
+    // counted, so it never stops a script that did nothing wrong.
+    double cpuTimeLimit = 0.5;
     // Bytes the state may hold; refused only while script code runs, so
     // the game's own set-up of the state never fails.
     size_t memoryLimit = size_t(64) << 20;
@@ -28,9 +33,11 @@ lua_State* newState(const Settings& settings);
 // runs during the close.
 void closeState(lua_State* L);
 
-// Takes out of the opened libraries what could reach files, native code or
-// binary chunks, guards setmetatable against finalizers and puts in the
-// budgeted pattern functions. Run once after the libraries are opened.
+// Keeps of the opened libraries only what a script may use (no file, no
+// module search, no native code, no binary chunk), guards setmetatable
+// against finalizers, holds the collector's settings near Lua's defaults,
+// sends print to the game's log and puts in the budgeted library
+// functions. Run once after the libraries are opened.
 void sandbox(lua_State* L);
 
 // Around every call from the game into the script (nested calls share the
@@ -48,7 +55,12 @@ void charge(lua_State* L, long units);
 // Bytes the state holds now.
 size_t memoryInUse();
 
+// Bytes compared per unit of the budget (long strings, in patterns and sorts).
+constexpr long kComparedBytesPerUnit = 64;
+
 // The budgeted string.find, string.match, string.gmatch and string.gsub.
 void installPatternFunctions(lua_State* L);
+// The budgeted table.sort and table.concat.
+void installTableFunctions(lua_State* L);
 
 } // namespace ScriptLimits

@@ -12,6 +12,7 @@
 #include <lua5.2/lauxlib.h>
 #include <lua5.2/lua.h>
 
+#include "app/Saturate.h"
 #include "gameplay/scripting/ScriptLimits.h"
 
 namespace {
@@ -220,7 +221,7 @@ const char* matchCapture(MatchState* ms, const char* s, int l)
 {
     l = checkCapture(ms, l);
     const size_t len = static_cast<size_t>(ms->capture[l].len);
-    step(ms, static_cast<long>(len / 64));
+    step(ms, static_cast<long>(len) / ScriptLimits::kComparedBytesPerUnit);
     if (static_cast<size_t>(ms->srcEnd - s) >= len && std::memcmp(ms->capture[l].init, s, len) == 0)
         return s + len;
     return nullptr;
@@ -398,7 +399,7 @@ const char* plainFind(MatchState* ms, const char* s, size_t ls, const char* p, s
         if (!hit)
             return nullptr;
         s = static_cast<const char*>(hit);
-        step(ms, 1 + static_cast<long>(lp / 64));
+        step(ms, 1 + static_cast<long>(lp) / ScriptLimits::kComparedBytesPerUnit);
         if (std::memcmp(s + 1, p + 1, lp - 1) == 0)
             return s;
         s++;
@@ -411,7 +412,7 @@ int findAux(lua_State* L, bool find)
     size_t ls, lp;
     const char* s = luaL_checklstring(L, 1, &ls);
     const char* p = luaL_checklstring(L, 2, &lp);
-    size_t init = relativePosition(luaL_optinteger(L, 3, 1), ls);
+    size_t init = relativePosition(saturatedCast<lua_Integer>(luaL_optnumber(L, 3, 1)), ls);
     if (init < 1)
         init = 1;
     else if (init > ls + 1) {
@@ -492,7 +493,7 @@ void addString(MatchState* ms, luaL_Buffer* b, const char* s, const char* e)
     size_t l;
     lua_State* L = ms->L;
     const char* news = lua_tolstring(L, 3, &l);
-    step(ms, static_cast<long>(l / 64));
+    step(ms, static_cast<long>(l) / ScriptLimits::kComparedBytesPerUnit);
     for (size_t i = 0; i < l; i++) {
         if (news[i] != kEscape) {
             luaL_addchar(b, news[i]);
@@ -545,7 +546,8 @@ int strGsub(lua_State* L)
     const char* src = luaL_checklstring(L, 1, &srcl);
     const char* p = luaL_checklstring(L, 2, &lp);
     const int replacementType = lua_type(L, 3);
-    const lua_Integer maxCount = luaL_optinteger(L, 4, static_cast<lua_Integer>(srcl) + 1);
+    const lua_Integer maxCount =
+        saturatedCast<lua_Integer>(luaL_optnumber(L, 4, static_cast<lua_Number>(srcl) + 1));
     const bool anchor = (*p == '^');
     luaL_argcheck(L,
                   replacementType == LUA_TNUMBER || replacementType == LUA_TSTRING ||

@@ -323,7 +323,7 @@ TEST_F(HudTest, OfferingADeviceTwiceLeavesOneHintWaiting)
     ASSERT_EQ(toasts->queue.size(), 2u);
     EXPECT_EQ(toasts->queue.front()->category, HudController::kSchemeNotification);
     EXPECT_EQ(textOf(toasts->queue.front()), " Press space key to activate keyboard.");
-    EXPECT_EQ(toasts->queue.back()->category, 0);
+    EXPECT_NE(toasts->queue.back()->category, HudController::kSchemeNotification);
     // A confirmation replaces the waiting offer.
     hud()->onSchemeActivated(ControlSchemeId::GAMEPAD);
     ASSERT_EQ(toasts->queue.size(), 2u);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "gameplay/Scoreboard.h"
@@ -91,6 +93,52 @@ TEST(ScoreboardTest, SumsHoldAtTheIntLimitsInsteadOfWrapping)
     board.addScore("c", -1, nullptr);
     EXPECT_EQ(board.getScore("c"), INT_MIN);
     EXPECT_EQ(saturatingAdd(INT_MIN, INT_MAX), -1);
+}
+
+TEST(ScoreboardTest, TheTotalFollowsEveryAwardSetAndReset)
+{
+    Scoreboard board;
+    const auto sum = [&board] {
+        long long all = 0;
+        for (const auto& entry : board.getPoints())
+            all += entry.second;
+        return static_cast<int>(std::clamp<long long>(all, INT_MIN, INT_MAX));
+    };
+    board.addScore(ScoreCategory::KILLS, 5, nullptr);
+    board.addScore("script's own", -2, nullptr);
+    EXPECT_EQ(board.totalScore(false), sum());
+    board.setScore(ScoreCategory::KILLS, 40);
+    board.setScore(ScoreCategory::HEALTH_BONUS, 25);
+    EXPECT_EQ(board.totalScore(false), 63);
+    board.addScore("a", INT_MAX, nullptr);
+    board.addScore("b", INT_MAX, nullptr);
+    EXPECT_EQ(board.totalScore(false), INT_MAX);
+    board.setScore("b", INT_MIN);
+    EXPECT_EQ(board.totalScore(false), sum()) << "an exact sum, held only at the end";
+    board.reset();
+    EXPECT_EQ(board.totalScore(false), 0);
+    board.addScore(ScoreCategory::PLASMA, 10, nullptr);
+    EXPECT_EQ(board.totalScore(false), 10);
+}
+
+TEST(ScoreboardTest, NewCategoriesBeyondTheLimitAreRefusedButNotTheGamesOwn)
+{
+    Scoreboard board;
+    int heard = 0;
+    board.onScore = [&](long, const cocos2d::Vec2*) { ++heard; };
+    for (size_t i = 0; i < Scoreboard::kMaxCategories + 10; ++i)
+        board.addScore("extra " + std::to_string(i), 1, nullptr);
+    board.setScore("one more", 5);
+    EXPECT_EQ(board.getPoints().size(), Scoreboard::kMaxCategories);
+    EXPECT_EQ(heard, static_cast<int>(Scoreboard::kMaxCategories));
+    board.addScore(ScoreCategory::SPECIAL_ZONE_FINISH, 100, nullptr);
+    board.setScore(ScoreCategory::HEALTH_BONUS, 50);
+    EXPECT_EQ(board.getScore(ScoreCategory::SPECIAL_ZONE_FINISH), 100);
+    EXPECT_EQ(board.getScore(ScoreCategory::HEALTH_BONUS), 50);
+    EXPECT_EQ(board.totalScore(false), static_cast<int>(Scoreboard::kMaxCategories) + 150);
+    board.reset();
+    board.addScore("extra again", 1, nullptr);
+    EXPECT_EQ(board.getScore("extra again"), 1) << "a new run starts with room";
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <functional>
+#include <sstream>
 
 #include "ScriptFixture.h"
 #include "app/AudioManager.h"
@@ -99,8 +102,13 @@ TEST_F(ScriptBindingsTest, CallsAndTheirEffects)
          }},
         {"Director.addPoints(ScoreCategory.POINTS_SPECIAL_ZONE_FINISH, 7, 1)",
          [&] { EXPECT_EQ(score().getScore("special zone finish"), 0) << "1 is not a boolean"; }},
-        {"Director.addPoints('wave end', 1/0, false) Director.addPoints('wave end', 2^31, false)",
-         [&] { EXPECT_EQ(score().getScore("wave end"), 0); }},
+        {"Director.addPoints('wave end', 1/0, false) Director.addPoints('wave end', 0/0, false)",
+         [&] { EXPECT_EQ(score().getScore("wave end"), 0) << "not finite: not a number of points"; }},
+        {"Director.addPoints('wave end', 2^31, false) Director.addPoints('stun kills', -1e300, false)",
+         [&] {
+             EXPECT_EQ(score().getScore("wave end"), INT_MAX) << "held at the int limit";
+             EXPECT_EQ(score().getScore("stun kills"), INT_MIN);
+         }},
         {"shown = Director.setHudIndicator(D, true, true) hidden = Director.setHudIndicator(D, false)",
          [&] {
              EXPECT_TRUE(text("shown") == "true" || text("shown") == "false");
@@ -182,6 +190,68 @@ TEST_F(ScriptBindingsTest, ATimedZoomHoldsForItsTimeThenTheCameraZoomsBack)
     EXPECT_NEAR(run().getWorldLayer()->getZoom(), 1.5f, 0.01f);
     frames(160);
     EXPECT_LT(run().getWorldLayer()->getZoom(), 1.01f) << "back to the camera's own zoom";
+}
+
+TEST_F(ScriptBindingsTest, TheCameraHoldsAnyZoomAScriptAsksForToTheRangeItCanShow)
+{
+    struct Case {
+        const char* code;
+        float low, high; // where the zoom ends up
+        bool held;
+    };
+    const float least = GameCamera::kMinZoom, most = GameCamera::kMaxZoom;
+    const Case cases[] = {
+        {"Camera.zoom(1e-6)", least, least, true},
+        {"Camera.zoom(1e9)", most, most, true},
+        {"Camera.zoom(1e-9, 100, 0.5)", least, least, true},
+        // Blend rates that overshoot, even past the float range.
+        {"Camera.zoom(3e38) Camera.setZoomRate(3e38)", least, most, true},
+        {"Camera.zoom(1e30, 0, 3e38)", least, most, true},
+        {"Camera.zoom(0.5) Camera.setZoomRate(-5)", least, most, true},
+        // Zooms it can show, and 0, which removes the factor.
+        {"Camera.zoom(0.5)", 0.49f, 0.51f, false},
+        {"Camera.zoom(0)", 0.99f, 1.01f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        startBare("");
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(lua(c.code));
+        frames(120);
+        const std::string log = testing::internal::GetCapturedStderr();
+        const float zoom = run().getWorldLayer()->getZoom();
+        EXPECT_TRUE(std::isfinite(zoom));
+        EXPECT_GE(zoom, c.low);
+        EXPECT_LE(zoom, c.high);
+        size_t told = 0;
+        for (size_t at = log.find("Camera: zoom"); at != std::string::npos; at = log.find("Camera: zoom", at + 1))
+            ++told;
+        EXPECT_EQ(told, c.held ? 1u : 0u) << "told once, not every frame: " << log;
+    }
+}
+
+TEST_F(ScriptBindingsTest, AScriptNamesAtMostSixtyFourScoreCategoriesAndTheTotalKeepsUp)
+{
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(lua("for i = 1, 1000 do Director.addPoints('c' .. i, 1, false) end"));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(score().getPoints().size(), Scoreboard::kMaxCategories);
+    EXPECT_EQ(score().totalScore(false), 64);
+    EXPECT_EQ(scored.size(), 64u) << "a refused award is not shown";
+    std::istringstream lines(log);
+    int told = 0;
+    for (std::string line; std::getline(lines, line);)
+        told += line.find("score categories") != std::string::npos;
+    EXPECT_EQ(told, 1) << log;
+    // Categories it has may still grow, and the game's own are never refused.
+    ASSERT_TRUE(lua("Director.addPoints('c1', 5, false) Director.addPoints('c1000', 5, false) "
+                    "Director.addPoints(ScoreCategory.WAVE_END, 7, false)"));
+    score().addScore(ScoreCategory::KILLS, 3, nullptr);
+    EXPECT_EQ(score().getScore("c1"), 6);
+    EXPECT_EQ(score().getScore("c1000"), 0);
+    EXPECT_EQ(score().getScore("wave end"), 7);
+    EXPECT_EQ(score().getScore("kills"), 3);
+    EXPECT_EQ(score().totalScore(false), 64 + 5 + 7 + 3);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "FileUtils.h"
+#include "gameplay/HudController.h"
+#include "menu/BioNotificationManager.h"
 #include "resources/Levels.h"
 #include "world/GameCamera.h"
 #include "ScriptFixture.h"
@@ -148,6 +150,25 @@ TEST_F(ScriptHostTest, ARestartGetsAFreshStateAndAStoppedScriptHearsNothing)
     EXPECT_EQ(number("frames"), 1) << "counted afresh: the level's start runs one step";
     scene->leaveLevel();
     EXPECT_EQ(ScriptBridge::getState(), nullptr);
+}
+
+TEST_F(ScriptHostTest, APopupAskedForEveryFrameWaitsOnceInTheQueue)
+{
+    Arena* arena = makeArena();
+    arena->script = "function update() Director.showPopup('TUTORIAL_CONTROLS') "
+                    "Director.showPopup('TUTORIAL_SURVIVE_GOAL', true) end";
+    TessivarScene* scene = startRun(arena);
+    runUntilState(scene, GameState::PLAYING);
+    advance(300);
+    const BioNotificationManager* toasts = scene->getDirector().getHud()->getNotifications();
+    ASSERT_NE(toasts, nullptr);
+    ASSERT_NE(toasts->current, nullptr) << "one of them is shown";
+    // Each waits at most once (the one shown may wait to come again).
+    ASSERT_LE(toasts->queue.size(), 2u);
+    ASSERT_GE(toasts->queue.size(), 1u);
+    if (toasts->queue.size() == 2) {
+        EXPECT_NE(toasts->queue.front()->category, toasts->queue.back()->category);
+    }
 }
 
 // Module files from a folder of the test's own, ahead of the game's.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <sstream>
+#include <thread>
 
 #include "ScriptFixture.h"
 
@@ -18,14 +21,36 @@ protected:
         ScriptLimits::Settings small;
         small.instructionBudget = 2000000;
         small.memoryLimit = size_t(4) << 20;
-        small.timeLimit = 1.0;
+        small.cpuTimeLimit = 1.0;
         ScriptBridge::setLimits(small);
+    }
+
+    // Runs `calls`, lines of add(...), as a script; what each call of add
+    // was given, as text, one space between. A script error fails the test.
+    std::string results(const std::string& calls)
+    {
+        startBare("local r = {}\n"
+                  "local function add(...) local t = {...} for i = 1, select('#', ...) do r[#r + 1] = "
+                  "tostring(t[i]) end end\n" +
+                  calls + "\nresult = table.concat(r, ' ')");
+        EXPECT_EQ(ScriptBridge::getLastError(), "");
+        return text("result");
     }
 };
 
 TEST_F(ScriptSandboxTest, NothingReachesFilesNativeCodeOrBinaryChunks)
 {
     startBare(R"(
+        -- Everything a script can reach of the libraries, by name.
+        local names = {}
+        for k, v in pairs(_G) do
+          if type(v) ~= 'table' or v == _G then names[#names + 1] = "'" .. k .. "'" end
+        end
+        for _, lib in ipairs({'string', 'table', 'math', 'package'}) do
+          for k in pairs(_G[lib]) do names[#names + 1] = lib .. '.' .. k end
+        end
+        table.sort(names)
+        reachable = table.concat(names, ' ')
         open = {}
         for _, name in ipairs({'dofile', 'loadfile', 'load', 'loadstring', 'module', 'io', 'os', 'debug',
                                'coroutine'}) do
@@ -35,8 +60,24 @@ TEST_F(ScriptSandboxTest, NothingReachesFilesNativeCodeOrBinaryChunks)
         if package.loadlib then open[#open + 1] = 'package.loadlib' end
         if #package.searchers ~= 1 then open[#open + 1] = 'package.searchers' end
         if package.loaders and #package.loaders ~= 1 then open[#open + 1] = 'package.loaders' end
-        open = table.concat(open, ' '))");
+        open = table.concat(open, ' ')
+        -- The string metatable and package.loaded share the library tables.
+        shared = getmetatable('').__index == string and package.loaded.string == string and ('').dump == nil)");
     EXPECT_EQ(text("open"), "");
+    EXPECT_EQ(text("shared"), "true");
+    // An allow-list: a name that turns up here must be read for what it
+    // can reach before it is let in.
+    EXPECT_EQ(text("reachable"),
+              "'' '_G' '_VERSION' 'assert' 'collectgarbage' 'error' 'getmetatable' 'ipairs' 'log' 'next' 'pairs' "
+              "'pcall' 'print' 'rawequal' 'rawget' 'rawlen' 'rawset' 'require' 'select' 'setmetatable' 'tonumber' "
+              "'tostring' 'type' 'unpack' 'xpcall' math.abs math.acos math.asin math.atan math.atan2 math.ceil "
+              "math.cos math.cosh math.deg math.exp math.floor math.fmod math.frexp math.huge math.ldexp math.log "
+              "math.log10 math.max math.min math.modf math.pi math.pow math.rad math.random math.randomseed "
+              "math.sin math.sinh math.sqrt math.tan math.tanh package.config package.cpath package.loaded "
+              "package.loaders package.path package.preload package.searchers string.byte string.char string.find "
+              "string.format string.gmatch string.gsub string.len string.lower string.match string.rep "
+              "string.reverse string.sub string.upper table.concat table.insert table.pack table.remove table.sort "
+              "table.unpack");
     EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 0);
 }
 
@@ -52,6 +93,9 @@ TEST_F(ScriptSandboxTest, HostileScriptsLeaveTheRunGoingOn)
     const std::string endless = "while true do end";
     const Case cases[] = {
         {"loadlib", "package.loadlib('libc.so.6', 'system')", 0, nullptr},
+        {"a file probed through the module search", "found = package.searchpath('passwd', '/etc/?')", 0,
+         [this] { EXPECT_EQ(text("found"), "nil"); }},
+
         {"dofile", "dofile('/etc/passwd')", 0, nullptr},
         {"binary chunk through load", "load('\\27Lua\\82\\0')()", 0, nullptr},
         {"binary chunk through loadstring", "loadstring('\\27Lua\\82\\0')()", 0, nullptr},
@@ -149,9 +193,7 @@ TEST_F(ScriptSandboxTest, TheGamesOwnBudgetStopsAnEndlessUpdateAtOnce)
 
 TEST_F(ScriptSandboxTest, PatternsStillMatchAsLuaDoes)
 {
-    startBare(R"(
-        local r = {}
-        local function add(...) local t = {...} for i = 1, select('#', ...) do r[#r + 1] = tostring(t[i]) end end
+    EXPECT_EQ(results(R"(
         add(('hello world'):find('o w'))
         add(('hello world'):find('l+'))
         add(('hello world'):find('xyz'))
@@ -174,13 +216,127 @@ TEST_F(ScriptSandboxTest, PatternsStillMatchAsLuaDoes)
         add(table.concat(words, ','))
         for k, v in ('a=1,b=2'):gmatch('(%w)=(%w)') do add(k .. v) end
         add(pcall(string.find, 'a', '[a'))
-        add(pcall(string.gsub, 'a', 'a', '%2'))
-        result = table.concat(r, ' '))");
-    EXPECT_EQ(ScriptBridge::getLastError(), "");
-    EXPECT_EQ(text("result"),
+        add(pcall(string.gsub, 'a', 'a', '%2')))"),
               "5 7 3 4 nil 4 4 2 2 key value trim (a(b)c) 6 10 2 3 heLLo 2 <hello> <world> 2 1bc 3 -a-b-c- 4 "
               "1x, 2y 2 Xab 1 a one,two,three a1 b2 false malformed pattern (missing ']') false invalid capture "
               "index");
+}
+
+TEST_F(ScriptSandboxTest, LibraryWorkThatRunsNoInstructionsIsChargedToTheBudget)
+{
+    // With the processor-time limit out of the way, only the budget can
+    // stop these: each is one call into the library per frame.
+    ScriptLimits::Settings limits = ScriptBridge::getLimits();
+    limits.cpuTimeLimit = 1e6;
+    ScriptBridge::setLimits(limits);
+    const std::string longStrings = "s = ('a'):rep(100000) t = {} for i = 1, 2000 do t[i] = s end ";
+    const std::string numbers = "t = {} for i = 1, 100000 do t[i] = i + 0.5 end ";
+    const std::string words = "t = {} for i = 1, 100000 do t[i] = 'abcdefgh' end ";
+    const std::string cases[] = {
+        longStrings + "function update() table.sort(t) end",
+        longStrings + "function update() table.sort(t, function(a, b) return a < b end) end",
+        numbers + "function update() s = table.concat(t, ',') end",
+        words + "function update() s = table.concat(t) end",
+    };
+    for (const std::string& script : cases) {
+        SCOPED_TRACE(script);
+        startBare(script);
+        frames(3);
+        EXPECT_TRUE(ScriptBridge::isHalted());
+        EXPECT_NE(ScriptBridge::getLastError().find("instruction budget"), std::string::npos)
+            << ScriptBridge::getLastError();
+    }
+}
+
+TEST_F(ScriptSandboxTest, SortConcatAndPositionsWorkAsLuaHasThemWithAbsurdNumbersHeldAtTheLimits)
+{
+    EXPECT_EQ(results(R"(
+        local function sorted(t, f) table.sort(t, f) return table.concat(t, ',') end
+        add(sorted({5, 2, 8, 1, 9, 3}))
+        add(sorted({'pear', 'apple', 'fig', 'apple'}))
+        add(sorted({3, 1, 2}, function(a, b) return a > b end))
+        add(sorted({}), sorted({7}))
+        local big, inOrder = {}, true
+        for i = 1, 1000 do big[i] = (i * 7919) % 1009 end
+        table.sort(big)
+        for i = 2, #big do inOrder = inOrder and big[i - 1] <= big[i] end
+        add(inOrder)
+        -- An order function that contradicts itself leaves every element in place.
+        local mixed, sum = {4, 1, 3, 2, 5}, 0
+        table.sort(mixed, function() return true end)
+        for _, v in ipairs(mixed) do sum = sum + v end
+        add(#mixed, sum)
+        add(pcall(table.sort, {1, 'x'}))
+        add((pcall(table.sort, {}, 5)))
+        add(table.concat({1, 2.5, 'x'}, '-'), table.concat({'a', 'b', 'c'}, ',', 2, 3))
+        add(table.concat({'a'}, ',', 3, 2) == '', table.concat({}, 'x', 1, 0) == '')
+        add(pcall(table.concat, {1, {}}))
+        add((pcall(table.concat, {'a', 'b'}, '', 1, 1e300)))
+        add(('abc'):find('b', 1e300))
+        add(('abc'):find('b', -1e300))
+        add(('abc'):gsub('b', 'x', 1e300))
+        add(('abc'):gsub('b', 'x', -1e300)))"),
+              "1,2,3,5,8,9 apple,apple,fig,pear 3,2,1  7 true 5 15 false attempt to compare number with string "
+              "false 1-2.5-x b,c true true false invalid value (at index 2) in table for 'concat' false nil 2 2 "
+              "axc 1 abc 0");
+}
+
+TEST_F(ScriptSandboxTest, TheCollectorsSettingsAreHeldNearLuasDefaults)
+{
+    startBare(R"(
+        collectgarbage('setpause', 0) pause = collectgarbage('setpause', 200)
+        collectgarbage('setstepmul', 1e9) stepmul = collectgarbage('setstepmul', 200)
+        collectgarbage('setpause') bare = collectgarbage('setpause', 200)
+        collectgarbage('setpause', 300) kept = collectgarbage('setpause', 200))");
+    EXPECT_EQ(ScriptBridge::getLastError(), "");
+    EXPECT_EQ(number("pause"), 100) << "a pause below 100 collects without end";
+    EXPECT_EQ(number("stepmul"), 400);
+    EXPECT_EQ(number("bare"), 100) << "no value means 0";
+    EXPECT_EQ(number("kept"), 300);
+}
+
+TEST_F(ScriptSandboxTest, PrintGoesToTheLogOneShortLineAtATimeAndNotWithoutEnd)
+{
+    startBare("big = ('x'):rep(100000) function shout(n) for i = 1, n do print(big, i) end end");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const auto begun = std::chrono::steady_clock::now();
+    ASSERT_TRUE(lua("print('a', nil, true, 1.5) print('bell\\7 esc\\27[2J', setmetatable({}, {__tostring = "
+                    "function() return 'mine' end}))"));
+    ASSERT_TRUE(lua("shout(100)"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "") << "nothing on standard output";
+    std::istringstream lines(err);
+    std::vector<std::string> printed;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Script: ", 0) == 0)
+            printed.push_back(line);
+    ASSERT_GE(printed.size(), 3u);
+    EXPECT_EQ(printed[0], "Script: a\tnil\ttrue\t1.5");
+    EXPECT_EQ(printed[1], "Script: bell? esc?[2J\tmine");
+    EXPECT_EQ(printed[2], "Script: " + std::string(200, 'x') + "...");
+    // Twenty lines a second: the flood is cut short, whatever the pace of the machine.
+    EXPECT_LE(printed.size(), 20u * static_cast<size_t>(1 + std::ceil(seconds)));
+    EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 0);
+}
+
+TEST_F(ScriptSandboxTest, AScriptIsNotStoppedForTimeTheGameDidNotRun)
+{
+    // A busy machine, or a game stopped and resumed: the wall clock runs
+    // on while the script gets no processor time.
+    ScriptLimits::Settings limits = ScriptBridge::getLimits();
+    limits.cpuTimeLimit = 0.2;
+    ScriptBridge::setLimits(limits);
+    startBare("function update() wait() local x = 0 for i = 1, 5000 do x = x + i end done = (done or 0) + 1 end");
+    lua_register(ScriptBridge::getState(), "wait", [](lua_State*) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return 0;
+    });
+    frames(2);
+    EXPECT_FALSE(ScriptBridge::isHalted()) << ScriptBridge::getLastError();
+    EXPECT_EQ(number("done"), 2);
 }
 
 } // namespace
