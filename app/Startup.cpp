@@ -101,7 +101,7 @@ bool claimSaveFolder()
         break;
     }
     // Two copies would overwrite each other's progress.
-    const std::string message = "Tessivar is already running. Only one copy of the game can use the saves in " +
+    const std::string message = "Tessivar is already running.\nOnly one copy of the game can use the saves in " +
                                 folder + " at a time.";
     cocos2d::MessageBox(message.c_str(), windowTitle);
     return false;

@@ -267,7 +267,7 @@ TEST_F(StartupTest, ASecondCopyOnTheSameSavesIsRefusedBeforeItTouchesThem)
     });
     EXPECT_EQ(first.status, 0) << first.errors;
     EXPECT_EQ(second.status, 255) << "exit code -1";
-    EXPECT_EQ(second.errors, "Tessivar: Tessivar is already running. Only one copy of the game can use the saves in " +
+    EXPECT_EQ(second.errors, "Tessivar: Tessivar is already running.\nOnly one copy of the game can use the saves in " +
                                  profileDir() + "/ at a time.\n");
     EXPECT_FALSE(before.empty());
     EXPECT_EQ(before, after) << "the refused copy changed the saves";
