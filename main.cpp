@@ -33,6 +33,9 @@ int runApplication()
 // The program takes no options.
 int main(int argc, char** argv)
 {
+    // Before anything reads or writes the saves, crash reports included.
+    if (!claimSaveFolder())
+        return -1;
     keepCrashCommentCurrent();
     registerEffectKinds();
     registerObjectKinds();

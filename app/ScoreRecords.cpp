@@ -12,6 +12,7 @@
 
 #include "FileUtils.h"
 #include "Log.h"
+#include "app/SettingsStore.h"
 
 namespace {
 
@@ -85,38 +86,65 @@ std::string ScoreRecord::filePath() const
 
 bool ScoreRecord::save() const
 {
-    std::string path = filePath();
-    if (path.empty() || unreadable)
+    if (unreadable)
         return false; // never written over a best score we could not read
+    std::string path = filePath();
     std::ostringstream text;
     text << value % 15 << ' ' << value;
     // Replaced whole, so a crash never leaves a torn record.
-    return cocos2d::FileUtils::getInstance()->writeFileAtomically(path, shifted(text.str(), kByteShift));
+    if (!path.empty() && cocos2d::FileUtils::getInstance()->writeFileAtomically(path, shifted(text.str(), kByteShift)))
+        return true;
+    cocos2d::log("Can't write the best score %s: %s", path.empty() ? name.c_str() : path.c_str(),
+                 path.empty() ? "no folder to keep it in" : std::strerror(errno));
+    SettingsStore::reportWriteFailure(path.substr(0, path.rfind('/') + 1));
+    return false;
+}
+
+// Keeps what could not be used as a record under a backup name before the
+// record is written afresh from memory. False when it can't be moved: it
+// then stays as it is, and the record is not written over it.
+bool ScoreRecord::keepAside(const std::string& path, const char* why)
+{
+    std::string backup = cocos2d::FileUtils::getInstance()->moveAside(path);
+    if (backup.empty()) {
+        cocos2d::log("The best score %s was %s and can't be moved aside: %s; it is left as it is", path.c_str(), why,
+                     std::strerror(errno));
+        unreadable = true;
+        return false;
+    }
+    cocos2d::log("The best score %s was %s; kept it as %s", path.c_str(), why, backup.c_str());
+    return true;
+}
+
+// Writes the value in memory, remembering whether it reached the file.
+void ScoreRecord::rewrite()
+{
+    unsaved = !save();
 }
 
 void ScoreRecord::load()
 {
     loaded = true;
-    std::string line;
+    std::string content;
     std::string path = filePath();
+    bool damaged = false; // something stands there that is no record
     if (!path.empty()) {
-        auto* files = cocos2d::FileUtils::getInstance();
-        switch (files->readRegularFile(path, line)) {
+        switch (cocos2d::FileUtils::getInstance()->readRegularFile(path, content)) {
         case cocos2d::FileUtils::ReadResult::Read:
             break;
         case cocos2d::FileUtils::ReadResult::Missing:
             break; // no record yet
-        case cocos2d::FileUtils::ReadResult::NotAFile: {
+        case cocos2d::FileUtils::ReadResult::NotAFile:
             // A FIFO, a directory or a device holds no score: kept aside, and
             // the record starts afresh in a file of its own.
-            std::string backup = files->moveAside(path);
-            if (backup.empty())
-                cocos2d::log("The best score %s is not a file and can't be moved aside: %s", path.c_str(),
-                             std::strerror(errno));
-            else
-                cocos2d::log("The best score %s was not a file; kept it as %s", path.c_str(), backup.c_str());
+            unreadable = false;
+            if (keepAside(path, "not a file"))
+                rewrite();
+            return;
+        case cocos2d::FileUtils::ReadResult::TooLarge:
+            content.clear();
+            damaged = true;
             break;
-        }
         case cocos2d::FileUtils::ReadResult::Failed:
             // It exists but can't be read now (permissions, an I/O error, too
             // many open files): the stored best is left alone, and nothing is
@@ -126,22 +154,31 @@ void ScoreRecord::load()
             return;
         }
         unreadable = false;
-        line = shifted(line.substr(0, line.find('\n')), -kByteShift);
     }
 
+    std::string line = shifted(content.substr(0, content.find('\n')), -kByteShift);
     std::istringstream words(line);
     std::vector<std::string> parts{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
-    if (parts.size() == 2) {
+    if (parts.size() == 2 && !damaged) {
         int64_t check = leadingNumber(parts[0]);
         int32_t number = toInt32(leadingNumber(parts[1]));
-        if (number % 15 == check)
-            value = number;
-        else
-            save();
-    } else {
-        // Missing, empty or not two words: keep what memory holds.
-        save();
+        if (number % 15 == check) {
+            // A best of this session that could not be written yet still
+            // stands over a lower one on disk.
+            if (unsaved && number < value)
+                rewrite();
+            else
+                value = number, unsaved = false;
+            return;
+        }
     }
+    // Missing, empty or not a record: the file gets what memory holds, and
+    // anything that stood there is kept aside first.
+    if (!content.empty() || damaged) {
+        if (!keepAside(path, damaged ? "far larger than any the game writes" : "damaged"))
+            return;
+    }
+    rewrite();
 }
 
 namespace ScoreRecords {
@@ -182,7 +219,8 @@ bool submitIfHigher(int32_t value, std::string key)
     if (!(record.value < value))
         return false;
     record.value = value;
-    return record.save();
+    record.rewrite();
+    return !record.unsaved;
 }
 
 } // namespace ScoreRecords

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "Crypto.h"
 #include "UserDefault.h"
@@ -49,7 +50,24 @@ std::optional<std::string> readPlain(const char* key, const std::string& default
 
 bool writePlain(const char* key, const std::string& text)
 {
-    return cocos2d::UserDefault::getInstance()->setStringForKey(encode(key ? key : "").c_str(), encode(text));
+    cocos2d::UserDefault* store = cocos2d::UserDefault::getInstance();
+    if (store->setStringForKey(encode(key ? key : "").c_str(), encode(text)))
+        return true;
+    const std::string& path = store->getFilePath();
+    reportWriteFailure(path.substr(0, path.rfind('/') + 1));
+    return false;
+}
+
+struct WriteFailureNotice {
+    WriteFailureHandler handler;
+    bool told = false;
+    std::optional<std::string> pending; // a failure nobody was there to hear
+};
+
+WriteFailureNotice& writeFailureNotice()
+{
+    static WriteFailureNotice notice;
+    return notice;
 }
 
 // Reads a value of type T the way a stream extracts it; nothing when the
@@ -139,6 +157,35 @@ bool setInt(const char* key, int value)
 bool setString(const char* key, const std::string& value)
 {
     return writePlain(key, value);
+}
+
+void setWriteFailureHandler(WriteFailureHandler handler)
+{
+    WriteFailureNotice& notice = writeFailureNotice();
+    notice.handler = std::move(handler);
+    notice.told = false;
+    if (!notice.handler)
+        notice.pending.reset();
+    if (notice.handler && notice.pending) {
+        std::string folder = *notice.pending;
+        notice.pending.reset();
+        reportWriteFailure(folder);
+    }
+}
+
+void reportWriteFailure(const std::string& folder)
+{
+    WriteFailureNotice& notice = writeFailureNotice();
+    if (notice.told)
+        return;
+    if (!notice.handler) {
+        if (!notice.pending)
+            notice.pending = folder;
+        return;
+    }
+    notice.told = true;
+    notice.pending.reset();
+    notice.handler(folder);
 }
 
 } // namespace SettingsStore

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Every setting and every piece of progress (best scores aside) lives in the
@@ -27,5 +28,15 @@ std::string getString(const char* key, const std::string& defaultValue);
 bool setBool(const char* key, bool value);
 bool setInt(const char* key, int value);
 bool setString(const char* key, const std::string& value);
+
+// Told once, the first time the player's progress can't be written (a
+// setting or a best score), with the folder it should have gone to ("" when
+// there is none). The screens set it at start-up; a failure before that is
+// told as soon as it is set. Each handler set is told at most once; setting
+// none forgets a failure nobody was told of.
+using WriteFailureHandler = std::function<void(const std::string& folder)>;
+void setWriteFailureHandler(WriteFailureHandler handler);
+// For whatever failed to write progress.
+void reportWriteFailure(const std::string& folder);
 
 } // namespace SettingsStore

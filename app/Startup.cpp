@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "FileUtils.h"
+#include "Log.h"
 #include "MessageBox.h"
+#include "SaveFolderLock.h"
+#include "app/AppDelegate.h"
 #include "app/Constants.h"
 #include "steam_api.h"
 
@@ -80,6 +84,28 @@ ISteamController* steamController()
 }
 
 } // namespace
+
+bool claimSaveFolder()
+{
+    const std::string folder = cocos2d::FileUtils::getInstance()->findWritablePath();
+    switch (platform::lockSaveFolder(folder)) {
+    case platform::SaveFolderLock::Held:
+        return true;
+    case platform::SaveFolderLock::Unavailable:
+        // Most likely a folder nothing can be written to either; the game
+        // runs and says so when it first tries to save.
+        cocos2d::log("Can't lock the save folder %s; another copy of the game could use it too",
+                     folder.empty() ? "(none)" : folder.c_str());
+        return true;
+    case platform::SaveFolderLock::HeldElsewhere:
+        break;
+    }
+    // Two copies would overwrite each other's progress.
+    const std::string message = "Tessivar is already running.\nOnly one copy of the game can use the saves in " +
+                                folder + " at a time.";
+    cocos2d::MessageBox(message.c_str(), windowTitle);
+    return false;
+}
 
 bool startSteam()
 {

@@ -1,7 +1,13 @@
 #pragma once
 
-// The start of the program, before the application exists: the store
-// client, and the comment that heads every crash report.
+// The start of the program, before the application exists: the save
+// folder, the store client, and the comment that heads every crash report.
+
+// Claims the save folder for this copy of the game, before anything in it
+// is read or written. False when another running copy uses it: the player
+// has been told (a message titled "Tessivar") and the program ends with -1.
+// A folder that can't be locked (read-only, say) still lets the game run.
+bool claimSaveFolder();
 
 // Brings the store client up with its controller interface. True when the
 // game may go on; otherwise the player has been told why (a message titled

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,9 +129,10 @@ long temporaryOwner(const std::string& name)
 }
 
 
-// Reads the whole of a regular file into data (a string or a byte vector).
+// Reads the whole of a regular file into data (a string or a byte vector);
+// one longer than maxSize is left unread.
 template <typename Buffer>
-FileUtils::ReadResult readInto(const std::string& path, Buffer& data)
+FileUtils::ReadResult readInto(const std::string& path, Buffer& data, size_t maxSize = SIZE_MAX)
 {
     using Result = FileUtils::ReadResult;
     data.clear();
@@ -154,12 +156,24 @@ FileUtils::ReadResult readInto(const std::string& path, Buffer& data)
         ::close(fd);
         return Result::NotAFile;
     }
-    // Sized from the file, then read to its real end (it may have changed).
-    data.resize(static_cast<size_t>(st.st_size) + 1);
+    if (static_cast<unsigned long long>(st.st_size) > maxSize) {
+        ::close(fd);
+        return Result::TooLarge;
+    }
+    // Sized from the file, then read to its real end (it may have changed,
+    // and grown past the limit since).
+    const size_t most = maxSize == SIZE_MAX ? SIZE_MAX : maxSize + 1;
+    data.resize(std::min(static_cast<size_t>(st.st_size) + 1, most));
     size_t used = 0;
     for (;;) {
-        if (used == data.size())
-            data.resize(data.size() * 2);
+        if (used == data.size()) {
+            if (used >= most) {
+                ::close(fd);
+                data.clear();
+                return Result::TooLarge;
+            }
+            data.resize(data.size() > most / 2 ? most : data.size() * 2);
+        }
         ssize_t n = ::read(fd, &data[used], data.size() - used);
         if (n < 0 && errno == EINTR)
             continue;
@@ -275,9 +289,9 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filenam
     return data;
 }
 
-FileUtils::ReadResult FileUtils::readRegularFile(const std::string& fullPath, std::string& data) const
+FileUtils::ReadResult FileUtils::readRegularFile(const std::string& fullPath, std::string& data, size_t maxSize) const
 {
-    return readInto(fullPath, data);
+    return readInto(fullPath, data, maxSize);
 }
 
 std::string FileUtils::moveAside(const std::string& fullPath) const
@@ -364,6 +378,14 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
 
 std::string FileUtils::getWritablePath() const
 {
+    std::string dir = findWritablePath();
+    if (!dir.empty() && _cleanedDirectories.insert(dir).second)
+        removeStaleTemporaries(dir);
+    return dir;
+}
+
+std::string FileUtils::findWritablePath() const
+{
     std::string dir;
     const char* env = std::getenv("TESSIVAR_WRITABLE_PATH");
     bool chosen = env && env[0];
@@ -395,14 +417,10 @@ std::string FileUtils::getWritablePath() const
             else
                 log("The player's files are kept in %s (%s)", dir.c_str(), why.c_str());
         }
-        if (dir.empty())
-            return dir;
     } else if (!made && reported != dir) {
         reported = dir;
         log("Can't create the writable directory %s: %s", dir.c_str(), std::strerror(makeError));
     }
-    if (_cleanedDirectories.insert(dir).second)
-        removeStaleTemporaries(dir);
     return dir;
 }
 
@@ -425,8 +443,12 @@ void FileUtils::removeStaleTemporaries(const std::string& directory) const
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& data) const
 {
+    // The name is predictable, so whatever stands there (a leftover of an
+    // earlier process with our pid, or a link planted to redirect the write)
+    // goes first, and only a file this call creates is written.
     std::string temporary = fullPath + ".tmp." + std::to_string(::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::unlink(temporary.c_str());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     bool ok = true;

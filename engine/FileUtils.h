@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <sys/types.h>
@@ -53,10 +54,16 @@ public:
         Missing,  // nothing by that name
         NotAFile, // a FIFO, directory, device or the like: left unopened
         Failed,   // a file that exists but can't be read now (errno kept)
+        TooLarge, // longer than the reader allows: left unread
     };
+    // The settings and the best scores are a few kilobytes at most; a save
+    // file far larger than that is not theirs and is never read into memory.
+    static constexpr size_t kMaxPlayerFileSize = 1024 * 1024;
     // Reads a whole file without ever blocking: only a regular file (or a
-    // link to one) is read, and it is opened non-blocking.
-    ReadResult readRegularFile(const std::string& fullPath, std::string& data) const;
+    // link to one) is read, and it is opened non-blocking. A file longer
+    // than maxSize bytes is not read.
+    ReadResult readRegularFile(const std::string& fullPath, std::string& data,
+                               size_t maxSize = kMaxPlayerFileSize) const;
 
     // Keeps a file the game can't use as "<path>.damaged-<time>", so nothing
     // of the player's is deleted. The backup's path, or "" (errno kept) when
@@ -70,6 +77,9 @@ public:
     // directory. Created on first use, when the temporaries that killed
     // writers left in it are cleaned up; ends with '/'.
     std::string getWritablePath() const;
+    // The same folder, made when missing, with nothing in it touched: the
+    // start-up takes its lock before any save is read, written or cleaned.
+    std::string findWritablePath() const;
 
     // Removes the "<name>.tmp.<pid>" files that writers killed before their
     // rename left in a directory (those of live processes stay).
@@ -78,7 +88,9 @@ public:
     // Replaces the file at fullPath with data as a whole: written beside it
     // as "<path>.tmp.<pid>", synced, renamed over it, then the directory
     // synced. A crash leaves the old file or the new one, never a torn one
-    // (and the temporary, which the next start removes).
+    // (and the temporary, which the next start removes). No link is ever
+    // followed: the temporary is always a file of our own, made afresh, and
+    // a link at fullPath is replaced, its target left alone.
     // False (errno kept) when any step failed; the old file then stays.
     bool writeFileAtomically(const std::string& fullPath, const std::string& data) const;
 

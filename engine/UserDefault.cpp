@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace cocos2d {
 
@@ -71,10 +72,12 @@ bool unescapeField(const std::string& line, size_t& pos, char stop, std::string&
     return true;
 }
 
-bool parseStore(const std::string& text, std::map<std::string, std::string>& values)
+// Reads every line that decodes into values; the numbers (from 1) of those
+// that don't go to badLines.
+void parseStore(const std::string& text, std::map<std::string, std::string>& values, std::vector<size_t>& badLines)
 {
     size_t start = 0;
-    while (start < text.size()) {
+    for (size_t number = 1; start < text.size(); ++number) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
@@ -84,14 +87,25 @@ bool parseStore(const std::string& text, std::map<std::string, std::string>& val
             continue;
         std::string key, value;
         size_t pos = 0;
-        if (!unescapeField(line, pos, '=', key) || pos >= line.size())
-            return false; // no separator
-        ++pos;
-        if (!unescapeField(line, pos, '\0', value))
-            return false;
+        // A broken escape, a raw control character or no separator.
+        if (!unescapeField(line, pos, '=', key) || pos >= line.size() || !unescapeField(line, ++pos, '\0', value)) {
+            badLines.push_back(number);
+            continue;
+        }
         values[key] = value;
     }
-    return true;
+}
+
+// "3, 7, 12" or, for many, the first few and how many more.
+std::string listLines(const std::vector<size_t>& lines)
+{
+    constexpr size_t shown = 10;
+    std::string list;
+    for (size_t i = 0; i < lines.size() && i < shown; ++i)
+        list += (i ? ", " : "") + std::to_string(lines[i]);
+    if (lines.size() > shown)
+        list += " and " + std::to_string(lines.size() - shown) + " more";
+    return list;
 }
 
 } // namespace
@@ -128,6 +142,7 @@ void UserDefault::load()
     FileUtils::getInstance()->removeStaleTemporaries(_path.substr(0, _path.rfind('/') + 1));
     std::string text;
     std::map<std::string, std::string> values;
+    std::vector<size_t> badLines;
     switch (FileUtils::getInstance()->readRegularFile(_path, text)) {
     case FileUtils::ReadResult::Missing:
         return;
@@ -137,25 +152,34 @@ void UserDefault::load()
     case FileUtils::ReadResult::Failed:
         moveAside(std::strerror(errno));
         return;
+    case FileUtils::ReadResult::TooLarge:
+        moveAside("far larger than any the game writes");
+        return;
     case FileUtils::ReadResult::Read:
-        if (!parseStore(text, values)) {
-            moveAside("damaged");
-            return;
-        }
+        parseStore(text, values, badLines);
         break;
     }
     _values.swap(values);
+    if (badLines.empty())
+        return;
+    // One damaged line costs that line, not the player's progress: the rest
+    // is kept, and the file as it was is kept aside.
+    log("The settings file %s has lines that can't be read (%s); they are dropped", _path.c_str(),
+        listLines(badLines).c_str());
+    if (moveAside("damaged") && !_values.empty())
+        commit();
 }
 
 // Keeps a store we can't use under a backup name, so the player's data is
-// never deleted, and lets the game start with an empty one.
-void UserDefault::moveAside(const char* why) const
+// never deleted. Whatever could be read of it stays in the store.
+bool UserDefault::moveAside(const char* why) const
 {
     std::string backup = FileUtils::getInstance()->moveAside(_path);
     if (!backup.empty())
-        log("The settings file was %s; kept it as %s and started afresh", why, backup.c_str());
+        log("The settings file was %s; kept it as %s", why, backup.c_str());
     else
         log("The settings file was %s and can't be moved aside: %s", why, std::strerror(errno));
+    return !backup.empty();
 }
 
 std::string UserDefault::getStringForKey(const char* key, const std::string& defaultValue)
@@ -174,8 +198,13 @@ bool UserDefault::setStringForKey(const char* key, const std::string& value)
     if (it != _values.end() && it->second == value && !_unsaved)
         return true; // already on disk
     _values[key] = value;
-    // A failed write keeps the value and leaves the store marked unsaved:
-    // any later write, even of the same value, tries the whole store again.
+    return commit();
+}
+
+// A failed write keeps the values and leaves the store marked unsaved: any
+// later write, even of the same value, tries the whole store again.
+bool UserDefault::commit()
+{
     _unsaved = !save();
     if (_unsaved)
         log("Can't write the settings file %s: %s", _path.empty() ? kFileName : _path.c_str(), std::strerror(errno));

@@ -146,7 +146,7 @@ TESSIVAR_SIGNAL_SAFE bool writeCrashReport(const char* comment, int signal, cons
         path.add("/");
     path.add("crash-").add(static_cast<unsigned long>(now.tv_sec)).add("-")
         .add(static_cast<unsigned long>(::syscall(SYS_getpid))).add(".txt");
-    int fd = static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    int fd = static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path.text, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
 
     Line notice;
     notice.add(fd >= 0 ? "Crash report written to " : "Can't write the crash report ").add(path.text).add("\n");

@@ -189,9 +189,10 @@ GameOverScene::Result GameOverScene::recordRun(TessivarScene* run)
         level->markCompleted();
 
     result.total = std::max(0, scoreboard->totalScore(result.won));
-    // Whatever screen led here, the record is read before it is compared.
+    // The record is read again before it is compared: the menus read it
+    // before the run, and the file may have changed since.
     const std::string key = level->getStorageKey();
-    ScoreRecords::ensureLoaded(false, key);
+    ScoreRecords::ensureLoaded(true, key);
     result.newBest = ScoreRecords::submitIfHigher(result.total, key);
 
     result.collected = std::max(0, static_cast<int>(scoreboard->getStat(ScoreStat::PLASMA_COUNT)));

@@ -106,30 +106,40 @@ TEST_F(ScoreRecordsTest, UnloadedKeysReadZeroAndAcceptNothing)
     EXPECT_EQ(readFile(recordFile(key)), stored("0 4500"));
 }
 
-TEST_F(ScoreRecordsTest, DamagedFilesAreRewrittenFromMemory)
+TEST_F(ScoreRecordsTest, DamagedFilesAreKeptAsideAndRewrittenFromMemory)
 {
+    // A record with a valid first line, padded far past any record's size.
+    const std::string huge = stored("10 2200") + "\n" + std::string(cocos2d::FileUtils::kMaxPlayerFileSize, 'x');
     struct Case {
         const char* what;
         std::string bytes;
         int32_t expectedValue;
         std::string expectedFile;
+        bool keptAside;
     };
     const Case cases[] = {
-        {"check does not match", stored("4 7"), 0, stored("0 0")},
-        {"one word", stored("2200"), 0, stored("0 0")},
-        {"three words", stored("10 2200 1"), 0, stored("0 0")},
-        {"empty", "", 0, stored("0 0")},
-        {"two words that are not numbers", stored("ab cd"), 0, stored("ab cd")},
-        {"good line then more", stored("10 2200") + "\n" + "junk", 2200, stored("10 2200") + "\n" + "junk"},
-        {"binary garbage", std::string("\x00\xff\x80", 3), 0, stored("0 0")},
+        {"check does not match", stored("4 7"), 0, stored("0 0"), true},
+        {"one word", stored("2200"), 0, stored("0 0"), true},
+        {"three words", stored("10 2200 1"), 0, stored("0 0"), true},
+        {"empty", "", 0, stored("0 0"), false},
+        {"two words that are not numbers", stored("ab cd"), 0, stored("ab cd"), false},
+        {"good line then more", stored("10 2200") + "\n" + "junk", 2200, stored("10 2200") + "\n" + "junk", false},
+        {"binary garbage", std::string("\x00\xff\x80", 3), 0, stored("0 0"), true},
+        {"far larger than a record", huge, 0, stored("0 0"), true},
     };
     int n = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::string key = "grp.tessivar.damaged_" + std::to_string(n++) + ".bin";
         writeFile(recordFile(key), c.bytes);
         ScoreRecords::ensureLoaded(false, key);
-        EXPECT_EQ(ScoreRecords::get(key), c.expectedValue) << c.what;
-        EXPECT_EQ(readFile(recordFile(key)), c.expectedFile) << c.what;
+        EXPECT_EQ(ScoreRecords::get(key), c.expectedValue);
+        EXPECT_EQ(readFile(recordFile(key)), c.expectedFile);
+        std::vector<std::string> kept = namesStartingWith("status_" + rotateKeyName(key) + ".damaged-");
+        ASSERT_EQ(kept.size(), c.keptAside ? 1u : 0u);
+        if (c.keptAside) {
+            EXPECT_EQ(readFile(profileDir() + "/" + kept[0]), c.bytes) << "the damaged record was not kept as it was";
+        }
     }
 
     // A loaded best score survives a damaged file: the file gets it back.
@@ -140,6 +150,31 @@ TEST_F(ScoreRecordsTest, DamagedFilesAreRewrittenFromMemory)
     ScoreRecords::ensureLoaded(true, key);
     EXPECT_EQ(ScoreRecords::get(key), 5500);
     EXPECT_EQ(readFile(recordFile(key)), stored("10 5500"));
+    EXPECT_EQ(namesStartingWith("status_" + rotateKeyName(key) + ".damaged-").size(), 1u);
+}
+
+TEST_F(ScoreRecordsTest, ABestNotYetWrittenOutlivesARereadOfALowerOne)
+{
+    const std::string key = "grp.tessivar.unsaved_best.bin";
+    ScoreRecords::ensureLoaded(false, key);
+    ASSERT_TRUE(ScoreRecords::submitIfHigher(700, key));
+    // The disk refuses the next best: the session keeps it.
+    const std::string blocker = recordFile(key) + ".tmp." + std::to_string(::getpid());
+    std::filesystem::create_directory(blocker);
+    EXPECT_FALSE(ScoreRecords::submitIfHigher(900, key));
+    std::filesystem::remove(blocker);
+
+    // Read again (as the results screen does): the file's 700 does not undo
+    // it, and the file gets it now that it can be written.
+    ScoreRecords::ensureLoaded(true, key);
+    EXPECT_EQ(ScoreRecords::get(key), 900);
+    EXPECT_EQ(readFile(recordFile(key)), stored("0 900"));
+
+    // A higher best in the file (put there from outside) wins over memory.
+    writeFile(recordFile(key), stored("0 1200"));
+    ScoreRecords::ensureLoaded(true, key);
+    EXPECT_EQ(ScoreRecords::get(key), 1200);
+    EXPECT_FALSE(ScoreRecords::submitIfHigher(1000, key));
 }
 
 TEST_F(ScoreRecordsTest, WritesReplaceTheFileWholeAndReportFailure)

@@ -9,6 +9,7 @@
 
 #include "AppFixture.h"
 #include "UserDefault.h"
+#include "app/ScoreRecords.h"
 #include "app/SettingsStore.h"
 
 namespace {
@@ -168,4 +169,40 @@ TEST_F(SettingsStoreTest, ASpecialFileInPlaceOfTheStoreGivesDefaultsWithoutBlock
         EXPECT_EQ(std::filesystem::symlink_status(profileDir() + "/" + kept[0]).type(), special.type);
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
     }
+}
+
+TEST_F(SettingsStoreTest, ThePlayerIsToldOnceWhenProgressCanNotBeWritten)
+{
+    std::vector<std::string> told;
+    auto listen = [&told](const std::string& folder) { told.push_back(folder); };
+    const std::string folder = profileDir() + "/";
+    const std::string blocker =
+        cocos2d::UserDefault::getInstance()->getFilePath() + ".tmp." + std::to_string(::getpid());
+    const std::string record = "grp.tessivar.told_once.bin";
+    const std::string recordBlocker = folder + "status_" + rotateKeyName(record) + ".tmp." + std::to_string(::getpid());
+    SettingsStore::setWriteFailureHandler(nullptr); // nothing left from earlier tests
+
+    // A failure before anyone listens (the launch's) waits for the screens.
+    std::filesystem::create_directory(blocker);
+    EXPECT_FALSE(SettingsStore::setInt("plasma_count", 40));
+    EXPECT_FALSE(SettingsStore::setInt("plasma_count", 41));
+    EXPECT_TRUE(told.empty());
+    SettingsStore::setWriteFailureHandler(listen);
+    EXPECT_EQ(told, std::vector<std::string>{folder});
+
+    // Once: later failures, settings or best scores, are not told again.
+    std::filesystem::create_directory(recordBlocker);
+    EXPECT_FALSE(SettingsStore::setBool("fullscreen_enabled", false));
+    ScoreRecords::ensureLoaded(false, record);
+    EXPECT_EQ(told.size(), 1u);
+
+    // The first failure a listener hears can be a best score's.
+    told.clear();
+    std::filesystem::remove(blocker);
+    SettingsStore::setWriteFailureHandler(listen);
+    EXPECT_TRUE(SettingsStore::setInt("plasma_count", 42));
+    EXPECT_TRUE(told.empty());
+    EXPECT_FALSE(ScoreRecords::submitIfHigher(500, record));
+    EXPECT_EQ(told, std::vector<std::string>{folder});
+    SettingsStore::setWriteFailureHandler(nullptr);
 }

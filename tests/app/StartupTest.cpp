@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
@@ -70,7 +71,8 @@ protected:
         for (std::string& entry : settings)
             envp.push_back(&entry[0]);
         envp.push_back(nullptr);
-        std::string errorsPath = profileDir() + "/stderr.txt";
+        // Each run's own, so copies that run together don't mix them.
+        std::string errorsPath = profileDir() + "/stderr-" + std::to_string(++_runs) + ".txt";
         int errors = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         char* argv[] = {const_cast<char*>(TESSIVAR_GAME_PROGRAM), nullptr};
 
@@ -145,6 +147,46 @@ protected:
         return found;
     }
 
+    // Every file of the profile (the runs' error output aside), with its
+    // content, once the main menu has read the best scores (which writes
+    // the missing ones) and nothing has changed for a second and a half.
+    std::map<std::string, std::string> quietProfile() const
+    {
+        std::map<std::string, std::string> last;
+        for (int i = 0; filesStartingWith("status_").empty() && i < 600; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int unchanged = 0, i = 0; unchanged < 15 && i < 600; ++i) {
+            std::map<std::string, std::string> now;
+            for (const auto& entry : std::filesystem::directory_iterator(profileDir())) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("stderr-", 0) != 0)
+                    now[name] = entry.is_regular_file() ? readFile(entry.path().string()) : "(not a file)";
+            }
+            unchanged = now == last ? unchanged + 1 : 0;
+            last.swap(now);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return last;
+    }
+
+    // Whether the running game holds its save folder's lock through a
+    // descriptor that its restart (an exec in the same process) closes.
+    static bool holdsTheLockClosedOnExec(pid_t pid)
+    {
+        const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+        for (const auto& entry : std::filesystem::directory_iterator(fds)) {
+            std::error_code error;
+            const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+            if (error || target.size() < 14 || target.compare(target.size() - 14, 14, "/tessivar.lock") != 0)
+                continue;
+            std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + entry.path().filename().string());
+            for (std::string line; std::getline(info, line);)
+                if (line.rfind("flags:", 0) == 0)
+                    return (std::stoul(line.substr(6), nullptr, 8) & O_CLOEXEC) != 0;
+        }
+        return false;
+    }
+
     static int count(const std::string& text, const std::string& what)
     {
         int n = 0;
@@ -152,6 +194,9 @@ protected:
             ++n;
         return n;
     }
+
+private:
+    int _runs = 0;
 };
 
 TEST_F(StartupTest, StoreClientFailuresShowOneMessageAndEndWithMinusOne)
@@ -206,6 +251,39 @@ TEST_F(StartupTest, ClosingTheWindowEndsTheGameNormally)
     });
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     EXPECT_TRUE(filesStartingWith("crash-").empty());
+}
+
+TEST_F(StartupTest, ASecondCopyOnTheSameSavesIsRefusedBeforeItTouchesThem)
+{
+    Outcome second;
+    std::map<std::string, std::string> before, after;
+    Outcome first = runGame({}, [&](pid_t pid) {
+        ASSERT_TRUE(waitForLaunch(pid));
+        EXPECT_TRUE(holdsTheLockClosedOnExec(pid)) << "the display-change restart would meet its own lock";
+        before = quietProfile();
+        second = runGame({});
+        after = quietProfile();
+        ::kill(pid, SIGTERM);
+    });
+    EXPECT_EQ(first.status, 0) << first.errors;
+    EXPECT_EQ(second.status, 255) << "exit code -1";
+    EXPECT_EQ(second.errors, "Tessivar: Tessivar is already running.\nOnly one copy of the game can use the saves in " +
+                                 profileDir() + "/ at a time.\n");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(before, after) << "the refused copy changed the saves";
+}
+
+TEST_F(StartupTest, ASaveFolderThatCannotBeLockedStillLetsTheGamePlay)
+{
+    // Something that is no file stands where the lock goes.
+    std::filesystem::create_directory(profileDir() + "/tessivar.lock");
+    Outcome outcome = runGame({}, [this](pid_t pid) {
+        ASSERT_TRUE(waitForLaunch(pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ::kill(pid, SIGTERM);
+    });
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_TRUE(std::filesystem::is_directory(profileDir() + "/tessivar.lock"));
 }
 
 TEST_F(StartupTest, ACrashWritesAReportNamingTheBuildAndNoLevelYet)

@@ -195,4 +195,36 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithSlash)
         ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
 }
 
+TEST_F(FileUtilsTest, APlayersFileFarLargerThanTheGameWritesIsNotRead)
+{
+    const size_t limit = FileUtils::kMaxPlayerFileSize;
+    const std::string path = root + "/settings.txt";
+    struct Case {
+        const char* what;
+        off_t size;
+        FileUtils::ReadResult expected;
+    };
+    const Case cases[] = {
+        {"empty", 0, FileUtils::ReadResult::Read},
+        {"just at the limit", static_cast<off_t>(limit), FileUtils::ReadResult::Read},
+        {"one byte more", static_cast<off_t>(limit) + 1, FileUtils::ReadResult::TooLarge},
+        // Sparse: takes no disk, but reading it whole took a gigabyte.
+        {"a gigabyte", off_t(1) << 30, FileUtils::ReadResult::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, "");
+        ASSERT_EQ(::truncate(path.c_str(), c.size), 0);
+        std::string data = "old";
+        EXPECT_EQ(files->readRegularFile(path, data), c.expected);
+        EXPECT_EQ(data.size(), c.expected == FileUtils::ReadResult::Read ? static_cast<size_t>(c.size) : 0u);
+    }
+    // A reader can ask for less.
+    writeFile(path, "0123456789");
+    std::string data;
+    EXPECT_EQ(files->readRegularFile(path, data, 9), FileUtils::ReadResult::TooLarge);
+    EXPECT_EQ(files->readRegularFile(path, data, 10), FileUtils::ReadResult::Read);
+    EXPECT_EQ(data, "0123456789");
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -93,22 +94,102 @@ TEST_F(UserDefaultTest, ValuesSurviveAReload)
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.txt"});
 }
 
-TEST_F(UserDefaultTest, DamagedFileIsKeptAsBackupAndTheStoreStartsEmpty)
+TEST_F(UserDefaultTest, DamagedLinesCostOnlyThemselvesAndTheFileIsKeptAside)
 {
-    const std::string damaged = "key=value\nno separator here\n\x01\x02garbage";
-    { std::ofstream(dir + "/settings.txt", std::ios::binary) << damaged; }
+    struct Case {
+        const char* what;
+        std::string content;
+        std::vector<std::pair<std::string, std::string>> kept;
+    };
+    const Case cases[] = {
+        {"one bad line appended", "# header\nplasma=400\nlevel\\=1=yes\nbroken \\q escape\n", {{"plasma", "400"}, {"level=1", "yes"}}},
+        {"bad lines among good ones", "key=value\nno separator here\n\x01\x02garbage\nother=kept\n",
+         {{"key", "value"}, {"other", "kept"}}},
+        {"a torn last line", "key=value\nhalf\\", {{"key", "value"}}},
+        {"a NUL byte and a raw bell", std::string("\x00\xff\n=\x07\n=\xff\n", 9), {{"", "\xff"}}},
+        {"all garbage", "garbage\n\x01\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : filesInDir())
+            ::unlink((dir + "/" + name).c_str());
+        { std::ofstream(dir + "/settings.txt", std::ios::binary) << c.content; }
 
-    UserDefault* store = UserDefault::getInstance();
-    EXPECT_EQ(store->getStringForKey("key", "default"), "default");
+        UserDefault* store = reload();
+        for (const auto& entry : c.kept)
+            EXPECT_EQ(store->getStringForKey(entry.first.c_str(), "lost"), entry.second) << entry.first;
+        EXPECT_EQ(store->getStringForKey("no separator here", "absent"), "absent");
 
+        // The file as it was is kept aside, byte for byte.
+        std::vector<std::string> kept;
+        for (const std::string& name : filesInDir())
+            if (name.rfind("settings.txt.damaged-", 0) == 0)
+                kept.push_back(name);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readFile(dir + "/" + kept[0]), c.content);
+
+        // What was kept is on disk already: the next launch has it even when
+        // nothing was set in between.
+        store = reload();
+        for (const auto& entry : c.kept)
+            EXPECT_EQ(store->getStringForKey(entry.first.c_str(), "lost"), entry.second) << entry.first;
+        EXPECT_EQ(filesInDir().size(), c.kept.empty() ? 1u : 2u);
+    }
+}
+
+TEST_F(UserDefaultTest, AStoreFarLargerThanTheGameWritesIsKeptAsideUnread)
+{
+    // Lines that all read, but a megabyte and more of them.
+    std::string huge;
+    for (int i = 0; huge.size() <= cocos2d::FileUtils::kMaxPlayerFileSize; ++i)
+        huge += "key" + std::to_string(i) + "=" + std::string(100, 'v') + "\n";
+    { std::ofstream(dir + "/settings.txt", std::ios::binary) << huge; }
+
+    UserDefault* store = reload();
+    EXPECT_EQ(store->getStringForKey("key0", "default"), "default");
     std::vector<std::string> names = filesInDir();
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].rfind("settings.txt.damaged-", 0), 0u) << names[0];
-    EXPECT_EQ(readFile(dir + "/" + names[0]), damaged);
+    EXPECT_EQ(readFile(dir + "/" + names[0]).size(), huge.size());
+    EXPECT_TRUE(store->setStringForKey("key0", "fresh"));
+    EXPECT_EQ(reload()->getStringForKey("key0"), "fresh");
+}
 
-    store->setStringForKey("key", "fresh");
-    EXPECT_EQ(reload()->getStringForKey("key"), "fresh");
-    EXPECT_EQ(filesInDir().size(), 2u);
+TEST_F(UserDefaultTest, WritesNeverFollowALinkPlantedBesideOrInPlaceOfTheStore)
+{
+    char tmpl[] = "/tmp/tessivar-victim-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string elsewhere = tmpl;
+    const std::string victim = elsewhere + "/precious.txt";
+    const std::string temporary = dir + "/settings.txt.tmp." + std::to_string(::getpid());
+    struct Case {
+        const char* what;
+        std::string link;
+        std::string target;
+    };
+    const Case cases[] = {
+        {"at the temporary's name", temporary, victim},
+        {"at the store's own name", dir + "/settings.txt", victim},
+        {"dangling at the temporary's name", temporary, elsewhere + "/made-by-the-game.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        { std::ofstream(victim) << "precious"; }
+        ::unlink(c.link.c_str());
+        ASSERT_EQ(::symlink(c.target.c_str(), c.link.c_str()), 0);
+
+        UserDefault* store = reload();
+        EXPECT_TRUE(store->setStringForKey("plasma", "999"));
+        EXPECT_EQ(readFile(victim), "precious") << "the write went through the link";
+        EXPECT_FALSE(std::ifstream(elsewhere + "/made-by-the-game.txt").good()) << "the write went through the link";
+        struct stat st;
+        ASSERT_EQ(::lstat((dir + "/settings.txt").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(reload()->getStringForKey("plasma"), "999");
+        ::unlink((dir + "/settings.txt").c_str());
+    }
+    std::string cmd = "rm -rf '" + elsewhere + "'";
+    (void)std::system(cmd.c_str());
 }
 
 TEST_F(UserDefaultTest, KillDuringWritesLeavesTheOldOrTheNewStore)

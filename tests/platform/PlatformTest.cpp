@@ -1,6 +1,7 @@
 #include "CrashHandler.h"
 #include "FileUtils.h"
 #include "Restart.h"
+#include "SaveFolderLock.h"
 #include "steam_api.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -293,6 +295,46 @@ TEST_F(ProbeTest, RestartWithoutItsProgramFileKeepsRunningAndSaysSo)
     err << std::ifstream(dir + "/stderr.txt").rdbuf();
     EXPECT_NE(err.str().find("Probe: The game must be restarted to apply this change."), std::string::npos)
         << err.str();
+}
+
+TEST_F(ProbeTest, OneCopyHoldsASaveFolderAndItsRestartTakesItAgain)
+{
+    using platform::SaveFolderLock;
+    enum { Held = 10, HeldElsewhere = 11, Unavailable = 12 };
+    const std::string other = dir + "/other";
+    ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
+
+    // Held here: another copy is refused; asking again here is fine.
+    ASSERT_EQ(platform::lockSaveFolder(dir), SaveFolderLock::Held);
+    EXPECT_EQ(platform::lockSaveFolder(dir), SaveFolderLock::Held);
+    EXPECT_TRUE(runProbe({"lock", dir}).exited(HeldElsewhere));
+    EXPECT_TRUE(runProbe({"lock", other}).exited(Held)) << "another folder is free";
+    // Moving to another folder lets the first go.
+    ASSERT_EQ(platform::lockSaveFolder(other), SaveFolderLock::Held);
+    EXPECT_TRUE(runProbe({"lock", dir}).exited(Held));
+    EXPECT_EQ(platform::lockSaveFolder(""), SaveFolderLock::Unavailable);
+    EXPECT_TRUE(runProbe({"lock", other}).exited(Held)) << "nothing held after letting go";
+
+    // Where no lock can be had, nothing refuses the copy.
+    const std::string blocked = dir + "/blocked";
+    ASSERT_EQ(::mkdir(blocked.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((blocked + "/" + platform::kSaveFolderLockName).c_str(), 0700), 0);
+    const std::string linked = dir + "/linked";
+    ASSERT_EQ(::mkdir(linked.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink((dir + "/elsewhere").c_str(), (linked + "/" + platform::kSaveFolderLockName).c_str()), 0);
+    for (const std::string& folder : {blocked, linked, dir + "/missing"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_TRUE(runProbe({"lock", folder}).exited(Unavailable));
+    }
+    EXPECT_FALSE(std::ifstream(dir + "/elsewhere").good()) << "the link was followed";
+
+    // The display-change restart replaces the program in the same process:
+    // the new image takes the lock its old image held.
+    const std::string restarting = dir + "/restart";
+    ASSERT_EQ(::mkdir(restarting.c_str(), 0700), 0);
+    Run run = runProbe({"restart-locked", restarting});
+    EXPECT_TRUE(run.exited(0)) << "status " << run.status << (run.exited(HeldElsewhere) ? ": refused itself" : "");
+    EXPECT_TRUE(std::ifstream(restarting + "/second").good()) << "the restarted game never ran";
 }
 
 TEST(Restart, OwnExecutableResolves)

@@ -3,8 +3,12 @@
 //   platform_probe restart <directory>
 //   platform_probe restart-orphaned <directory>   (deletes its own file first)
 //   platform_probe hang          (blocks every signal and never ends)
+//   platform_probe lock <directory>   (exits with the lock's outcome: 10 held,
+//                                      11 held elsewhere, 12 unavailable)
+//   platform_probe restart-locked <directory>   (restart holding the lock)
 #include "CrashHandler.h"
 #include "Restart.h"
+#include "SaveFolderLock.h"
 #include "steam_api.h"
 
 #include <csignal>
@@ -56,6 +60,19 @@ int restart(const std::string& dir, char** argv)
     return 4;
 }
 
+int lockOutcome(const std::string& dir)
+{
+    switch (platform::lockSaveFolder(dir)) {
+    case platform::SaveFolderLock::Held:
+        return 10;
+    case platform::SaveFolderLock::HeldElsewhere:
+        return 11;
+    case platform::SaveFolderLock::Unavailable:
+        return 12;
+    }
+    return 13;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -64,6 +81,13 @@ int main(int argc, char** argv)
         return crash(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "restart") == 0)
         return restart(argv[2], argv);
+    if (argc == 3 && std::strcmp(argv[1], "lock") == 0)
+        return lockOutcome(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "restart-locked") == 0) {
+        // As the game starts: the save folder first, in both instances.
+        int outcome = lockOutcome(argv[2]);
+        return outcome == 10 ? restart(argv[2], argv) : outcome;
+    }
     if (argc == 2 && std::strcmp(argv[1], "hang") == 0) {
         sigset_t all;
         sigfillset(&all);

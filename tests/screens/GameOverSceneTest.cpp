@@ -79,6 +79,25 @@ TEST_F(GameOverSceneTest, ALostRunOutsideTheTutorialRecordsBestAndPlasmaButStays
     EXPECT_EQ(buttonTitled(results->getTopMenu(), "NEXT"), nullptr);
 }
 
+TEST_F(GameOverSceneTest, TheRecordIsReadAgainBeforeTheRunIsComparedWithIt)
+{
+    const std::string key = LEVEL_TAWAGA.getStorageKey();
+    ScoreRecords::ensureLoaded(false, key); // the menus read it before the run
+    // Meanwhile a higher best reached the file (put back from a backup, say).
+    std::string stored = "0 900";
+    for (char& c : stored)
+        c = static_cast<char>(c + 3);
+    const std::string file = profile + "/status_" + rotateKeyName(key);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << stored;
+
+    GameOverScene* results = endRun(startRun(&LEVEL_TAWAGA), true, 700, 0);
+    ASSERT_NE(results, nullptr);
+    EXPECT_FALSE(results->result.newBest) << "700 announced as a new best over 900";
+    EXPECT_EQ(best(&LEVEL_TAWAGA), 900);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), stored);
+}
+
 TEST_F(GameOverSceneTest, ALostTutorialRunCompletesItsLevelAndOpensTheNext)
 {
     GameOverScene* results = endRun(startRun(&LEVEL_BASICS), false, 10, 0);

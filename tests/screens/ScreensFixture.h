@@ -14,6 +14,7 @@
 #include "Label.h"
 #include "UserDefault.h"
 #include "app/AudioManager.h"
+#include "app/SettingsStore.h"
 #include "menu/BioNotificationManager.h"
 #include "screens/DesktopMainMenuScene.h"
 
@@ -27,6 +28,8 @@ protected:
         profile = made;
         setenv("TESSIVAR_WRITABLE_PATH", profile.c_str(), 1);
         cocos2d::UserDefault::destroyInstance();
+        // No failure to save of an earlier test is told in this one.
+        SettingsStore::setWriteFailureHandler(nullptr);
         MenuFixture::SetUp();
         effectsLevel = 3;
         musicLevel = 3;
