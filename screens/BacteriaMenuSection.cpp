@@ -593,14 +593,17 @@ void BacteriaMenuSection::onUnlockConfirmed(bool yes)
 {
     if (yes && editedSlot) {
         // The slot opens only once its price is paid.
-        const int remaining = SettingsStore::getInt("plasma_count", 0) - editedSlot->price;
-        if (remaining >= 0) {
-            SettingsStore::setInt("plasma_count", remaining);
+        switch (scene->payPlasma(editedSlot->price)) {
+        case MainMenuScene::Payment::Paid:
             editedSlot->unlock();
             scene->showNotification(" Slot unlocked!", &GFX_PLASMA_CORE);
             dropUnaffordableBoosters();
-        } else {
+            break;
+        case MainMenuScene::Payment::TooLittle:
             scene->showNotification(" Not enough plasma!", &GFX_PLASMA_CORE);
+            break;
+        case MainMenuScene::Payment::NotSaved:
+            break;
         }
     }
     editedSlot = nullptr;
@@ -631,9 +634,13 @@ bool BacteriaMenuSection::startGame(BioInputSource source)
         return false;
     }
 
-    const int remaining = SettingsStore::getInt("plasma_count", 0) - chosenBoostersCost(nullptr);
-    if (remaining >= 0)
-        SettingsStore::setInt("plasma_count", remaining);
+    // The boosters are paid, and written, before anything starts; the run
+    // made above goes with the frame's autorelease pool when it can't be.
+    // What the plasma no longer covers was dropped above.
+    if (scene->payPlasma(chosenBoostersCost(nullptr)) != MainMenuScene::Payment::Paid) {
+        refreshPlasmaCounter();
+        return false;
+    }
     stopAllAudio();
     cocos2d::Director::getInstance()->pushScene(cocos2d::TransitionCrossFade::create(0.25f, run));
     return true;
