@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Director.h"
+#include "Label.h"
 #include "Sprite.h"
 #include "app/AppDelegate.h"
 #include "app/AudioManager.h"
@@ -61,7 +62,20 @@ BioMenuButton* addRingButton(BioMenuScene* scene, BioMenu* menu, const Gfx& icon
                              float angle)
 {
     const cocos2d::Vec2 at = polarOffset(angle, ringRadius);
-    return TessivarButtonBuilder(scene).setIcon(icon).setText(text).setPosition(at.x, at.y).addTo(menu);
+    TessivarButtonBuilder builder(scene);
+    builder.setIcon(icon).setText(text).setPosition(at.x, at.y);
+    // The upper buttons carry their captions above them, mirrored: below,
+    // the ends of the logo's wobble reached over them.
+    if (at.y > 0.0f)
+        builder.addOnCreate([](BioMenuObject* object) {
+            auto* button = static_cast<BioMenuButton*>(object);
+            if (!button->label)
+                return;
+            const float side = button->size * windowDiagonal();
+            button->label->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_BOTTOM);
+            button->label->setPosition(0.5f * side, side * (1.0f + button->labelOffset));
+        });
+    return builder.addTo(menu);
 }
 
 } // namespace
