@@ -64,7 +64,7 @@ cocos2d::Vec2 placeOnEdge(const Placement& marker, const cocos2d::Size& screen,
     const float length = across ? screen.width : screen.height;
     const float depth = across ? screen.height : screen.width;
     const float r = marker.half;
-    const float near = marker.edge == 0 || marker.edge == 1 ? depth - r : r; // its middle, off the edge
+    const float middle = marker.edge == 0 || marker.edge == 1 ? depth - r : r; // its middle, off the edge
     const float low = std::min(r, 0.5f * length);
     const float high = std::max(length - r, 0.5f * length);
     const float wanted = std::clamp(across ? marker.point.x : marker.point.y, low, high);
@@ -74,7 +74,7 @@ cocos2d::Vec2 placeOnEdge(const Placement& marker, const cocos2d::Size& screen,
     for (const cocos2d::Rect& box : taken) {
         const float boxLow = across ? box.getMinY() : box.getMinX();
         const float boxHigh = across ? box.getMaxY() : box.getMaxX();
-        if (boxHigh <= near - r || boxLow >= near + r)
+        if (boxHigh <= middle - r || boxLow >= middle + r)
             continue;
         const float from = across ? box.getMinX() : box.getMinY();
         const float to = across ? box.getMaxX() : box.getMaxY();
@@ -96,7 +96,7 @@ cocos2d::Vec2 placeOnEdge(const Placement& marker, const cocos2d::Size& screen,
             }
         }
     // An edge with no room left keeps the marker where it points.
-    return across ? cocos2d::Vec2(best, near) : cocos2d::Vec2(near, best);
+    return across ? cocos2d::Vec2(best, middle) : cocos2d::Vec2(middle, best);
 }
 
 // The markers stay whole inside the play area, clear of the health bar,
