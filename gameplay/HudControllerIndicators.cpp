@@ -5,13 +5,19 @@
 // zone is.
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 #include "ActionEase.h"
 #include "ActionInstant.h"
 #include "ActionInterval.h"
+#include "Label.h"
 #include "Sprite.h"
 #include "gameplay/GameWorldLayer.h"
+#include "gameplay/HealthBarLayer.h"
 #include "gameplay/HudController.h"
+#include "gameplay/TessivarScene.h"
 #include "resources/Images.h"
 #include "world/BodyGeometry.h"
 #include "world/GameObjectManager.h"
@@ -30,6 +36,95 @@ struct IndicatorLook {
     cocos2d::Color3B colour;
     float blinkScale;
 };
+
+// A marker on its way to the border: which edge, where the line from the
+// centre leaves the screen, half its side, how far its object is.
+struct Placement {
+    cocos2d::Node* node;
+    int edge;
+    cocos2d::Vec2 point;
+    float half;
+    float distance;
+};
+
+// A node's box in the space of `target`.
+cocos2d::Rect boxIn(const cocos2d::Node* target, const cocos2d::Node* node)
+{
+    const cocos2d::Rect own(cocos2d::Vec2::ZERO, node->getContentSize());
+    return target->getWorldToNodeTransform().apply(node->getNodeToWorldTransform().apply(own));
+}
+
+// Puts the marker fully inside the screen on its edge, at the free place
+// along that edge nearest to where its line leaves the screen: clear of the
+// boxes in `taken` (the HUD's own parts and the markers placed before it).
+cocos2d::Vec2 placeOnEdge(const Placement& marker, const cocos2d::Size& screen,
+                          const std::vector<cocos2d::Rect>& taken)
+{
+    const bool across = marker.edge == 0 || marker.edge == 2; // runs along x
+    const float length = across ? screen.width : screen.height;
+    const float depth = across ? screen.height : screen.width;
+    const float r = marker.half;
+    const float middle = marker.edge == 0 || marker.edge == 1 ? depth - r : r; // its middle, off the edge
+    const float low = std::min(r, 0.5f * length);
+    const float high = std::max(length - r, 0.5f * length);
+    const float wanted = std::clamp(across ? marker.point.x : marker.point.y, low, high);
+
+    // Along the edge, each box in the marker's strip rules out an open span.
+    std::vector<std::pair<float, float>> blocked;
+    for (const cocos2d::Rect& box : taken) {
+        const float boxLow = across ? box.getMinY() : box.getMinX();
+        const float boxHigh = across ? box.getMaxY() : box.getMaxX();
+        if (boxHigh <= middle - r || boxLow >= middle + r)
+            continue;
+        const float from = across ? box.getMinX() : box.getMinY();
+        const float to = across ? box.getMaxX() : box.getMaxY();
+        blocked.emplace_back(from - r, to + r);
+    }
+    auto free = [&](float at) {
+        return std::none_of(blocked.begin(), blocked.end(),
+                            [at](const auto& span) { return at > span.first && at < span.second; });
+    };
+    float best = wanted;
+    bool found = free(wanted);
+    for (const auto& span : blocked)
+        for (float at : {span.first, span.second}) {
+            if (at < low || at > high || !free(at))
+                continue;
+            if (!found || std::fabs(at - wanted) < std::fabs(best - wanted)) {
+                best = at;
+                found = true;
+            }
+        }
+    // An edge with no room left keeps the marker where it points.
+    return across ? cocos2d::Vec2(best, middle) : cocos2d::Vec2(middle, best);
+}
+
+// The markers stay whole inside the play area, clear of the health bar,
+// the score and the pause button; markers that would overlap make way for
+// one another along their edge, the nearest object's marker first.
+void placeIndicators(std::vector<Placement>& shown, cocos2d::Node* layer, HealthBarLayer* healthBar,
+                     cocos2d::Label* scoreLabel, const cocos2d::Size& size)
+{
+    if (shown.empty() || !layer)
+        return;
+    std::vector<cocos2d::Rect> taken;
+    if (healthBar && healthBar->isVisible())
+        for (HealthPointNode* pip : healthBar->getPips())
+            if (pip->isVisible())
+                taken.push_back(boxIn(layer, pip));
+    if (scoreLabel && scoreLabel->isVisible())
+        taken.push_back(boxIn(layer, scoreLabel));
+    if (cocos2d::Node* scene = layer->getParent())
+        if (cocos2d::Node* pause = scene->getChildByTag(TessivarScene::kPauseButtonTag); pause && pause->isVisible())
+            taken.push_back(boxIn(layer, pause));
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Placement& a, const Placement& b) { return a.distance < b.distance; });
+    for (const Placement& marker : shown) {
+        const cocos2d::Vec2 at = placeOnEdge(marker, size, taken);
+        marker.node->setPosition(at);
+        taken.emplace_back(at.x - marker.half, at.y - marker.half, 2.0f * marker.half, 2.0f * marker.half);
+    }
+}
 
 IndicatorLook lookFor(int type)
 {
@@ -227,6 +322,7 @@ void HudController::update(float dt)
     for (float& timer : edgeBlinkTimers)
         if (timer > 0.0f)
             timer -= dt;
+    std::vector<Placement> shown;
     for (auto& [id, object] : indicatedObjects) {
         cocos2d::Node* node = getIndicatorNode(id);
         if (!node)
@@ -239,11 +335,19 @@ void HudController::update(float dt)
         }
         const float distance = centre.distance(object->getPosition());
         distances[id] = distance;
-        if (cocos2d::Node* marker = node->getChildByTag(kMarkerTag))
+        float half = 0.0f;
+        if (cocos2d::Node* marker = node->getChildByTag(kMarkerTag)) {
             marker->setScale(nearness(distance) + 0.5f);
-        node->setPosition(computeEdgePoint(object->getPosition(), nullptr));
+            half = 0.5f * marker->getContentSize().width * marker->getScale();
+        }
+        int edge = -1;
+        const cocos2d::Vec2 point = computeEdgePoint(object->getPosition(), &edge);
+        node->setPosition(point);
         node->setVisible(true);
+        if (edge >= 0)
+            shown.push_back({node, edge, point, half, distance});
     }
+    placeIndicators(shown, layer, healthBar, scoreLabel, size);
 }
 
 void HudController::onSpawned(int, int newId, const GameObject::Spec*)

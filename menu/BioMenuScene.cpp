@@ -163,8 +163,10 @@ void BioMenuScene::showMenu(BioMenu* menu, BioMenuObject* opener, bool animate, 
 void BioMenuScene::goBack(BioMenuButton* button, BioInputSource source, BioMenuObject* opener)
 {
     // A step back in the middle of a transition would pop the page below
-    // the one still opening and leave that one's node behind.
-    if (getStateId() != BioMenuStateId::Idle)
+    // the one still opening and leave that one's node behind; one while
+    // the scene is being left would leave a second time (two pops: the
+    // run below gone, or the last scene and with it the game).
+    if (getStateId() != BioMenuStateId::Idle || isSceneChanging())
         return;
     if (menuStack.size() < 2) {
         if (onBackAtRoot)

@@ -76,7 +76,8 @@ public:
     void showMenu(BioMenu* menu, BioMenuObject* opener, bool animate, BioInputSource source);
     // Closes the top page back into its opener (or into `opener` when one
     // is given); with one page or none open, hands over to onBackAtRoot.
-    // Asked for while a transition runs, it does nothing.
+    // Asked for while a transition runs or a scene change waits for the
+    // next frame, it does nothing.
     void goBack(BioMenuButton* button, BioInputSource source, BioMenuObject* opener);
     // The scene owns the page from now on.
     void addMenu(BioMenu* menu);
@@ -102,6 +103,10 @@ public:
     // in that direction.
     void navigate(int direction);
     static float windowDiagonal();
+    // A scene change waits for the next frame, or a scene transition runs:
+    // no press, key, gamepad button or back counts until it is over (the
+    // first of two presses read in one batch already changes scenes).
+    static bool isSceneChanging();
 
     StateMachine<BioMenuStateId> stateMachine;
     cocos2d::Node* rootNode = nullptr; // retained

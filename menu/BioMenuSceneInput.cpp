@@ -11,6 +11,7 @@
 #include "EventListenerKeyboard.h"
 #include "EventListenerMouse.h"
 #include "GLView.h"
+#include "Transition.h"
 #include "menu/BioMenu.h"
 #include "menu/BioMenuButton.h"
 #include "menu/BioMenuScene.h"
@@ -70,7 +71,7 @@ void BioMenuScene::installListeners()
     };
     mouse->onMouseDown = [this, windowHeight](cocos2d::EventMouse* event) {
         showCursor(true);
-        if (!event)
+        if (!event || isSceneChanging())
             return;
         if (BioMenuButton* button = pickAt(cocos2d::Vec2(event->getCursorX(), event->getCursorY() + windowHeight)))
             button->setPressed(true);
@@ -82,6 +83,8 @@ void BioMenuScene::installListeners()
             return;
         // Stopped first: the press may change scenes.
         event->stopPropagation();
+        if (isSceneChanging())
+            return;
         BioMenuButton* button = pickAt(cocos2d::Vec2(event->getCursorX(), event->getCursorY() + windowHeight));
         if (button && button->pressed) {
             button->setPressed(false);
@@ -93,6 +96,8 @@ void BioMenuScene::installListeners()
     auto* keyboard = cocos2d::EventListenerKeyboard::create();
     keyboard->onKeyPressed = [this](KeyCode code, cocos2d::Event*) {
         showCursor(false);
+        if (isSceneChanging())
+            return;
         if (code == KeyCode::KEY_ENTER || code == KeyCode::KEY_SPACE) {
             if (BioMenuButton* selected = getSelectedButton())
                 selected->setPressed(true);
@@ -100,7 +105,8 @@ void BioMenuScene::installListeners()
     };
     keyboard->onKeyReleased = [this](KeyCode code, cocos2d::Event*) {
         showCursor(false);
-        onKeyReleased(static_cast<int>(code));
+        if (!isSceneChanging())
+            onKeyReleased(static_cast<int>(code));
     };
     dispatcher->addEventListenerWithSceneGraphPriority(keyboard, rootNode);
 
@@ -113,14 +119,15 @@ void BioMenuScene::installListeners()
     };
     gamepad->onKeyDown = [this](cocos2d::Controller*, int key, cocos2d::Event*) {
         showCursor(false);
-        if (key == cocos2d::Controller::BUTTON_A) {
+        if (key == cocos2d::Controller::BUTTON_A && !isSceneChanging()) {
             if (BioMenuButton* selected = getSelectedButton())
                 selected->setPressed(true);
         }
     };
     gamepad->onKeyUp = [this](cocos2d::Controller*, int key, cocos2d::Event*) {
         showCursor(false);
-        onGamepadButtonReleased(key);
+        if (!isSceneChanging())
+            onGamepadButtonReleased(key);
     };
     dispatcher->addEventListenerWithSceneGraphPriority(gamepad, rootNode);
     cocos2d::Controller::startDiscoveryController();
@@ -204,8 +211,14 @@ BioMenuButton* BioMenuScene::getSelectedButton() const
 
 bool BioMenuScene::isEligible(const BioMenuButton* button) const
 {
-    return button->hasNode() && button->node->isVisible() && button->enabled &&
-           !cocos2d::Director::getInstance()->isNextScenePending();
+    return button->hasNode() && button->node->isVisible() && button->enabled && !isSceneChanging();
+}
+
+bool BioMenuScene::isSceneChanging()
+{
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    return director->isNextScenePending() ||
+           dynamic_cast<cocos2d::TransitionScene*>(director->getRunningScene()) != nullptr;
 }
 
 BioMenuButton* BioMenuScene::pickAt(const cocos2d::Vec2& point) const

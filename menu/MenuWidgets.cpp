@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "ActionInstant.h"
 #include "ActionInterval.h"
@@ -12,6 +13,7 @@
 #include "app/Random.h"
 #include "app/ScreenUtils.h"
 #include "menu/BioMenu.h"
+#include "menu/BioMenuButton.h"
 #include "menu/BioMenuScene.h"
 #include "menu/MenuText.h"
 #include "menu/TessivarButtonBuilder.h"
@@ -44,6 +46,55 @@ cocos2d::SpriteExt* spriteOfHeight(const Gfx& image, float height)
     return sprite;
 }
 
+// Sits in a question page: while the page is up, the captions of the
+// page beneath step aside. That page still shows through the question's
+// faded background, and its captions (Back, Start) stood right under No
+// and Yes.
+class CaptionsAside : public cocos2d::Node {
+public:
+    CaptionsAside(BioMenuScene* owner, BioMenu* question) : scene(owner), page(question) {}
+    ~CaptionsAside() override { restore(); }
+
+    void onEnter() override
+    {
+        cocos2d::Node::onEnter();
+        restore();
+        BioMenu* beneath = nullptr;
+        for (BioMenu* menu : scene->menuStack)
+            if (menu != page)
+                beneath = menu;
+        if (!beneath)
+            return;
+        for (BioMenuItem* item : beneath->items) {
+            auto* button = dynamic_cast<BioMenuButton*>(item);
+            if (!button || !button->label || !button->label->isVisible())
+                continue;
+            button->label->retain();
+            button->label->setVisible(false);
+            hidden.push_back(button->label);
+        }
+    }
+    void onExit() override
+    {
+        restore();
+        cocos2d::Node::onExit();
+    }
+
+private:
+    void restore()
+    {
+        for (cocos2d::Node* caption : hidden) {
+            caption->setVisible(true);
+            caption->release();
+        }
+        hidden.clear();
+    }
+
+    BioMenuScene* scene;
+    BioMenu* page;
+    std::vector<cocos2d::Node*> hidden; // retained
+};
+
 BioMenuButton::PressCallback answerWith(bool answer, BioMenuScene* scene, std::function<void(bool)> onAnswer)
 {
     return [answer, scene, onAnswer = std::move(onAnswer)](BioMenuButton*, BioInputSource source) {
@@ -67,7 +118,7 @@ BioMenu* makeYesNoMenu(BioMenuScene* scene, std::function<void(std::string&)> qu
     // The question is asked each time the page's nodes are made.
     BioMenuItemBuilder(scene)
         .setPosition(0.0f, 0.0f)
-        .setOnCreate([question = std::move(question)](BioMenuObject* item) {
+        .setOnCreate([question = std::move(question), scene, page](BioMenuObject* item) {
             std::string text;
             question(text);
             const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
@@ -75,6 +126,9 @@ BioMenu* makeYesNoMenu(BioMenuScene* scene, std::function<void(std::string&)> qu
                                               cocos2d::Size(0.75f * window.width, 0.5f * window.height));
             if (label)
                 item->node->addChild(label, menu_layer::itemZ);
+            auto* aside = new CaptionsAside(scene, page);
+            aside->autorelease();
+            item->node->addChild(aside);
         })
         .addTo(page);
 

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr double pi = 3.141592653589793;
+// The toast frame's border with its inner line: 18 of its image's pixels,
+// and the frame's ends are drawn at the image's own size.
+constexpr float frameBorder = 18.0f;
 // The animated icon inside a toast's root; it holds its own player.
 constexpr int animatedIconTag = 3101;
 
@@ -64,9 +67,20 @@ TessivarNotificationBuilder& TessivarNotificationBuilder::setText(std::string te
 {
     setContent([text = std::move(text), sizeFactor]() -> cocos2d::Node* {
         cocos2d::Label* label = makeLabel(text, sizeFactor, cocos2d::TextHAlignment::CENTER, cocos2d::Size::ZERO);
-        if (label)
-            label->setMaxLineWidth(0.7f * cocos2d::Director::getInstance()->getWinSize().width);
-        return label;
+        if (!label)
+            return nullptr;
+        label->setMaxLineWidth(0.7f * cocos2d::Director::getInstance()->getWinSize().width);
+        // The frame's border is drawn inside the toast: the text keeps clear
+        // of it by a quarter of its height, or its ends run into it.
+        const cocos2d::Size box = label->getContentSize();
+        const float room = frameBorder + 0.25f * label->getFontSize();
+        cocos2d::Node* padded = cocos2d::Node::create();
+        padded->setCascadeOpacityEnabled(true);
+        padded->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
+        padded->setContentSize(cocos2d::Size(box.width + 2.0f * room, box.height));
+        label->setPosition(0.5f * box.width + room, 0.5f * box.height);
+        padded->addChild(label);
+        return padded;
     });
     return *this;
 }

@@ -6,7 +6,7 @@
 Popup TUTORIAL_CONTROLS{GFX_TUTORIAL_ICON_CONTROLS_DESKTOP,
     "You can use keyboard, mouse or gamepad to control your microbe."};
 Popup TUTORIAL_SPECIAL_MOVE{Popup::TextFunction(specialAbilityHintText)};
-Popup TUTORIAL_DRONE_LIFE_LIMIT{"Most ANTIBODIES have limited life time. Run away long enough, and they will die off."};
+Popup TUTORIAL_DRONE_LIFE_LIMIT{"Most ANTIBODIES have limited lifetime. Run away long enough, and they will die off."};
 Popup TUTORIAL_SURVIVE_GOAL{"Your goal is to survive until all ANTIBODIES perish."};
 Popup TUTORIAL_SPAWN_POINT{GFX_TUTORIAL_ICON_SPAWN_POINT,
     "This is a LYMPHOCYTE. ANTIBODIES are born here."};
@@ -18,7 +18,7 @@ Popup TUTORIAL_PLASMA{GFX_PLASMA_CORE,
 Popup TUTORIAL_PLASMA_2{GFX_BOOSTER_SLOT_ICON_ONE,
     "PLASMA is also used to unlock new arenas and buy power-ups."};
 Popup TUTORIAL_GRAVITONS{GFX_TUTORIAL_ICON_GRAVITONS,
-    "MITOCHONDRIONS push or pull things near them. They can also produce shock waves."};
+    "MITOCHONDRIA push or pull things near them. They can also produce shock waves."};
 Popup TUTORIAL_BUBBLE_TRAPS{GFX_TUTORIAL_ICON_BUBBLE_TRAP,
     "When THROMBOCYTES pop, enemies spill out. But you also get points for that."};
 Popup TUTORIAL_DEBRIS{GFX_TUTORIAL_ICON_DEBRIS,
@@ -50,8 +50,8 @@ Popup TUTORIAL_ENEMY_CHARGE{GFX_ENEMY_HUNTER,
 Popup TUTORIAL_DRONE_HOPPER{GFX_ENEMY_HOPPER,
     "These ANTIBODIES move by charging towards you. Hard to avoid when close by, so keep your distance."};
 Popup TUTORIAL_CHARGE_INDICATOR{"When those indicators align, the ANTIBODY will charge towards you."};
-Popup TUTORIAL_BURSTING_ENEMY_INTRO{"Well done! You survived your first wave of ANTIBODIES. Now lets try a different ANTIBODY type."};
-Popup TUTORIAL_WAVE_SURVIVED{"Congrats! You're still here. Lets crank up the difficulty and see how long you last."};
+Popup TUTORIAL_BURSTING_ENEMY_INTRO{"Well done! You survived your first wave of ANTIBODIES. Now let's try a different ANTIBODY type."};
+Popup TUTORIAL_WAVE_SURVIVED{"Congrats! You're still here. Let's crank up the difficulty and see how long you last."};
 
 const std::map<std::string, Popup*> tutorialPopups = {
     {"TUTORIAL_CONTROLS", &TUTORIAL_CONTROLS},

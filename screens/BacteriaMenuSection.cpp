@@ -1,5 +1,7 @@
 #include "screens/BacteriaMenuSection.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "ActionInstant.h"
@@ -40,6 +42,47 @@ constexpr int levelThumbnailTag = 226;
 constexpr int boosterNameTag = 777;
 constexpr int boosterDescriptionTag = 778;
 constexpr float ringRadius = 0.22f;
+// The level card: the thumbnail, and right of it the title over the best
+// score with its trophy, all starting one gap past the thumbnail (the
+// font is wider than the card was drawn for: centred, the title covered
+// the thumbnail and the score its trophy).
+const cocos2d::Vec2 cardThumbnailAt(-0.23f, 0.175f);
+constexpr float cardThumbnailWidth = 0.05f;
+const cocos2d::Vec2 cardTitleAt(-0.2f, 0.19f);
+const cocos2d::Vec2 cardScoreAt(-0.2f, 0.16f);
+constexpr float cardGap = 0.01f;
+// Where a booster cell's texts stand (points from the cell's middle): the
+// name's and the description's own places, the highest the name may rise
+// inside the frame, and the top of the buy buttons.
+struct CellTexts {
+    float nameAt = 0.0f;
+    float descriptionAt = 0.0f;
+    float ceiling = 0.0f;
+    float floor = 0.0f;
+};
+
+// Two lines of description would run into the buy buttons: the name and
+// the description move up into the frame's free top as far as that goes,
+// and only what still does not fit makes the description smaller.
+void fitCellTexts(cocos2d::Label* name, cocos2d::Label* description, const CellTexts& place)
+{
+    description->setScale(1.0f);
+    const float gap = 0.005f * windowDiagonal();
+    const float height = description->getContentSize().height;
+    const float shortfall = place.floor + gap - (place.descriptionAt - height);
+    const float free = place.ceiling - (place.nameAt + name->getContentSize().height);
+    const float rise = std::clamp(shortfall, 0.0f, std::max(free, 0.0f));
+    name->setPositionY(place.nameAt + rise);
+    description->setPositionY(place.descriptionAt + rise);
+    if (shortfall > rise && height > 0.0f)
+        description->setScale(std::max(height - (shortfall - rise), 0.0f) / height);
+}
+
+// Where the card's texts start, in points from an item at `itemX`.
+float cardTextStart(float itemX)
+{
+    return (cardThumbnailAt.x + 0.5f * cardThumbnailWidth + cardGap - itemX) * windowDiagonal();
+}
 
 // The big microbe stands here; the two small ones around it.
 const cocos2d::Vec2 centrePlace(0.045f, 0.045f);
@@ -192,7 +235,7 @@ void BacteriaMenuSection::buildBacteriaPage()
 void BacteriaMenuSection::buildLevelCard(BioMenu* page)
 {
     BioMenuItemBuilder(scene)
-        .setPosition(-0.23f, 0.175f)
+        .setPosition(cardThumbnailAt.x, cardThumbnailAt.y)
         .setAnimation(defaultItemAnimation)
         .setOnCreate([](BioMenuObject* item) {
             cocos2d::SpriteExt* thumbnail = cocos2d::SpriteExt::create();
@@ -206,16 +249,20 @@ void BacteriaMenuSection::buildLevelCard(BioMenu* page)
             thumbnail->setTexture(selectedLevel->thumbnail.getName());
             const float width = thumbnail->getContentSize().width;
             if (width > 0.0f)
-                thumbnail->setScale(0.05f * windowDiagonal() / width);
+                thumbnail->setScale(cardThumbnailWidth * windowDiagonal() / width);
         })
         .addTo(page);
 
     BioMenuItemBuilder(scene)
-        .setPosition(-0.2f, 0.19f)
+        .setPosition(cardTitleAt.x, cardTitleAt.y)
         .setAnimation(defaultItemAnimation)
         .setOnCreate([](BioMenuObject* item) {
-            if (cocos2d::Label* title = makeLabel("", 1.6f))
-                item->node->addChild(title, 0, levelTitleTag);
+            cocos2d::Label* title = makeLabel("", 1.6f);
+            if (!title)
+                return;
+            title->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_LEFT);
+            title->setPosition(cardTextStart(cardTitleAt.x), 0.0f);
+            item->node->addChild(title, 0, levelTitleTag);
         })
         .setOnShow([](BioMenuObject* item) {
             auto* title = dynamic_cast<cocos2d::Label*>(item->node->getChildByTag(levelTitleTag));
@@ -225,7 +272,7 @@ void BacteriaMenuSection::buildLevelCard(BioMenu* page)
         .addTo(page);
 
     BioMenuItemBuilder(scene)
-        .setPosition(-0.2f, 0.16f)
+        .setPosition(cardScoreAt.x, cardScoreAt.y)
         .setAnimation(defaultItemAnimation)
         .setOnCreate([this](BioMenuObject* item) {
             trophySprite = cocos2d::SpriteExt::create();
@@ -235,12 +282,13 @@ void BacteriaMenuSection::buildLevelCard(BioMenu* page)
         .addTo(page);
 
     BioMenuItemBuilder(scene)
-        .setPosition(-0.2f, 0.16f)
+        .setPosition(cardScoreAt.x, cardScoreAt.y)
         .setAnimation(defaultItemAnimation)
         .setOnCreate([this](BioMenuObject* item) {
             bestScoreLabel = makeLabel("", 1.35f);
             if (!bestScoreLabel)
                 return;
+            bestScoreLabel->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_LEFT);
             bestScoreLabel->setVisible(false);
             item->node->addChild(bestScoreLabel);
             showBestScore();
@@ -262,16 +310,18 @@ void BacteriaMenuSection::showBestScore()
     bestScoreLabel->setVisible(true);
     const Trophy trophy = selectedLevel->trophyFor(best);
     const float t = 0.03f * windowDiagonal();
+    // The trophy leads the row, the number follows it.
+    const float start = cardTextStart(cardScoreAt.x);
     if (trophy == Trophy::None) {
         trophySprite->setVisible(false);
-        bestScoreLabel->setPosition(cocos2d::Vec2::ZERO);
+        bestScoreLabel->setPosition(cocos2d::Vec2(start, 0.0f));
         return;
     }
     trophySprite->setTexture(trophyIcons[static_cast<int>(trophy) - 1]->getName());
     trophySprite->setContentSize(cocos2d::Size(t, t));
-    trophySprite->setPosition(cocos2d::Vec2(0.3f * t, 0.0f));
+    trophySprite->setPosition(cocos2d::Vec2(start + 0.5f * t, 0.0f));
     trophySprite->setVisible(true);
-    bestScoreLabel->setPosition(cocos2d::Vec2(0.8f * t, 0.0f));
+    bestScoreLabel->setPosition(cocos2d::Vec2(start + 1.2f * t, 0.0f));
 }
 
 void BacteriaMenuSection::addLink(int key)
@@ -338,6 +388,9 @@ void BacteriaMenuSection::buildBoosterPage()
     const float u = winW > 0.0f ? m / winW : 0.0f;
     const float w = u * b;
     const float s = 0.25f * u;
+    // The top of the buy buttons, from the middle of their cell (points).
+    const float buttonsTop =
+        (fractionToDiagonalUnits(cocos2d::Vec2(0.0f, -0.2f * u)).y + 0.5f * s) * windowDiagonal();
     const cocos2d::Vec2 centres[4] = {
         {0.5f * u - 0.5f + w, 0.25f - w},
         {1.5f * u - 0.5f + w, 0.25f - w},
@@ -369,10 +422,11 @@ void BacteriaMenuSection::buildBoosterPage()
         const cocos2d::Vec2 R = P + fractionToDiagonalUnits(cocos2d::Vec2(0.6f * s, -0.2f * u));
         const cocos2d::Vec2 M = P + fractionToDiagonalUnits(cocos2d::Vec2(0.0f, -0.2f * u));
 
+        auto textPlace = std::make_shared<CellTexts>();
         BioMenuItemBuilder(scene)
             .setPosition(P.x, P.y)
             .setAnimation([](BioMenuItem*, float, float) {})
-            .setOnCreate([m, c](BioMenuObject* item) {
+            .setOnCreate([m, c, textPlace, buttonsTop](BioMenuObject* item) {
                 cocos2d::SpriteExt* cell = cocos2d::SpriteExt::create(GFX_MENU_BOOSTER_CELL.getName());
                 if (!cell)
                     return;
@@ -393,10 +447,13 @@ void BacteriaMenuSection::buildBoosterPage()
                     description->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_TOP);
                     description->setPosition(cocos2d::Vec2(0.0f, h - 2.0f * name->getContentSize().height));
                     item->node->addChild(description, 0, boosterDescriptionTag);
+                    // The frame's border takes about a tenth of its height.
+                    const float cellHeight = cell->getContentSize().height * cell->getScale();
+                    *textPlace = CellTexts{h, description->getPositionY(), 0.4f * cellHeight, buttonsTop};
                 }
                 item->node->setCascadeOpacityEnabled(true);
             })
-            .setOnShow([this, i](BioMenuObject* item) {
+            .setOnShow([this, i, textPlace](BioMenuObject* item) {
                 BoosterType kind;
                 std::list<const Booster*> offers;
                 listedBoosters(i, kind, offers);
@@ -411,6 +468,7 @@ void BacteriaMenuSection::buildBoosterPage()
                 const std::pair<std::string, std::string> texts = boosterName(kind);
                 name->setString(texts.first);
                 description->setString(texts.second);
+                fitCellTexts(name, description, *textPlace);
             })
             .addTo(page);
 
@@ -593,14 +651,17 @@ void BacteriaMenuSection::onUnlockConfirmed(bool yes)
 {
     if (yes && editedSlot) {
         // The slot opens only once its price is paid.
-        const int remaining = SettingsStore::getInt("plasma_count", 0) - editedSlot->price;
-        if (remaining >= 0) {
-            SettingsStore::setInt("plasma_count", remaining);
+        switch (scene->payPlasma(editedSlot->price)) {
+        case MainMenuScene::Payment::Paid:
             editedSlot->unlock();
             scene->showNotification(" Slot unlocked!", &GFX_PLASMA_CORE);
             dropUnaffordableBoosters();
-        } else {
+            break;
+        case MainMenuScene::Payment::TooLittle:
             scene->showNotification(" Not enough plasma!", &GFX_PLASMA_CORE);
+            break;
+        case MainMenuScene::Payment::NotSaved:
+            break;
         }
     }
     editedSlot = nullptr;
@@ -631,9 +692,13 @@ bool BacteriaMenuSection::startGame(BioInputSource source)
         return false;
     }
 
-    const int remaining = SettingsStore::getInt("plasma_count", 0) - chosenBoostersCost(nullptr);
-    if (remaining >= 0)
-        SettingsStore::setInt("plasma_count", remaining);
+    // The boosters are paid, and written, before anything starts; the run
+    // made above goes with the frame's autorelease pool when it can't be.
+    // What the plasma no longer covers was dropped above.
+    if (scene->payPlasma(chosenBoostersCost(nullptr)) != MainMenuScene::Payment::Paid) {
+        refreshPlasmaCounter();
+        return false;
+    }
     stopAllAudio();
     cocos2d::Director::getInstance()->pushScene(cocos2d::TransitionCrossFade::create(0.25f, run));
     return true;

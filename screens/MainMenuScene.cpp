@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Director.h"
+#include "Label.h"
 #include "Sprite.h"
 #include "app/AppDelegate.h"
 #include "app/AudioManager.h"
@@ -61,7 +62,20 @@ BioMenuButton* addRingButton(BioMenuScene* scene, BioMenu* menu, const Gfx& icon
                              float angle)
 {
     const cocos2d::Vec2 at = polarOffset(angle, ringRadius);
-    return TessivarButtonBuilder(scene).setIcon(icon).setText(text).setPosition(at.x, at.y).addTo(menu);
+    TessivarButtonBuilder builder(scene);
+    builder.setIcon(icon).setText(text).setPosition(at.x, at.y);
+    // The upper buttons carry their captions above them, mirrored: below,
+    // the ends of the logo's wobble reached over them.
+    if (at.y > 0.0f)
+        builder.addOnCreate([](BioMenuObject* object) {
+            auto* button = static_cast<BioMenuButton*>(object);
+            if (!button->label)
+                return;
+            const float side = button->size * windowDiagonal();
+            button->label->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_BOTTOM);
+            button->label->setPosition(0.5f * side, side * (1.0f + button->labelOffset));
+        });
+    return builder.addTo(menu);
 }
 
 } // namespace
@@ -235,16 +249,36 @@ void MainMenuScene::unlockLevel(Level* level)
 {
     // The plasma may have changed since the question was asked: it is read
     // again, and the level is bought only once the payment is written.
-    const int64_t plasma = SettingsStore::getInt("plasma_count", 0);
-    const int64_t left = plasma - static_cast<int64_t>(level->unlockRequirement);
-    if (left < 0) {
+    switch (payPlasma(level->unlockRequirement)) {
+    case Payment::TooLittle:
         showNotification("Not enough plasma to unlock this level.", &GFX_PLASMA_CORE);
         return;
+    case Payment::NotSaved:
+        return;
+    case Payment::Paid:
+        break;
     }
-    SettingsStore::setInt("plasma_count", static_cast<int>(std::min<int64_t>(left, INT32_MAX)));
     level->unlock();
     showNotification(" Level unlocked", &level->thumbnail);
     refreshPlasmaCounter();
+}
+
+MainMenuScene::Payment MainMenuScene::payPlasma(int price)
+{
+    if (price <= 0)
+        return Payment::Paid;
+    const int plasma = SettingsStore::getInt("plasma_count", 0);
+    const int64_t left = static_cast<int64_t>(plasma) - price;
+    if (left < 0)
+        return Payment::TooLittle;
+    if (!SettingsStore::setInt("plasma_count", static_cast<int>(left))) {
+        // The store keeps a failed value for a later write to save: the
+        // unpaid purchase must not reach the disk that way.
+        SettingsStore::setInt("plasma_count", plasma);
+        showNotification(" Progress could not be saved!", &GFX_PLASMA_CORE);
+        return Payment::NotSaved;
+    }
+    return Payment::Paid;
 }
 
 void MainMenuScene::onEnter()

@@ -61,6 +61,13 @@ public:
     // Yes to the unlock question for `level`.
     void unlockLevel(Level* level);
 
+    // Takes `price` plasma off the stored count. A purchase counts only once
+    // the new count is on disk: when it can't be written the old count is
+    // put back, a toast says the progress could not be saved, and the caller
+    // buys nothing. Nothing to pay needs no write.
+    enum class Payment { Paid, TooLittle, NotSaved };
+    Payment payPlasma(int price);
+
     BioMenu* mainMenu = nullptr;
     BioMenu* settingsMenu = nullptr;
     BioMenu* survivalArenaMenu = nullptr;

@@ -45,6 +45,13 @@ protected:
             n += !colorNear(a[i], b[i], 12);
         return n;
     }
+    // A run of an empty arena, in play.
+    TessivarScene* startPlaying()
+    {
+        TessivarScene* scene = startRun(makeArena());
+        EXPECT_GE(runUntilState(scene, GameState::PLAYING), 0);
+        return scene;
+    }
     // A probe of `type` at HUD point `at` of the current view.
     int spawnAt(TessivarScene* scene, int type, const Vec2& at)
     {
@@ -57,8 +64,7 @@ protected:
 
 TEST_F(HudRenderTest, ScorePipsToastAndMarkersAppearWhereTheLayoutPutsThem)
 {
-    TessivarScene* scene = startRun(makeArena());
-    ASSERT_GE(runUntilState(scene, GameState::PLAYING), 0);
+    TessivarScene* scene = startPlaying();
     GameDirector& run = scene->getDirector();
     HudController* hud = run.getHud();
     const float w = 320.0f, h = 180.0f;
@@ -106,17 +112,24 @@ TEST_F(HudRenderTest, ScorePipsToastAndMarkersAppearWhereTheLayoutPutsThem)
     const Rect toastBox(toastAt.x - toastSize.width * 0.4f, toastAt.y - toastSize.height * 0.3f,
                         toastSize.width * 0.8f, toastSize.height * 0.6f);
 
-    EXPECT_FLOAT_EQ(droneMarker->getPositionX(), w) << "on the right edge";
+    // Whole on screen against their edges.
+    auto halfOf = [](cocos2d::Node* indicator) {
+        cocos2d::Node* marker = indicator->getChildByTag(HudController::kMarkerTag);
+        return 0.5f * marker->getContentSize().width * marker->getScale();
+    };
+    EXPECT_FLOAT_EQ(droneMarker->getPositionX(), w - halfOf(droneMarker)) << "at the right edge";
     EXPECT_NEAR(droneMarker->getPositionY(), h / 2, 1.0f);
-    EXPECT_FLOAT_EQ(zoneMarker->getPositionY(), h) << "on the top edge";
+    EXPECT_FLOAT_EQ(zoneMarker->getPositionY(), h - halfOf(zoneMarker)) << "at the top edge";
+    const Vec2 droneAt = droneMarker->getPosition();
+    const Vec2 zoneAt = zoneMarker->getPosition();
     const float side = h / 5.0f;
-    const Rect droneBox(w - side * 0.3f, droneMarker->getPositionY() - side * 0.2f, side * 0.25f, side * 0.4f);
-    const Rect zoneBox(zoneMarker->getPositionX() - side * 0.2f, h - side * 0.3f, side * 0.4f, side * 0.25f);
+    const Rect droneBox(droneAt.x - side * 0.2f, droneAt.y - side * 0.2f, side * 0.4f, side * 0.4f);
+    const Rect zoneBox(zoneAt.x - side * 0.2f, zoneAt.y - side * 0.2f, side * 0.4f, side * 0.4f);
 
     // The markers are tinted by kind.
-    const Color4B red = pixelAt(w - side * 0.1f, droneMarker->getPositionY());
+    const Color4B red = pixelAt(droneAt.x + side * 0.2f, droneAt.y);
     EXPECT_GT(red.r, red.g + 40) << int(red.r) << "," << int(red.g) << "," << int(red.b);
-    const Color4B green = pixelAt(zoneMarker->getPositionX(), h - side * 0.1f);
+    const Color4B green = pixelAt(zoneAt.x, zoneAt.y + side * 0.2f);
     EXPECT_GT(green.g, green.r + 40) << int(green.r) << "," << int(green.g) << "," << int(green.b);
 
     // Each part drawn where it stands: hiding it changes its own box and
@@ -148,6 +161,75 @@ TEST_F(HudRenderTest, ScorePipsToastAndMarkersAppearWhereTheLayoutPutsThem)
             }
         parts[i].node->setVisible(true);
     }
+}
+
+// Markers for objects beyond every corner and several beyond one edge: each
+// stays whole on screen, clear of the health pips, the score and the pause
+// button, and of every other marker; the nearest of a stack keeps its place.
+TEST_F(HudRenderTest, MarkersStayInsideClearOfTheHudAndOfEachOther)
+{
+    TessivarScene* scene = startPlaying();
+    GameDirector& run = scene->getDirector();
+    HudController* hud = run.getHud();
+    const float w = 320.0f, h = 180.0f;
+    const Vec2 centre(w / 2, h / 2);
+    run.getScoreboard()->addScore(ScoreCategory::KILLS, 987654, nullptr);
+
+    // Along the diagonals, so the lines leave right at the corners.
+    std::vector<int> ids;
+    for (const Vec2& corner : {Vec2(0, h), Vec2(w, h), Vec2(0, 0), Vec2(w, 0)})
+        ids.push_back(spawnAt(scene, ObjectType::DRONE, centre + (corner - centre) * 2.5f));
+    // Four beyond the right edge, near and far, pointing almost the same way.
+    std::vector<int> stack;
+    for (float k : {6.0f, 1.6f, 3.0f, 2.2f})
+        stack.push_back(spawnAt(scene, ObjectType::DRONE, centre + Vec2(w / 2, 8.0f) * k));
+    ids.insert(ids.end(), stack.begin(), stack.end());
+    // And two zones beyond the top, close together.
+    ids.push_back(spawnAt(scene, ObjectType::SPECIAL_ZONE, Vec2(w * 0.55f, h + 100)));
+    ids.push_back(spawnAt(scene, ObjectType::SPECIAL_ZONE, Vec2(w * 0.6f, h + 140)));
+    advance(40);
+    advance(1, 0.0f);
+    ASSERT_TRUE(saveFrame(tempDir() + "/markers.png"));
+
+    cocos2d::Node* layer = hud->getLayer();
+    auto boxOf = [layer](const cocos2d::Node* node) {
+        const Rect own(Vec2::ZERO, node->getContentSize());
+        return layer->getWorldToNodeTransform().apply(node->getNodeToWorldTransform().apply(own));
+    };
+    std::vector<std::pair<std::string, Rect>> hudParts;
+    for (HealthPointNode* pip : hud->getHealthBar()->getPips())
+        hudParts.emplace_back("a health pip", boxOf(pip));
+    hudParts.emplace_back("the score", boxOf(hud->getScoreLabel()));
+    cocos2d::Node* pause = scene->getChildByTag(TessivarScene::kPauseButtonTag);
+    ASSERT_NE(pause, nullptr);
+    hudParts.emplace_back("the pause button", boxOf(pause));
+
+    // The marker's own square, shrunk by a hair for rounding.
+    auto markerBox = [&](int id) {
+        Rect box = boxOf(hud->getIndicatorNode(id)->getChildByTag(HudController::kMarkerTag));
+        return Rect(box.origin.x + 0.01f, box.origin.y + 0.01f, box.size.width - 0.02f, box.size.height - 0.02f);
+    };
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE("marker " + std::to_string(i));
+        ASSERT_TRUE(hud->getIndicatorNode(ids[i])->isVisible());
+        const Rect box = markerBox(ids[i]);
+        EXPECT_TRUE(box.getMinX() >= 0 && box.getMaxX() <= w && box.getMinY() >= 0 && box.getMaxY() <= h)
+            << "whole on screen: " << box.origin.x << ", " << box.origin.y << " " << box.size.width;
+        for (const auto& [what, part] : hudParts)
+            EXPECT_FALSE(box.intersectsRect(part)) << "over " << what;
+        for (size_t j = i + 1; j < ids.size(); ++j)
+            EXPECT_FALSE(box.intersectsRect(markerBox(ids[j]))) << "over marker " << j;
+    }
+
+    // The nearest of the stack sits where its line leaves the screen.
+    GameObject* nearest = run.getObjectManager()->getObject(stack[1]);
+    int edge = -1;
+    const Vec2 point = hud->computeEdgePoint(nearest->getPosition(), &edge);
+    EXPECT_EQ(edge, 1);
+    cocos2d::Node* marker = hud->getIndicatorNode(stack[1]);
+    const float half = 0.5f * markerBox(stack[1]).size.width;
+    EXPECT_NEAR(marker->getPositionX(), w - half, 0.05f);
+    EXPECT_NEAR(marker->getPositionY(), point.y, 0.05f);
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include <box2d/box2d.h>
 
 #include "GameplayFixture.h"
+#include "Label.h"
 #include "Layer.h"
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/HudController.h"
@@ -104,6 +106,8 @@ TEST_F(OffscreenIndicatorTest, MarkersSitWhereTheLineFromTheCentreLeavesTheScree
         {"beyond bottom-right, through the side", {420, -40}, 1, {kW, 90 - 160 * 130.0f / 260}},
         {"beyond top-left, through the top", {-200, 300}, 0, {160 - 90 * 360.0f / 210, kH}},
     };
+    // (The score in the corner, which markers make way for, is left out.)
+    hud()->getScoreLabel()->setVisible(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int edge = 99;
@@ -112,16 +116,22 @@ TEST_F(OffscreenIndicatorTest, MarkersSitWhereTheLineFromTheCentreLeavesTheScree
         EXPECT_NEAR(point.x, c.point.x, 0.01f);
         EXPECT_NEAR(point.y, c.point.y, 0.01f);
 
-        // A drone there: its marker shows at that point, or not at all.
+        // A drone there: its marker shows at that point, moved in off the
+        // edge until it is whole on screen, or not at all.
         ProbeObject* drone = spawn(ObjectType::DRONE, c.at);
         ASSERT_TRUE(hud()->hasIndicator(static_cast<int>(drone->getId())));
         EXPECT_EQ(hud()->isOnScreen(drone), c.edge < 0);
         frame();
         EXPECT_EQ(node(drone)->isVisible(), c.edge >= 0);
         if (c.edge >= 0) {
-            EXPECT_NEAR(node(drone)->getPositionX(), c.point.x, 0.01f);
-            EXPECT_NEAR(node(drone)->getPositionY(), c.point.y, 0.01f);
+            const float half = 0.5f * marker(drone)->getContentSize().width * marker(drone)->getScale();
+            const Vec2 inward[4] = {{0, -half}, {-half, 0}, {0, half}, {half, 0}};
+            const Vec2 expected(std::clamp(c.point.x + inward[c.edge].x, half, kW - half),
+                                std::clamp(c.point.y + inward[c.edge].y, half, kH - half));
+            EXPECT_NEAR(node(drone)->getPositionX(), expected.x, 0.01f);
+            EXPECT_NEAR(node(drone)->getPositionY(), expected.y, 0.01f);
         }
+        hud()->removeIndicator(static_cast<int>(drone->getId()));
     }
 }
 
@@ -227,7 +237,8 @@ TEST_F(OffscreenIndicatorTest, AZoneAddedInViewGetsNoRingButIsMarkedOnceItLeaves
     zone->setPosition(Vec2(200, 400) / kScale);
     frame();
     EXPECT_TRUE(node(zone)->isVisible());
-    EXPECT_NEAR(node(zone)->getPositionY(), kH, 0.01f);
+    EXPECT_NEAR(node(zone)->getPositionY(), kH - 0.5f * marker(zone)->getContentSize().height * marker(zone)->getScale(),
+                0.01f);
     frames(1.5f);
     EXPECT_FALSE(ring(zone)->isVisible());
 }

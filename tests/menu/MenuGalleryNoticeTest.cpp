@@ -28,9 +28,14 @@ protected:
         BioNotification* toast = gallery->notifications->current;
         if (!toast || toast->node->getParent() != gallery->rootNode)
             return "";
-        for (cocos2d::Node* part : toast->node->getChildren())
+        // The text stands in the toast, or in its padded box.
+        for (cocos2d::Node* part : toast->node->getChildren()) {
             if (auto* label = dynamic_cast<cocos2d::Label*>(part))
                 return label->getString();
+            for (cocos2d::Node* inner : part->getChildren())
+                if (auto* label = dynamic_cast<cocos2d::Label*>(inner))
+                    return label->getString();
+        }
         return "";
     }
 };

@@ -359,14 +359,18 @@ TEST_F(NotificationTest, ToastsDeletedWhilePlayingLeaveNoNodeOnTheHost)
 TEST_F(NotificationTest, GameToastsFrameTheirTextAndFadeOrSlideIn)
 {
     // Text only: one label wrapped at 0.7 of the window width, on a frame
-    // of at least two thirds of the background image's size.
+    // of at least two thirds of the background image's size; the text's
+    // box keeps room for the frame's border on each side.
     TessivarNotificationBuilder builder;
     builder.setText("A notice long enough to need a second line when it is wrapped to the width", 1.1f);
     std::unique_ptr<BioNotification> n(builder.build());
     auto* frame = dynamic_cast<cocos2d::ui::Scale9Sprite*>(n->node->getChildren().at(0));
-    auto* label = dynamic_cast<cocos2d::Label*>(n->node->getChildren().at(1));
+    cocos2d::Node* text = n->node->getChildren().at(1);
     ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(text->getChildrenCount(), 1u);
+    auto* label = dynamic_cast<cocos2d::Label*>(text->getChildren().at(0));
     ASSERT_NE(label, nullptr);
+    EXPECT_GT(text->getContentSize().width, label->getContentSize().width + 2 * 18.0f);
     const Size image = frame->getOriginalSize();
     EXPECT_GE(frame->getContentSize().width, image.width * 2.0f / 3.0f - 0.01f);
     EXPECT_GE(frame->getContentSize().height, image.height * 2.0f / 3.0f - 0.01f);

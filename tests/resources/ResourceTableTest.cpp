@@ -104,6 +104,8 @@ TEST(TutorialPopups, KeysIconsAndFixedTexts)
         if (popup != &TUTORIAL_SPECIAL_MOVE) {
             EXPECT_FALSE(popup->getText(nullptr).empty()) << key;
         }
+        for (const char* slip : {"MITOCHONDRIONS", "life time", "Lets ", " lets "})
+            EXPECT_EQ(popup->getText(nullptr).find(slip), std::string::npos) << key << ": " << slip;
     }
     EXPECT_EQ(withoutIcon, 13);
 
@@ -113,7 +115,7 @@ TEST(TutorialPopups, KeysIconsAndFixedTexts)
     EXPECT_EQ(TUTORIAL_PLASMA_2.getName(), "booster_slot_icon_one.webp");
     EXPECT_EQ(TUTORIAL_SPECIAL_MOVE.getName(), "");
     EXPECT_EQ(tutorialPopups.at("TUTORIAL_WAVE_SURVIVED")->getText(nullptr),
-              "Congrats! You're still here. Lets crank up the difficulty and see how long you last.");
+              "Congrats! You're still here. Let's crank up the difficulty and see how long you last.");
     for (const char* key : {"tutorial_controls", "TUTORIAL_CONTROL", "TUTORIAL_CONTROLS ", ""})
         EXPECT_EQ(tutorialPopups.count(key), 0u) << '"' << key << '"';
 }

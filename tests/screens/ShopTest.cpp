@@ -1,8 +1,11 @@
 #include "RunScreensFixture.h"
 
+#include <filesystem>
 #include <functional>
+#include <unistd.h>
 
 #include "app/BoosterSlot.h"
+#include "UserDefault.h"
 #include "app/SettingsStore.h"
 #include "menu/BioMenu.h"
 #include "screens/BacteriaMenuSection.h"
@@ -32,6 +35,17 @@ protected:
         openShopFor(menu, level, nullptr, BioInputSource::Mouse);
         settle(menu);
     }
+
+    // Something in the way of the store's next write, as a full disk or a
+    // folder gone read-only would be; and cleared again.
+    static std::string blocker()
+    {
+        return cocos2d::UserDefault::getInstance()->getFilePath() + ".tmp." + std::to_string(::getpid());
+    }
+    static void blockStore() { std::filesystem::create_directory(blocker()); }
+    static void unblockStore() { std::filesystem::remove(blocker()); }
+    // What the next start of the game reads back from the disk.
+    static void relaunch() { cocos2d::UserDefault::destroyInstance(); }
 
     DesktopMainMenuScene* menu = nullptr;
     BacteriaMenuSection* shop = nullptr;
@@ -251,6 +265,84 @@ TEST_F(ShopTest, TheBoosterPageOffersTheSlotsBoostersAndPicksOne)
     click(offers[6]); // No booster
     settle(menu);
     EXPECT_EQ(shop->specialBoosters[BACTERIA_NORMAL], nullptr);
+}
+
+// A purchase the disk never saw would be lost at the next start while the
+// player already had it: each is bought only once its payment is written.
+TEST_F(ShopTest, APaymentThatCannotBeWrittenBuysNothing)
+{
+    BOOSTER_SLOT_SPECIAL.unlock();
+    packSampleArena(LEVEL_BASICS);
+    struct Case {
+        const char* what;
+        std::function<void()> buy;
+        std::function<bool()> bought;
+    };
+    const Case cases[] = {
+        {"a Survival arena",
+         [this] {
+             menu->showMenu(menu->survivalArenaMenu, nullptr, false, BioInputSource::None);
+             menu->pickArena(nullptr, BioInputSource::Mouse, MainMenuScene::survivalMode, &WORLD_SOLUMERI,
+                                &LEVEL_GLORAT);
+             settle(menu);
+             ASSERT_EQ(menu->getTopMenu(), menu->unlockMenu);
+             click(buttonTitled(menu->unlockMenu, "YES"));
+         },
+         [] { return LEVEL_GLORAT.isUnlocked(); }},
+        {"booster slot two",
+         [this] {
+             openShop(&LEVEL_BASICS);
+             click(shop->slotButtons[1]);
+             settle(menu);
+             ASSERT_EQ(menu->getTopMenu(), shop->unlockPopup);
+             click(buttonTitled(shop->unlockPopup, "YES"));
+         },
+         [] { return BOOSTER_SLOT_TWO.isUnlocked(); }},
+        {"Start with a 150-plasma booster",
+         [this] {
+             openShop(&LEVEL_BASICS);
+             ASSERT_TRUE(shop->chooseBooster(&BOOSTER_SLOT_ONE, &BOOSTER_PLASMA_MAGNET_2));
+             click(buttonTitled(shop->bacteriaPage, "START"));
+         },
+         [this] { return director()->getSceneCount() > 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setPlasma(600);
+        shop->slotBoosters[0] = nullptr;
+        blockStore();
+        c.buy();
+        advance(30);
+        EXPECT_FALSE(c.bought());
+        EXPECT_EQ(plasma(), 600) << "no plasma moves";
+        EXPECT_EQ(toastText(menu), " Progress could not be saved!");
+        EXPECT_EQ(director()->getSceneCount(), 1u) << "nothing starts";
+        // Nothing of it reaches the disk by a later write either.
+        unblockStore();
+        ASSERT_TRUE(SettingsStore::setBool("enter_settings_screen", false));
+        relaunch();
+        EXPECT_EQ(plasma(), 600);
+        EXPECT_FALSE(c.bought());
+        // Back to the main menu for the next case.
+        while (menu->menuStack.size() > 1) {
+            menu->goBack(nullptr, BioInputSource::None, nullptr);
+            settle(menu);
+        }
+    }
+
+    // A start with nothing to pay needs no write: it opens the run even
+    // while the store can't be written.
+    setPlasma(600);
+    blockStore();
+    ASSERT_FALSE(SettingsStore::setInt("plasma_count", 601));
+    ASSERT_FALSE(SettingsStore::setInt("plasma_count", 600)) << "an unchanged value the disk still lacks";
+    openShop(&LEVEL_BASICS);
+    shop->slotBoosters[0] = nullptr;
+    click(buttonTitled(shop->bacteriaPage, "START"));
+    advance(30);
+    EXPECT_NE(dynamic_cast<TessivarScene*>(director()->getRunningScene()), nullptr);
+    EXPECT_EQ(plasma(), 600);
+    unblockStore();
 }
 
 } // namespace
