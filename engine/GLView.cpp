@@ -56,6 +56,38 @@ bool rendererWantsOpenGL()
         wanted = info.name;
     return wanted && SDL_strncasecmp(wanted, "opengl", 6) == 0;
 }
+
+// The usable part of the window's display, and the window's frame
+// (zero where the system doesn't say).
+struct Screen {
+    SDL_Rect usable{};
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+bool screenOf(SDL_Window* window, Screen& screen)
+{
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (display < 0)
+        display = 0;
+    if (SDL_GetDisplayUsableBounds(display, &screen.usable) != 0 || screen.usable.w <= 0 || screen.usable.h <= 0)
+        return false;
+    if (!window || SDL_GetWindowBordersSize(window, &screen.top, &screen.left, &screen.bottom, &screen.right) != 0)
+        screen.top = screen.left = screen.bottom = screen.right = 0;
+    return true;
+}
+
+// Where a window's drawing area of w x h goes so that the window, frame
+// included, lies centred in the usable area; what can't fit hangs off the
+// bottom right, never the title.
+SDL_Point placeInside(const Screen& screen, int w, int h)
+{
+    auto centred = [](int start, int room, int before, int inside, int after) {
+        return std::max(start + before, start + (room - (before + inside + after)) / 2 + before);
+    };
+    return SDL_Point{centred(screen.usable.x, screen.usable.w, screen.left, w, screen.right),
+                     centred(screen.usable.y, screen.usable.h, screen.top, h, screen.bottom)};
+}
+
 } // namespace
 
 void GLView::setGLContextAttrs(GLContextAttrs& attrs) { s_contextAttrs = attrs; }
@@ -117,13 +149,17 @@ bool GLViewImpl::initWithRect(const std::string& title, const Rect& rect, float 
         return false;
     float zoom = (frameZoomFactor > 0.0f && !fullscreen) ? frameZoomFactor : 1.0f;
     int windowWidth = int(std::lround(width * zoom)), windowHeight = int(std::lround(height * zoom));
+    // Opened where it lies whole on the display; once its frame is known,
+    // placeOnScreen makes room for that too.
+    SDL_Point at{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
+    Screen screen;
+    if (!fullscreen && screenOf(nullptr, screen))
+        at = placeInside(screen, windowWidth, windowHeight);
 
     if (rendererWantsOpenGL())
-        _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                                   windowHeight, flags | SDL_WINDOW_OPENGL);
+        _window = SDL_CreateWindow(title.c_str(), at.x, at.y, windowWidth, windowHeight, flags | SDL_WINDOW_OPENGL);
     if (!_window) // no OpenGL here: the software renderer draws into a plain window
-        _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                                   windowHeight, flags);
+        _window = SDL_CreateWindow(title.c_str(), at.x, at.y, windowWidth, windowHeight, flags);
     if (!_window) {
         log("GLView: can't open a window: %s", SDL_GetError());
         return false;
@@ -148,26 +184,6 @@ bool GLViewImpl::initWithRect(const std::string& title, const Rect& rect, float 
     return true;
 }
 
-namespace {
-// The usable part of the window's display, and the window's frame
-// (zero where the system doesn't say).
-struct Screen {
-    SDL_Rect usable{};
-    int top = 0, left = 0, bottom = 0, right = 0;
-};
-
-bool screenOf(SDL_Window* window, Screen& screen)
-{
-    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
-    if (display < 0)
-        display = 0;
-    if (SDL_GetDisplayUsableBounds(display, &screen.usable) != 0 || screen.usable.w <= 0 || screen.usable.h <= 0)
-        return false;
-    if (!window || SDL_GetWindowBordersSize(window, &screen.top, &screen.left, &screen.bottom, &screen.right) != 0)
-        screen.top = screen.left = screen.bottom = screen.right = 0;
-    return true;
-}
-} // namespace
 
 Size GLViewImpl::getLargestWindowSize() const
 {
@@ -197,14 +213,13 @@ void GLViewImpl::placeOnScreen()
     Screen screen;
     if (!_window || !screenOf(_window, screen))
         return;
-    int w = 0, h = 0;
+    int w = 0, h = 0, x = 0, y = 0;
     SDL_GetWindowSize(_window, &w, &h);
+    SDL_GetWindowPosition(_window, &x, &y);
     // SDL places the drawing area; the frame goes round it.
-    auto centred = [](int start, int room, int before, int inside, int after) {
-        return std::max(start + before, start + (room - (before + inside + after)) / 2 + before);
-    };
-    SDL_SetWindowPosition(_window, centred(screen.usable.x, screen.usable.w, screen.left, w, screen.right),
-                          centred(screen.usable.y, screen.usable.h, screen.top, h, screen.bottom));
+    const SDL_Point at = placeInside(screen, w, h);
+    if (at.x != x || at.y != y)
+        SDL_SetWindowPosition(_window, at.x, at.y);
 }
 
 void GLViewImpl::fitPictureToWindow()

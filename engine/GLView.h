@@ -101,7 +101,7 @@ public:
 protected:
     bool initWithRect(const std::string& title, const Rect& rect, float frameZoomFactor, bool fullscreen);
     // Centres a window in the usable part of its display, its frame
-    // included; what can't fit hangs off the bottom right, never the title.
+    // included.
     void placeOnScreen();
     // Whether a mouse button event is one of the clicks that must not act
     // (see _focusLost).
