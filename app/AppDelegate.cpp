@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -77,6 +79,15 @@ bool AppDelegate::applicationDidFinishLaunching()
             cocos2d::MessageBox(windowFailedMessage, windowTitle);
             return false;
         }
+        if (!view->isFullscreen()) {
+            // A size the display can't show whole gives way to one it can
+            // (the stored choice stays for a larger display). The window's
+            // frame is known once it is open.
+            const cocos2d::Rect fitted =
+                windowRectFor(SettingsStore::getInt("screen_resolution", 0), view->getLargestWindowSize());
+            if (fitted.size != view->getFrameSize())
+                view->setFrameSize(fitted.size);
+        }
         // The game's own pointer replaces the system's; the splash keeps it
         // hidden until the main menu opens.
         view->hideCursor();
@@ -134,6 +145,34 @@ cocos2d::Rect resolutionForIndex(const int& index)
     default:
         return cocos2d::Rect(0, 0, 640, 480);
     }
+}
+
+bool resolutionFits(int index, const cocos2d::Size& room)
+{
+    if (room.width <= 0.0f || room.height <= 0.0f)
+        return true;
+    const cocos2d::Size size = resolutionForIndex(index).size;
+    return size.width <= room.width && size.height <= room.height;
+}
+
+std::optional<int> fittingResolution(int index, const cocos2d::Size& room)
+{
+    if (resolutionFits(index, room))
+        return index;
+    for (int choice = resolutionCount - 1; choice >= 0; --choice) {
+        if (resolutionFits(choice, room))
+            return choice;
+    }
+    return std::nullopt;
+}
+
+cocos2d::Rect windowRectFor(int index, const cocos2d::Size& room)
+{
+    if (std::optional<int> choice = fittingResolution(index, room))
+        return resolutionForIndex(*choice);
+    // Smaller than every listed size: the largest window of their 4:3 shape.
+    const float quarter = std::max(1.0f, std::floor(std::min(room.width / 4.0f, room.height / 3.0f)));
+    return cocos2d::Rect(0, 0, quarter * 4.0f, quarter * 3.0f);
 }
 
 void restartApplication()

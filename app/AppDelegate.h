@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "Application.h"
 #include "Geometry.h"
@@ -49,6 +50,18 @@ inline constexpr const char* windowFailedMessage =
 // The window size of a resolution choice: 1 is 800x600, 2 is 1024x768,
 // anything else 640x480; the origin is (0, 0).
 cocos2d::Rect resolutionForIndex(const int& index);
+// How many sizes the resolution choices list (0 to this less one).
+inline constexpr int resolutionCount = 3;
+
+// Whether the window of a resolution choice fits `room`, the largest
+// drawing area a window can have on the display (zero: unknown, so it does).
+bool resolutionFits(int index, const cocos2d::Size& room);
+// The choice a stored one opens as on a display with `room`: itself when
+// it fits, else the largest listed size that fits; none when none does.
+std::optional<int> fittingResolution(int index, const cocos2d::Size& room);
+// The window a stored choice opens: its fitting choice's size, or, when no
+// listed size fits, the largest one of the same shape that does.
+cocos2d::Rect windowRectFor(int index, const cocos2d::Size& room);
 
 // Starts the game afresh so a display change takes effect: ends the engine
 // loop, and the program starts itself again after its teardown. When the

@@ -336,16 +336,22 @@ void Director::setOpenGLView(GLView* view)
     SDL_Renderer* sdl = _view->getSDLRenderer();
     Texture2D::setSDLRenderer(sdl);
     _winSize = _view->getFrameSize();
-    // The scene is laid out in points of the design size; a zoomed window
-    // scales them to its pixels. (A plain scale, not a logical size: SDL
-    // then leaves pointer positions in window pixels, which the input
-    // translation maps to points itself.)
-    int pixelsWide = 0, pixelsHigh = 0;
-    SDL_GetRendererOutputSize(sdl, &pixelsWide, &pixelsHigh);
-    if (_winSize.width > 0 && _winSize.height > 0 && pixelsWide > 0 && pixelsHigh > 0)
-        SDL_RenderSetScale(sdl, pixelsWide / _winSize.width, pixelsHigh / _winSize.height);
+    // The scene is laid out in points of the design size; the view scales
+    // them into its window. (A scale and a viewport, not a logical size:
+    // SDL then leaves pointer positions in window pixels, which the input
+    // translation maps to points through the same placement.)
+    _view->fitPictureToWindow();
     _renderer = new Renderer(sdl);
     _nextDeltaTimeZero = true;
+}
+
+void Director::windowResized()
+{
+    if (!_view)
+        return;
+    _view->fitPictureToWindow();
+    if (_renderer)
+        _renderer->windowChanged();
 }
 
 bool Director::readFrame(std::vector<uint8_t>& rgba, int& width, int& height)

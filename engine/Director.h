@@ -84,6 +84,9 @@ public:
     // ---- view and services ----
     void setOpenGLView(GLView* view);
     GLView* getOpenGLView() const { return _view; }
+    // The view's window changed size: the picture is fitted to it again
+    // (the design size stays) and drawing follows.
+    void windowResized();
     // Window size in points (the design size; the view may scale it).
     Size getWinSize() const { return _winSize; }
     Size getWinSizeInPixels() const { return _winSize; }

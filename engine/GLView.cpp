@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -55,6 +56,38 @@ bool rendererWantsOpenGL()
         wanted = info.name;
     return wanted && SDL_strncasecmp(wanted, "opengl", 6) == 0;
 }
+
+// The usable part of the window's display, and the window's frame
+// (zero where the system doesn't say).
+struct Screen {
+    SDL_Rect usable{};
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+bool screenOf(SDL_Window* window, Screen& screen)
+{
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (display < 0)
+        display = 0;
+    if (SDL_GetDisplayUsableBounds(display, &screen.usable) != 0 || screen.usable.w <= 0 || screen.usable.h <= 0)
+        return false;
+    if (!window || SDL_GetWindowBordersSize(window, &screen.top, &screen.left, &screen.bottom, &screen.right) != 0)
+        screen.top = screen.left = screen.bottom = screen.right = 0;
+    return true;
+}
+
+// Where a window's drawing area of w x h goes so that the window, frame
+// included, lies centred in the usable area; what can't fit hangs off the
+// bottom right, never the title.
+SDL_Point placeInside(const Screen& screen, int w, int h)
+{
+    auto centred = [](int start, int room, int before, int inside, int after) {
+        return std::max(start + before, start + (room - (before + inside + after)) / 2 + before);
+    };
+    return SDL_Point{centred(screen.usable.x, screen.usable.w, screen.left, w, screen.right),
+                     centred(screen.usable.y, screen.usable.h, screen.top, h, screen.bottom)};
+}
+
 } // namespace
 
 void GLView::setGLContextAttrs(GLContextAttrs& attrs) { s_contextAttrs = attrs; }
@@ -116,13 +149,17 @@ bool GLViewImpl::initWithRect(const std::string& title, const Rect& rect, float 
         return false;
     float zoom = (frameZoomFactor > 0.0f && !fullscreen) ? frameZoomFactor : 1.0f;
     int windowWidth = int(std::lround(width * zoom)), windowHeight = int(std::lround(height * zoom));
+    // Opened where it lies whole on the display; once its frame is known,
+    // placeOnScreen makes room for that too.
+    SDL_Point at{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
+    Screen screen;
+    if (!fullscreen && screenOf(nullptr, screen))
+        at = placeInside(screen, windowWidth, windowHeight);
 
     if (rendererWantsOpenGL())
-        _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                                   windowHeight, flags | SDL_WINDOW_OPENGL);
+        _window = SDL_CreateWindow(title.c_str(), at.x, at.y, windowWidth, windowHeight, flags | SDL_WINDOW_OPENGL);
     if (!_window) // no OpenGL here: the software renderer draws into a plain window
-        _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                                   windowHeight, flags);
+        _window = SDL_CreateWindow(title.c_str(), at.x, at.y, windowWidth, windowHeight, flags);
     if (!_window) {
         log("GLView: can't open a window: %s", SDL_GetError());
         return false;
@@ -140,7 +177,69 @@ bool GLViewImpl::initWithRect(const std::string& title, const Rect& rect, float 
     }
     _frameSize = Size(float(width), float(height));
     _fullscreen = fullscreen;
+    _frameZoom = zoom;
+    if (!fullscreen)
+        placeOnScreen();
+    fitPictureToWindow();
     return true;
+}
+
+
+Size GLViewImpl::getLargestWindowSize() const
+{
+    Screen screen;
+    if (!_window || !screenOf(_window, screen))
+        return Size::ZERO;
+    const int w = screen.usable.w - screen.left - screen.right;
+    const int h = screen.usable.h - screen.top - screen.bottom;
+    if (w <= 0 || h <= 0)
+        return Size::ZERO;
+    return Size(float(w) / _frameZoom, float(h) / _frameZoom);
+}
+
+void GLViewImpl::setFrameSize(const Size& size)
+{
+    if (!_window || _fullscreen || size.width < 1.0f || size.height < 1.0f)
+        return;
+    _frameSize = Size(std::round(size.width), std::round(size.height));
+    SDL_SetWindowSize(_window, int(std::lround(_frameSize.width * _frameZoom)),
+                      int(std::lround(_frameSize.height * _frameZoom)));
+    placeOnScreen();
+    fitPictureToWindow();
+}
+
+void GLViewImpl::placeOnScreen()
+{
+    Screen screen;
+    if (!_window || !screenOf(_window, screen))
+        return;
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    SDL_GetWindowPosition(_window, &x, &y);
+    // SDL places the drawing area; the frame goes round it.
+    const SDL_Point at = placeInside(screen, w, h);
+    if (at.x != x || at.y != y)
+        SDL_SetWindowPosition(_window, at.x, at.y);
+}
+
+void GLViewImpl::fitPictureToWindow()
+{
+    if (!_renderer || _frameSize.width <= 0.0f || _frameSize.height <= 0.0f)
+        return;
+    int pixelsWide = 0, pixelsHigh = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &pixelsWide, &pixelsHigh) != 0 || pixelsWide <= 0 || pixelsHigh <= 0)
+        return;
+    // Whatever size the window was given from outside (a window manager's
+    // maximise or tiling), the picture keeps its proportions.
+    const float scale = std::min(pixelsWide / _frameSize.width, pixelsHigh / _frameSize.height);
+    SDL_RenderSetScale(_renderer, scale, scale);
+    // The picture's area, in points of that scale.
+    SDL_Rect picture;
+    picture.w = int(std::lround(_frameSize.width));
+    picture.h = int(std::lround(_frameSize.height));
+    picture.x = int(std::floor((pixelsWide / scale - _frameSize.width) / 2.0f));
+    picture.y = int(std::floor((pixelsHigh / scale - _frameSize.height) / 2.0f));
+    SDL_RenderSetViewport(_renderer, &picture);
 }
 
 void GLViewImpl::end()
@@ -192,6 +291,32 @@ bool GLViewImpl::setCursor(const std::string& filename, const Vec2& hotSpot)
     return true;
 }
 
+bool GLViewImpl::dropsClick(const SDL_Event& event)
+{
+    if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP)
+        return false;
+    const Uint32 bit = event.button.button < 32 ? 1u << event.button.button : 0u;
+    if (_focusLost) {
+        // A click on the window while another one has the focus only
+        // brings the game back: it picks nothing. Without a window manager
+        // nobody else gives the window its focus on a click, so ask for it.
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+            _droppedButtons |= bit;
+            if (_window)
+                SDL_SetWindowInputFocus(_window);
+        } else {
+            _droppedButtons &= ~bit;
+        }
+        return true;
+    }
+    if (event.type == SDL_MOUSEBUTTONUP && (_droppedButtons & bit)) {
+        // The release of a press that was dropped is no click either.
+        _droppedButtons &= ~bit;
+        return true;
+    }
+    return false;
+}
+
 void GLViewImpl::pollEvents()
 {
     SDL_Event event;
@@ -204,6 +329,8 @@ void GLViewImpl::pollEvents()
             Application* app = Application::getInstance();
             switch (event.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                _focusLost = true;
+                [[fallthrough]];
             case SDL_WINDOWEVENT_MINIMIZED:
                 if (!_inBackground) {
                     _inBackground = true;
@@ -212,11 +339,21 @@ void GLViewImpl::pollEvents()
                 }
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
+                _focusLost = false;
+                [[fallthrough]];
             case SDL_WINDOWEVENT_RESTORED:
                 if (_inBackground) {
                     _inBackground = false;
                     if (app)
                         app->applicationWillEnterForeground();
+                }
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (_window && event.window.windowID == SDL_GetWindowID(_window)) {
+                    if (Director::getInstance()->getOpenGLView() == this)
+                        Director::getInstance()->windowResized();
+                    else
+                        fitPictureToWindow();
                 }
                 break;
             case SDL_WINDOWEVENT_CLOSE:
@@ -228,7 +365,8 @@ void GLViewImpl::pollEvents()
             break;
         }
         default:
-            dispatchSDLEvent(event);
+            if (!dropsClick(event))
+                dispatchSDLEvent(event);
             break;
         }
     }

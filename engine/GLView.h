@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -9,6 +10,7 @@
 struct SDL_Cursor;
 struct SDL_Renderer;
 struct SDL_Window;
+union SDL_Event;
 
 namespace cocos2d {
 
@@ -27,6 +29,21 @@ public:
     // Size of the drawing area in points.
     virtual Size getFrameSize() const { return _frameSize; }
     virtual bool isFullscreen() const { return false; }
+
+    // The largest drawing area a window can have and still lie whole in
+    // the usable part of the display it is on (the desktop less its panels,
+    // less the window's own frame); zero when that is unknown.
+    virtual Size getLargestWindowSize() const { return Size::ZERO; }
+    // Gives a window a new drawing area, placed whole on its display. Only
+    // before the director takes the view: the scenes are laid out for the
+    // frame size they start with.
+    virtual void setFrameSize(const Size& size) {}
+
+    // Fits the picture into the window as it is now: the frame size scaled
+    // by one factor for both axes, centred, with bars of the clear colour
+    // on the sides that are left over. The pointer is mapped back through
+    // the same placement, so a click lands on what is drawn under it.
+    virtual void fitPictureToWindow() {}
 
     // The pointer: shown or hidden, and the image it is drawn with. The
     // image survives hiding; showing brings it back.
@@ -69,6 +86,9 @@ public:
     static GLViewImpl* create(const std::string& title);
 
     bool isFullscreen() const override { return _fullscreen; }
+    Size getLargestWindowSize() const override;
+    void setFrameSize(const Size& size) override;
+    void fitPictureToWindow() override;
     void hideCursor() override;
     void showCursor() override;
     bool setCursor(const std::string& filename, const Vec2& hotSpot = Vec2::ZERO) override;
@@ -80,9 +100,20 @@ public:
 
 protected:
     bool initWithRect(const std::string& title, const Rect& rect, float frameZoomFactor, bool fullscreen);
+    // Centres a window in the usable part of its display, its frame
+    // included.
+    void placeOnScreen();
+    // Whether a mouse button event is one of the clicks that must not act
+    // (see _focusLost).
+    bool dropsClick(const SDL_Event& event);
 
     bool _fullscreen = false;
+    float _frameZoom = 1.0f; // window pixels per point, windowed
     bool _inBackground = false;
+    // Focus went to another window and has not come back yet: clicks made
+    // meanwhile are dropped, with the releases of the presses dropped.
+    bool _focusLost = false;
+    uint32_t _droppedButtons = 0; // one bit per mouse button
     std::map<std::string, SDL_Cursor*> _cursors;
 };
 

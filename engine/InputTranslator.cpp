@@ -171,8 +171,10 @@ public:
     static void translate(const SDL_Event& event, EventDispatcher* dispatcher, const Size& viewSize);
 
 private:
+    // Window coordinates to points: p = w * scale - origin.
     struct View {
-        float scaleX = 1.0f, scaleY = 1.0f; // window coordinates to points
+        float scaleX = 1.0f, scaleY = 1.0f;
+        float originX = 0.0f, originY = 0.0f;
         Size points;
     };
     static View viewFor(Uint32 windowId, const Size& viewSize);
@@ -198,15 +200,39 @@ InputTranslator::View InputTranslator::viewFor(Uint32 windowId, const Size& view
     View view;
     view.points = viewSize;
     SDL_Window* window = windowId ? SDL_GetWindowFromID(windowId) : nullptr;
-    if (!window)
+    if (!window || viewSize.width <= 0 || viewSize.height <= 0)
         return view;
     int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
     SDL_Renderer* renderer = SDL_GetRenderer(window);
+    int logicalW = 0, logicalH = 0;
     if (renderer)
-        SDL_RenderGetLogicalSize(renderer, &w, &h); // SDL has already mapped events into it
-    if (w <= 0 || h <= 0)
-        SDL_GetWindowSize(window, &w, &h);
-    if (w > 0 && h > 0 && viewSize.width > 0 && viewSize.height > 0) {
+        SDL_RenderGetLogicalSize(renderer, &logicalW, &logicalH);
+    if (renderer && logicalW <= 0 && w > 0 && h > 0) {
+        // Back through the placement the picture is drawn with: window
+        // coordinates to pixels, pixels to the picture's points.
+        SDL_Rect picture{};
+        SDL_RenderGetViewport(renderer, &picture);
+        float scaleX = 0.0f, scaleY = 0.0f;
+        SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+        int pixelsWide = 0, pixelsHigh = 0;
+        SDL_GetRendererOutputSize(renderer, &pixelsWide, &pixelsHigh);
+        if (picture.w > 0 && picture.h > 0 && scaleX > 0.0f && scaleY > 0.0f && pixelsWide > 0 && pixelsHigh > 0) {
+            const float toViewX = viewSize.width / static_cast<float>(picture.w);
+            const float toViewY = viewSize.height / static_cast<float>(picture.h);
+            view.scaleX = static_cast<float>(pixelsWide) / static_cast<float>(w) / scaleX * toViewX;
+            view.scaleY = static_cast<float>(pixelsHigh) / static_cast<float>(h) / scaleY * toViewY;
+            view.originX = static_cast<float>(picture.x) * toViewX;
+            view.originY = static_cast<float>(picture.y) * toViewY;
+            return view;
+        }
+    }
+    if (logicalW > 0 && logicalH > 0) {
+        // SDL has already mapped events into the logical size.
+        w = logicalW;
+        h = logicalH;
+    }
+    if (w > 0 && h > 0) {
         view.scaleX = viewSize.width / static_cast<float>(w);
         view.scaleY = viewSize.height / static_cast<float>(h);
     }
@@ -252,7 +278,8 @@ void InputTranslator::mouse(const SDL_Event& e, EventDispatcher* dispatcher, con
     }
     const View view = viewFor(windowId, viewSize);
     EventMouse event(type);
-    event.setCursorPosition(s_cursorX * view.scaleX, -s_cursorY * view.scaleY, view.points.height);
+    event.setCursorPosition(s_cursorX * view.scaleX - view.originX, -(s_cursorY * view.scaleY - view.originY),
+                            view.points.height);
     if (type == Type::MOUSE_DOWN || type == Type::MOUSE_UP)
         event.setMouseButton(mouseButton(e.button.button));
     if (type == Type::MOUSE_SCROLL) {

@@ -289,6 +289,12 @@ void Renderer::popTarget()
     updateDestination();
 }
 
+void Renderer::windowChanged()
+{
+    flush();
+    updateDestination();
+}
+
 void Renderer::clear(const Color4B& color)
 {
     flush();
@@ -304,6 +310,11 @@ Size Renderer::getTargetSize() const
     int w = 0, h = 0;
     float sx = 1.0f, sy = 1.0f;
     if (_renderer) {
+        // The picture may not fill the window (bars beside it).
+        SDL_Rect picture{};
+        SDL_RenderGetViewport(_renderer, &picture);
+        if (picture.w > 0 && picture.h > 0)
+            return Size(float(picture.w), float(picture.h));
         SDL_GetRendererOutputSize(_renderer, &w, &h);
         SDL_RenderGetScale(_renderer, &sx, &sy);
     }

@@ -68,6 +68,9 @@ public:
     // `target` (created with SDL_TEXTUREACCESS_TARGET); targets nest.
     void pushTarget(SDL_Texture* target, int width, int height);
     void popTarget();
+    // The window's size or the picture's place in it changed; what is
+    // drawn into the window next follows.
+    void windowChanged();
     void clear(const Color4B& color);
     // Sends the pending batch to SDL.
     void flush();
@@ -77,8 +80,8 @@ public:
     // The same, saved as a PNG file.
     bool savePNG(const std::string& path);
 
-    // Size in points of what is drawn into now (window or target); a
-    // zoomed window's render scale maps points to its pixels.
+    // Size in points of what is drawn into now (window or target): in the
+    // window, the picture's area, which its render scale maps to pixels.
     Size getTargetSize() const;
 
     // Triangles drawn since the last reset (for tests and the stats line).

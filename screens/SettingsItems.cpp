@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "Director.h"
 #include "GLView.h"
+#include "Label.h"
 #include "Node.h"
 #include "app/AppDelegate.h"
 #include "app/AudioManager.h"
@@ -29,6 +31,9 @@ const cocos2d::Rect decorationArea(-0.264f, -0.033f, 0.308f, 0.121f);
 constexpr float itemBaseAngle = 300.0f;
 constexpr float itemRadius = 0.22f;
 constexpr float backAngle = 215.0f;
+// The resolution page's note when the screen is too small for every size.
+const cocos2d::Vec2 notePosition(0.05f, 0.098f);
+constexpr float noteSize = 1.0f;
 
 const std::map<const Gfx*, int> sfxIcons = {
     {&GFX_MENU_SFX_VOLUME_0, 0},
@@ -65,6 +70,35 @@ void addVolumeItem(BioMenuScene* scene, BioMenu* menu, const cocos2d::Vec2& posi
         .setText(std::move(text))
         .setOnPress(std::move(press))
         .addTo(menu);
+}
+
+// The caption of the size the window has now is drawn in green.
+void markCurrentSize(BioMenuObject* object)
+{
+    cocos2d::Label* label = static_cast<BioMenuButton*>(object)->label;
+    if (!label)
+        return;
+    label->setTextColor(greenTextColor);
+    label->enableOutline(greenOutlineColor, label->getOutlineSize());
+}
+
+// One window size of the resolution page; `rank` 0, 1, 2 from the smallest
+// listed size sets its icon's size. The current size is marked and stays
+// out of the picking.
+void addSizeButton(BioMenuScene* scene, BioMenu* menu, const cocos2d::Vec2& position, std::string text, int rank,
+                   bool current, BioMenuButton::PressCallback press)
+{
+    TessivarButtonBuilder builder(scene);
+    builder.setIcon(GFX_MENU_CHANGE_RESOLUTION);
+    // The larger the resolution, the larger its icon.
+    builder.iconSize = (static_cast<float>(rank) * 0.35f * 0.5f + 0.65f) * 0.4f;
+    builder.setText(std::move(text))
+        .setOnPress(std::move(press))
+        .setNoDefaultSelection(current)
+        .setPosition(position.x, position.y);
+    if (current)
+        builder.addOnCreate(markCurrentSize);
+    builder.addTo(menu);
 }
 
 } // namespace
@@ -166,30 +200,59 @@ std::string resolutionText(const int& index)
 
 BioMenu* buildResolutionMenu(BioMenuScene* scene, BioMenuButton* opener)
 {
-    const int current = SettingsStore::getInt("screen_resolution", 0);
+    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
+    return buildResolutionMenu(scene, opener, view ? view->getLargestWindowSize() : cocos2d::Size::ZERO);
+}
+
+BioMenu* buildResolutionMenu(BioMenuScene* scene, BioMenuButton* opener, const cocos2d::Size& room)
+{
+    const int stored = SettingsStore::getInt("screen_resolution", 0);
+    // A stored size the display can't show opened as the largest that fits:
+    // that one is the current size.
+    const std::optional<int> opened = fittingResolution(stored, room);
     std::list<OptionItemFactory> items;
-    for (int choice = 0; choice < 3; ++choice) {
-        items.push_back([choice, current](BioMenuScene* s, BioMenu* m, const cocos2d::Vec2& p, int index) {
-            addResolutionChoice(choice, current, s, m, p, index);
+    if (opened) {
+        const int current = *opened;
+        for (int choice = 0; choice < resolutionCount; ++choice) {
+            if (!resolutionFits(choice, room))
+                continue; // it would hang off the screen
+            items.push_back([choice, current](BioMenuScene* s, BioMenu* m, const cocos2d::Vec2& p, int index) {
+                addResolutionChoice(choice, current, s, m, p, index);
+            });
+        }
+    } else {
+        // The window has the largest size that fits: the one entry.
+        const cocos2d::Size size = windowRectFor(stored, room).size;
+        items.push_back([size](BioMenuScene* s, BioMenu* m, const cocos2d::Vec2& p, int) {
+            addSizeButton(s, m, p, sizeText(static_cast<int>(size.width), static_cast<int>(size.height)),
+                          resolutionCount - 1, true, nullptr);
         });
     }
-    return buildOptionsMenu(scene, opener, "RESOLUTION", 4, items);
+    BioMenu* menu = buildOptionsMenu(scene, opener, "RESOLUTION", 4, items);
+    if (!opened) {
+        const std::string note = "This screen is too small for " + resolutionText(0);
+        BioMenuItemBuilder(scene)
+            .setPosition(notePosition.x, notePosition.y)
+            .setAnimation(defaultItemAnimation)
+            .setOnCreate([note](BioMenuObject* item) {
+                if (item->node)
+                    if (cocos2d::Label* label = makeLabel(note, noteSize, cocos2d::TextHAlignment::RIGHT))
+                        item->node->addChild(label);
+            })
+            .addTo(menu);
+    }
+    return menu;
 }
 
 void addResolutionChoice(int choice, int current, BioMenuScene* scene, BioMenu* menu, const cocos2d::Vec2& position,
-                         int index)
+                         int)
 {
-    TessivarButtonBuilder builder(scene);
-    builder.setIcon(GFX_MENU_CHANGE_RESOLUTION);
-    // The larger the resolution, the larger its icon.
-    builder.iconSize = (static_cast<float>(index) * 0.35f * 0.5f + 0.65f) * 0.4f;
-    builder.setText(resolutionText(index))
-        .setOnPress([choice, current, index](BioMenuButton* button, BioInputSource source) {
-            applyResolution(choice, current, index, button, source);
-        })
-        .setNoDefaultSelection(choice == current)
-        .setPosition(position.x, position.y)
-        .addTo(menu);
+    // Sizes the screen has no room for are left out, so the choice, not
+    // its place in the list, names the size.
+    addSizeButton(scene, menu, position, resolutionText(choice), choice, choice == current,
+                  [choice, current](BioMenuButton* button, BioInputSource source) {
+                      applyResolution(choice, current, choice, button, source);
+                  });
 }
 
 void applyResolution(int choice, int current, int index, BioMenuButton*, BioInputSource)

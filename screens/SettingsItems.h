@@ -33,9 +33,15 @@ void addMusicVolumeItem(BioMenuScene* scene, BioMenu* menu, const cocos2d::Vec2&
 // Fullscreen or windowed, named after the mode a press switches to.
 void addFullscreenToggle(BioMenuScene* scene, BioMenu* menu, const cocos2d::Vec2& position, int index);
 
-// The resolution page: 640 x 480, 800 x 600 and 1024 x 768.
+// The resolution page: 640 x 480, 800 x 600 and 1024 x 768, those the
+// screen has room for; the window's present size is marked.
 BioMenu* buildResolutionMenu(BioMenuScene* scene, BioMenuButton* opener);
-// One resolution choice; the stored one (`current`) stays out of the picking.
+// The same for a display with `room` for a window's drawing area (zero:
+// unknown, room for all). When no listed size fits, the page shows the size
+// the window opened at instead, and says why.
+BioMenu* buildResolutionMenu(BioMenuScene* scene, BioMenuButton* opener, const cocos2d::Size& room);
+// One resolution choice; the current one (`current`: the stored choice, or
+// what it opened as on this screen) is marked and stays out of the picking.
 void addResolutionChoice(int choice, int current, BioMenuScene* scene, BioMenu* menu, const cocos2d::Vec2& position,
                          int index);
 // "800 x 600" for index 1 (the window sizes of resolutionForIndex).

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -189,8 +192,50 @@ TEST_F(LaunchTest, WindowFollowsStoredDisplaySettings)
         EXPECT_EQ(view->isFullscreen(), c.expectFullscreen);
         if (!c.expectFullscreen) {
             EXPECT_EQ(view->getFrameSize(), c.size);
+            // Whole on the display, never off its edge.
+            SDL_Rect usable{};
+            ASSERT_EQ(SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(view->getSDLWindow()), &usable), 0);
+            int x = 0, y = 0, w = 0, h = 0;
+            SDL_GetWindowPosition(view->getSDLWindow(), &x, &y);
+            SDL_GetWindowSize(view->getSDLWindow(), &w, &h);
+            EXPECT_TRUE(x >= usable.x && y >= usable.y && x + w <= usable.x + usable.w && y + h <= usable.y + usable.h)
+                << w << "x" << h << " at " << x << "," << y;
         }
         EXPECT_FALSE(view->isCursorVisible());
+    }
+}
+
+// The stored size on displays with less room: a listed size that fits the
+// usable area (panels and the window's frame taken off) or, when none does,
+// the largest window of their shape; the stored choice itself stays.
+TEST(WindowSizeTest, AStoredSizeTheDisplayHasNoRoomForGivesWayToOneThatFits)
+{
+    struct Case {
+        const char* what;
+        int stored;
+        cocos2d::Size room;
+        int fitting; // -1: none
+        cocos2d::Size window;
+    };
+    const Case cases[] = {
+        {"room for all", 2, {1280, 800}, 2, {1024, 768}},
+        {"exactly room", 2, {1024, 768}, 2, {1024, 768}},
+        {"720 high", 2, {1366, 720}, 1, {800, 600}},
+        {"720 high, a size that fits", 0, {1366, 720}, 0, {640, 480}},
+        {"only the smallest fits", 1, {700, 500}, 0, {640, 480}},
+        {"an unknown index, room for its size", 7, {700, 500}, 7, {640, 480}},
+        {"none fits", 2, {600, 440}, -1, {584, 438}},
+        {"none fits, a narrow screen", 0, {500, 900}, -1, {500, 375}},
+        {"room unknown", 2, {0, 0}, 2, {1024, 768}},
+        {"a room of next to nothing", 1, {3, 2}, -1, {4, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<int> fitting = fittingResolution(c.stored, c.room);
+        EXPECT_EQ(fitting.value_or(-1), c.fitting);
+        const cocos2d::Rect window = windowRectFor(c.stored, c.room);
+        EXPECT_EQ(window.origin, cocos2d::Vec2::ZERO);
+        EXPECT_EQ(window.size, c.window);
     }
 }
 

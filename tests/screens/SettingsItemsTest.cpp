@@ -5,8 +5,10 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "AudioEngine.h"
+#include "Label.h"
 #include "app/AppDelegate.h"
 #include "app/SettingsStore.h"
 #include "menu/TessivarStyle.h"
@@ -194,6 +196,229 @@ TEST_F(SettingsItemsTest, InAWindowTheToggleOffersFullscreenAndAPressStoresItAnd
     EXPECT_TRUE(SettingsStore::getBool("enter_settings_screen", false));
     EXPECT_TRUE(director()->isEnded());
     EXPECT_TRUE(platform::isRestartRequested());
+}
+
+// ---- the window: its size on the display, resized from outside, focus ----
+
+// Settings pages in the real window, with input through SDL's queue and the
+// window's own event pump, as a player's clicks arrive.
+class SettingsWindowTest : public SettingsItemsTest {
+protected:
+    void TearDown() override
+    {
+        // The next test finds the window as it was made, with its focus.
+        SDL_SetWindowSize(window(), 640, 480);
+        push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+        pump();
+        SettingsItemsTest::TearDown();
+    }
+
+    static SDL_Window* window() { return cocos2d::Director::getInstance()->getOpenGLView()->getSDLWindow(); }
+    static void pump() { cocos2d::Director::getInstance()->getOpenGLView()->pollEvents(); }
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+
+    static SDL_Event windowEvent(Uint8 which)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window());
+        e.window.event = which;
+        return e;
+    }
+    static SDL_Event mouseEvent(Uint32 type, const cocos2d::Vec2& at)
+    {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = SDL_GetWindowID(window());
+            e.motion.x = static_cast<int>(at.x);
+            e.motion.y = static_cast<int>(at.y);
+        } else {
+            e.button.windowID = SDL_GetWindowID(window());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = static_cast<int>(at.x);
+            e.button.y = static_cast<int>(at.y);
+        }
+        return e;
+    }
+
+    // Where SDL draws a scene point in the window (y down), by the
+    // renderer's own viewport and scale.
+    static cocos2d::Vec2 drawnAt(const cocos2d::Vec2& point)
+    {
+        SDL_Renderer* renderer = cocos2d::Director::getInstance()->getOpenGLView()->getSDLRenderer();
+        SDL_Rect picture{};
+        SDL_RenderGetViewport(renderer, &picture);
+        float sx = 0.0f, sy = 0.0f;
+        SDL_RenderGetScale(renderer, &sx, &sy);
+        int pixelsWide = 0, pixelsHigh = 0, w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &pixelsWide, &pixelsHigh);
+        SDL_GetWindowSize(window(), &w, &h);
+        const float px = (static_cast<float>(picture.x) + point.x) * sx;
+        const float py = (static_cast<float>(picture.y) + static_cast<float>(picture.h) - point.y) * sy;
+        return cocos2d::Vec2(px * static_cast<float>(w) / static_cast<float>(pixelsWide),
+                             py * static_cast<float>(h) / static_cast<float>(pixelsHigh));
+    }
+    // Pushes a click at the centre of the button as drawn.
+    static void queueClick(BioMenuButton* button)
+    {
+        const cocos2d::Vec2 at = drawnAt(centreOf(button));
+        push(mouseEvent(SDL_MOUSEMOTION, at));
+        push(mouseEvent(SDL_MOUSEBUTTONDOWN, at));
+        push(mouseEvent(SDL_MOUSEBUTTONUP, at));
+    }
+};
+
+TEST_F(SettingsWindowTest, AfterAResizeFromOutsideAClickAtADrawnItemHitsThatItem)
+{
+    setEffectsLevel(1);
+    setMusicLevel(1);
+    BioMenu* menu = showOptions({addSfxVolumeItem, musicItem(nullptr), addFullscreenToggle});
+    BioMenuButton* sfx = buttonTitled(menu, "SFX");
+    BioMenuButton* music = buttonTitled(menu, "MUSIC");
+    BioMenuButton* toggle = buttonTitled(menu, "FULLSCREEN");
+    ASSERT_TRUE(sfx && music && toggle);
+
+    struct Case {
+        const char* what;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"maximised, wider than 4:3", 1280, 720},
+        {"tiled, taller than 4:3", 500, 900},
+        {"twice the size", 1280, 960},
+        {"smaller", 400, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_SetWindowSize(window(), c.w, c.h);
+        pump();
+        advance(1);
+        // The picture keeps its shape and lies whole in the window.
+        const cocos2d::Vec2 low = drawnAt(cocos2d::Vec2(0, 0)), high = drawnAt(cocos2d::Vec2(640, 480));
+        EXPECT_NEAR((high.x - low.x) / (low.y - high.y), 640.0f / 480.0f, 0.02f);
+        EXPECT_GE(low.x, -0.5f);
+        EXPECT_GE(high.y, -0.5f);
+        EXPECT_LE(high.x, c.w + 0.5f);
+        EXPECT_LE(low.y, c.h + 0.5f);
+
+        const int sfxBefore = effectsLevel, musicBefore = musicLevel;
+        queueClick(sfx);
+        pump();
+        EXPECT_EQ(effectsLevel, (sfxBefore + 1) % 4);
+        EXPECT_EQ(musicLevel, musicBefore);
+        queueClick(music);
+        pump();
+        EXPECT_EQ(effectsLevel, (sfxBefore + 1) % 4);
+        EXPECT_EQ(musicLevel, (musicBefore + 1) % 4);
+    }
+    // The click that once toggled the music: it stores the other mode.
+    const int musicBefore = musicLevel;
+    queueClick(toggle);
+    pump();
+    EXPECT_EQ(musicLevel, musicBefore);
+    EXPECT_TRUE(SettingsStore::getBool("fullscreen_enabled", false));
+    EXPECT_TRUE(director()->isEnded());
+}
+
+// Clicks made on the window while another window had the focus must not
+// act when it comes back; and without a window manager, which may never
+// send a focus event at all, clicks work as ever.
+TEST_F(SettingsWindowTest, ClicksMadeWithoutTheFocusAreDroppedOnlyUntilItComesBack)
+{
+    BioMenu* menu = showOptions({addSfxVolumeItem});
+    BioMenuButton* sfx = buttonTitled(menu, "SFX");
+    ASSERT_NE(sfx, nullptr);
+    const cocos2d::Vec2 at = drawnAt(centreOf(sfx));
+    const SDL_Event lost = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), gained = windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+                    move = mouseEvent(SDL_MOUSEMOTION, at), down = mouseEvent(SDL_MOUSEBUTTONDOWN, at),
+                    up = mouseEvent(SDL_MOUSEBUTTONUP, at);
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> batch; // read in one go by the pump
+        int presses;
+    };
+    const Case cases[] = {
+        {"no focus events ever (no window manager)", {move, down, up}, 1},
+        {"clicked while away, then back", {lost, move, down, up, gained}, 0},
+        {"pressed while away, released once back", {lost, move, down, gained, up}, 0},
+        {"back, then clicked", {lost, gained, move, down, up}, 1},
+        {"two clicks away, one back", {lost, down, up, down, up, gained, down, up}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = effectsLevel;
+        for (const SDL_Event& e : c.batch)
+            push(e);
+        pump();
+        advance(1);
+        EXPECT_EQ(effectsLevel, (before + c.presses) % 4);
+    }
+    // Away and never back: the game has no focus, its clicks pick nothing.
+    const int before = effectsLevel;
+    for (const SDL_Event& e : {lost, move, down, up})
+        push(e);
+    pump();
+    EXPECT_EQ(effectsLevel, before);
+}
+
+// The resolution page on displays of several sizes: only the sizes the
+// screen has room for, the window's own marked; a screen too small for all
+// of them gets the window's fitted size and a line that says why.
+TEST_F(SettingsWindowTest, TheResolutionPageOffersOnlySizesThatFitAndMarksTheCurrentOne)
+{
+    struct Case {
+        const char* what;
+        cocos2d::Size room;
+        int stored;
+        std::vector<std::string> offered;
+        std::string current;
+        bool note;
+    };
+    const Case cases[] = {
+        {"room for all", {1024, 768}, 1, {"640 X 480", "800 X 600", "1024 X 768"}, "800 X 600", false},
+        {"720 pixels high", {1366, 720}, 2, {"640 X 480", "800 X 600"}, "800 X 600", false},
+        {"720 high, small stored", {1366, 720}, 0, {"640 X 480", "800 X 600"}, "640 X 480", false},
+        {"an unknown room", {0, 0}, 2, {"640 X 480", "800 X 600", "1024 X 768"}, "1024 X 768", false},
+        {"too small for all", {600, 440}, 2, {"584 X 438"}, "584 X 438", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsStore::setInt("screen_resolution", c.stored);
+        scene = runMenuScene();
+        BioMenu* menu = buildResolutionMenu(scene, nullptr, c.room);
+        scene->showMenu(menu, nullptr, false, BioInputSource::None);
+        advance(2);
+        std::vector<std::string> offered;
+        for (BioMenuItem* item : menu->items) {
+            auto* button = dynamic_cast<BioMenuButton*>(item);
+            if (!button || button->text == "BACK")
+                continue;
+            offered.push_back(button->text);
+            const bool current = button->text == c.current;
+            EXPECT_EQ(button->noDefaultSelection, current) << button->text;
+            ASSERT_NE(button->label, nullptr);
+            EXPECT_EQ(button->label->getTextColor() == greenTextColor, current) << button->text;
+        }
+        EXPECT_EQ(offered, c.offered);
+        bool noted = false;
+        for (BioMenuItem* item : menu->items)
+            noted = noted || firstText(item->node) == "This screen is too small for 640 x 480";
+        EXPECT_EQ(noted, c.note);
+
+        // The current size changes nothing when pressed.
+        click(buttonTitled(menu, c.current));
+        EXPECT_FALSE(director()->isEnded());
+        EXPECT_EQ(SettingsStore::getInt("screen_resolution", -1), c.stored);
+    }
+    // A size that fits is stored as itself, wherever it sits in the list.
+    BioMenu* menu = buildResolutionMenu(scene, nullptr, cocos2d::Size(1366, 720));
+    scene->showMenu(menu, nullptr, false, BioInputSource::None);
+    advance(2);
+    click(buttonTitled(menu, "640 X 480"));
+    EXPECT_EQ(SettingsStore::getInt("screen_resolution", -1), 0);
+    EXPECT_TRUE(director()->isEnded());
 }
 
 } // namespace
