@@ -57,7 +57,7 @@ private:
 
     // The edge line of a typed outline: its width in world units and how
     // dark it is against the band's colour.
-    static constexpr float kEdgeLineWidth = 0.35f;
+    static constexpr float kEdgeLineWidth = 0.45f;
     static constexpr float kEdgeLineShade = 0.5f;
 
     std::set<b2Body*> bodies;

@@ -36,6 +36,7 @@
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/TessivarScene.h"
 #include "objects/ArenaObject.h"
+#include "objects/Pickup.h"
 #include "objects/Player.h"
 #include "objects/SpecialAbilitySets.h"
 #include "objects/WallGeometry.h"
@@ -270,6 +271,7 @@ protected:
 
     std::string arenaName;
     Arena* arena = nullptr;
+    std::vector<std::unique_ptr<DroneSpec>> droneSpecs; // outlive the run
 };
 
 class ReadableEnvironment : public ReadablePlay, public ::testing::WithParamInterface<ArenaCase> {};
@@ -324,8 +326,10 @@ std::vector<double> wallEdgeRatios(TessivarScene* scene, const Frame& walls, con
 
 // The contrast of a sprite's rim with the background behind it, along rays
 // from its centre: the first pixel in from outside that the sprite changes,
-// and the strongest of the three pixels within from there.
-std::vector<double> rimRatios(const Frame& alone, const Frame& background, const Vec2& centre, float radius)
+// and the strongest pixel within `depth` pixels from there (three for a
+// rim; a glowing sprite's rim lies under its glow).
+std::vector<double> rimRatios(const Frame& alone, const Frame& background, const Vec2& centre, float radius,
+                              float depth = 3.0f)
 {
     std::vector<double> ratios;
     constexpr int kRays = 72;
@@ -339,7 +343,7 @@ std::vector<double> rimRatios(const Frame& alone, const Frame& background, const
             if (alone.difference(background, p) <= 24)
                 continue;
             double best = 1.0;
-            for (float d = 0.0f; d <= 3.0f && r - d > 0.0f; d += 0.5f) {
+            for (float d = 0.0f; d <= depth && r - d > 0.0f; d += 0.5f) {
                 const Vec2 q = centre + dir * (r - d);
                 best = std::max(best, contrast(alone.lum(q), background.lum(q)));
             }
@@ -357,16 +361,19 @@ TEST_P(ReadableEnvironment, WallsDronesAndTheMicrobeStandOutFromACalmBackground)
     ASSERT_NE(scene, nullptr);
     GameDirector& game = scene->getDirector();
 
-    // A drone of every kind around the microbe, all in view.
+    // A plasma pickup out of the microbe's reach, faded in, then a drone of
+    // every kind around the microbe, all in view.
     Player* player = game.getPlayer();
     const Vec2 at = player->getPosition();
+    const int pickup = Pickup::Spec(at + Vec2(20.0f, 0.0f)).create(&game);
+    advance(80);
     const char* const kinds[] = {"DOT", "MINE", "HUNTER", "HOPPER", "SLEEPER"};
     std::vector<int> drones;
     for (size_t i = 0; i < std::size(kinds); ++i) {
-        std::unique_ptr<DroneSpec> spec(ArenaLoader::makeDroneSpec(kinds[i]));
+        droneSpecs.emplace_back(ArenaLoader::makeDroneSpec(kinds[i])); // drones keep their Spec
         const float angle = 2.0f * float(M_PI) * (i + 0.5f) / std::size(kinds);
-        spec->position = at + Vec2(std::cos(angle), std::sin(angle)) * 14.0f;
-        drones.push_back(spec->create(&game));
+        droneSpecs.back()->position = at + Vec2(std::cos(angle), std::sin(angle)) * 14.0f;
+        drones.push_back(droneSpecs.back()->create(&game));
     }
     advance(20);
     const ArenaObjectSpec* walls = wallSpec();
@@ -391,6 +398,7 @@ TEST_P(ReadableEnvironment, WallsDronesAndTheMicrobeStandOutFromACalmBackground)
         std::string name;
         std::vector<cocos2d::Node*> nodes;
         GameObject* object;
+        float rimDepth = 3.0f; // pixels
     };
     std::vector<Subject> subjects;
     {
@@ -402,6 +410,8 @@ TEST_P(ReadableEnvironment, WallsDronesAndTheMicrobeStandOutFromACalmBackground)
     for (size_t i = 0; i < drones.size(); ++i)
         if (GameObject* drone = game.getObjectManager()->getObject(drones[i]))
             subjects.push_back({kinds[i], {drone}, drone});
+    if (GameObject* plasma = game.getObjectManager()->getObject(pickup))
+        subjects.push_back({"plasma", {plasma}, plasma, 0.6f * plasma->getRadius() * pixelsPerUnit});
 
     std::printf("%s: background local contrast %.4f (before %.4f)\n", param.arena, calm, param.backgroundBefore);
     std::printf("%s: wall edge >= 3:1 at %.0f %% of %zu points (median %.2f)\n", param.arena,
@@ -416,7 +426,7 @@ TEST_P(ReadableEnvironment, WallsDronesAndTheMicrobeStandOutFromACalmBackground)
         keep(subject.name);
         const Vec2 centre = toScreen(scene, subject.object->getPosition());
         const float radius = std::max(subject.object->getRadius(), 1.0f) * pixelsPerUnit;
-        const std::vector<double> ratios = rimRatios(alone, background, centre, radius);
+        const std::vector<double> ratios = rimRatios(alone, background, centre, radius, subject.rimDepth);
         std::printf("%s: %-8s rim >= 3:1 at %.0f %% of %zu rays (median %.2f)\n", param.arena, subject.name.c_str(),
                     100.0 * shareReading(ratios), ratios.size(), median(ratios));
         EXPECT_GE(ratios.size(), 36u) << subject.name << " is not in view";
