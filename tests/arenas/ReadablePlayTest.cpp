@@ -1,8 +1,9 @@
 // Play must read at a glance: the background stays calm behind what moves,
-// the walls show a dark edge line against it, and every drone and the
-// microbe keep a dark enough rim over both backgrounds. An arena of each
+// the walls show a dark edge line against it, and every drone, the microbe
+// and plasma keep a dark enough rim over both backgrounds. An arena of each
 // environment is drawn headless at 1280x720 after the warm-up, with the
-// microbe, a drone of every kind and a wall in view, and measured:
+// microbe, a drone of every kind, a plasma pickup and a wall in view, and
+// measured:
 //
 // - luminance is the relative luminance of the pixel (sRGB linearised,
 //   Rec. 709 weights); the contrast of two is (L1 + 0.05) / (L2 + 0.05);
@@ -13,8 +14,11 @@
 //   most half of the old pictures' standard deviation of luminance;
 // - along the walls, the edge line stands at least 3:1 from the background
 //   beside it on the play side, at 90 % of the sampled points;
-// - around each drone and the microbe, drawn alone over the background, the
-//   rim stands at least 3:1 from the background behind it at 90 % of rays.
+// - around each drone, the microbe and the pickup, drawn alone over the
+//   background, the rim stands at least 3:1 from the background behind it
+//   at 90 % of rays.
+// Obstacles inside an arena are played around: their edge line is checked
+// on the far side of their band.
 //
 // The figures are printed. With READABLE_PLAY_SHOTS naming a folder the
 // frames are also kept there as PNG (the art pipeline compares them).
@@ -27,7 +31,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -150,6 +156,8 @@ struct ArenaCase {
     Vec2 start;              // near a wall, so that some of it is in view
     double backgroundBefore; // local contrast of the background alone
 };
+void PrintTo(const ArenaCase& c, std::ostream* os) { *os << c.arena; }
+
 const ArenaCase kArenas[] = {
     {"tutorial_surviving", Vec2(-55.0f, -22.0f), 0.0683},  // Basics, the pink tissue: a corner
     {"survival_degenerating", Vec2(0.0f, -62.0f), 0.0648}, // MORTUM, the greenish one: the round wall
@@ -248,8 +256,9 @@ protected:
                               std::find(keepNodes.begin(), keepNodes.end(), child) != keepNodes.end());
     }
 
-    // Scene point of a world point.
+    // Scene point of a world point, and the pixels of one world unit.
     Vec2 toScreen(TessivarScene* scene, const Vec2& world) { return scene->getWorldLayer()->convertToWorldSpace(world); }
+    float pixelsPerUnit(TessivarScene* scene) { return toScreen(scene, Vec2(1.0f, 0.0f)).distance(toScreen(scene, Vec2())); }
 
     // The walls object and its description.
     GameObject* wallObject(TessivarScene* scene)
@@ -387,8 +396,7 @@ TEST_P(ReadableEnvironment, WallsDronesAndTheMicrobeStandOutFromACalmBackground)
     keep("background");
     const double calm = localContrast(background);
 
-    const float pixelsPerUnit =
-        toScreen(scene, Vec2(1.0f, 0.0f)).distance(toScreen(scene, Vec2(0.0f, 0.0f)));
+    const float pixelsPerUnit = this->pixelsPerUnit(scene);
     show(scene, true, {wallObject});
     const Frame wallFrame = grab();
     keep("walls");
@@ -451,8 +459,7 @@ TEST_F(ReadablePlay, ObstacleWallsShowTheirEdgeOnTheSideThePlayIsOn)
     show(scene, true, {wallObject(scene)});
     const Frame frame = grab();
     keep("walls");
-    const float pixelsPerUnit = toScreen(scene, Vec2(1.0f, 0.0f)).distance(toScreen(scene, Vec2(0.0f, 0.0f)));
-    const std::vector<double> ratios = wallEdgeRatios(scene, frame, *walls, start, pixelsPerUnit);
+    const std::vector<double> ratios = wallEdgeRatios(scene, frame, *walls, start, pixelsPerUnit(scene));
     std::printf("infect_barrier: obstacle wall edge >= 3:1 at %.0f %% of %zu points (median %.2f)\n",
                 100.0 * shareReading(ratios), ratios.size(), median(ratios));
     EXPECT_GE(ratios.size(), 20u) << "too little wall in view";
