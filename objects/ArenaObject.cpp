@@ -72,6 +72,31 @@ cocos2d::SpriteExt* wallSprite(const Gfx& gfx, float width, float height, const 
     return sprite;
 }
 
+// Is the point inside the outline (even-odd rule)?
+bool isInside(const Vec2& point, const std::vector<Vec2>& outline)
+{
+    bool inside = false;
+    for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+        const Vec2 &a = outline[i], &b = outline[j];
+        if ((a.y > point.y) != (b.y > point.y) && point.x < (b.x - a.x) * (point.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// A typed outline that lies inside another one is an obstacle: play goes on
+// around it. The others enclose the play.
+bool isObstacle(const Polyline& outline, const std::vector<Polyline*>& all)
+{
+    if (outline.points.empty())
+        return false;
+    for (const Polyline* other : all)
+        if (other && other != &outline && (other->internal || other->external) && other->points.size() >= 3 &&
+            isInside(outline.points.front(), other->points))
+            return true;
+    return false;
+}
+
 } // namespace
 
 ArenaObject::ArenaObject(GameDirector* director_, const Spec& spec)
@@ -91,8 +116,11 @@ ArenaObject::ArenaObject(GameDirector* director_, const Spec& spec)
     for (Polyline* polyline : spec.polylines) {
         if (!polyline)
             continue;
-        if (polyline->internal || polyline->external)
+        if (polyline->internal || polyline->external) {
+            if (isObstacle(*polyline, spec.polylines))
+                obstacleOutlines.insert(polyline);
             addOutlineWall(*polyline, params, world, this);
+        }
         else
             addPlainWall(*polyline, params, world, spriteLayer, fillLayer);
     }
@@ -154,14 +182,31 @@ void ArenaObject::addOutlineWall(Polyline& polyline, const FixtureParams& params
     }
 
     const float thickness = polyline.thickness;
-    std::vector<Vec2> outer(n);
-    for (size_t k = 0; k < n; ++k)
-        outer[k] = points[k] + (points[(k + 1) % n] - points[(k + n - 1) % n]).getRPerp().getNormalized() * thickness;
+    const std::vector<Vec2> normals = computeVertexNormals(points);
     cocos2d::DrawNode* band = cocos2d::DrawNode::create();
     for (size_t k = 0; k < n; ++k) {
         const size_t next = (k + 1) % n;
-        const Vec2 quad[4] = {points[k], outer[k], outer[next], points[next]};
+        const Vec2 quad[4] = {points[k], points[k] + normals[k] * thickness, points[next] + normals[next] * thickness,
+                              points[next]};
         band->drawSolidPoly(quad, 4, polyline.colour);
+    }
+    // A darker line of even width along the band's side that faces the
+    // play, so the arena's outline reads against any background: the
+    // outline itself where the wall encloses the play, the band's far side
+    // around an obstacle within it. It lies on the band's side of that edge.
+    const bool obstacle = obstacleOutlines.count(&polyline) != 0;
+    const float line = std::copysign(kEdgeLineWidth, thickness) * (obstacle ? -1.0f : 1.0f);
+    const float edge = obstacle ? thickness : 0.0f;
+    const cocos2d::Color4F lineColour(polyline.colour.r * kEdgeLineShade, polyline.colour.g * kEdgeLineShade,
+                                      polyline.colour.b * kEdgeLineShade, 1.0f);
+    for (size_t k = 0; k < n; ++k) {
+        const size_t next = (k + 1) % n;
+        const Vec2 a = points[k] + normals[k] * edge, b = points[next] + normals[next] * edge;
+        if (a.distanceSquared(b) <= 0.0f)
+            continue;
+        const Vec2 across = (b - a).getRPerp().getNormalized() * line;
+        const Vec2 quad[4] = {a, a + across, b + across, b};
+        band->drawSolidPoly(quad, 4, lineColour);
     }
     parent->addChild(band, polyline.internal ? 1 : 2);
 }

@@ -14,8 +14,9 @@ class b2World;
 
 // The arena's walls: one object made once per run from every wall outline.
 // Outlines with a wall type ("internal", "external") are drawn as a
-// coloured band; internal ones also stop bodies, external ones only show
-// where the arena ends. Plain outlines are filled, lined with repeated wall
+// coloured band edged with a darker line on the side that faces the play;
+// internal ones also stop bodies, external ones only show where the arena
+// ends. Plain outlines are filled, lined with repeated wall
 // sprites and given bodies: triangles for thin walls, edge chains and round
 // joints for thick ones. Walls hurt drones only.
 //
@@ -54,7 +55,14 @@ private:
     // Files a new wall body: its user data is this object.
     void registerBody(b2Body* wallBody);
 
+    // The edge line of a typed outline: its width in world units and how
+    // dark it is against the band's colour.
+    static constexpr float kEdgeLineWidth = 0.45f;
+    static constexpr float kEdgeLineShade = 0.5f;
+
     std::set<b2Body*> bodies;
+    // Typed outlines inside another one: their edge line is on the far side.
+    std::set<const Polyline*> obstacleOutlines;
     cocos2d::PartitionNode* spriteLayer = nullptr; // children
     cocos2d::PartitionNode* fillLayer = nullptr;
 };

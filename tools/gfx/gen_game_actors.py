@@ -15,6 +15,9 @@ from game_svg import (svg, radial, linear, blur, smooth_closed, blob,
                       poly, rng, f, fitted, run)
 
 MEMBRANE = "#a8285f"
+# The outer membrane: dark and broad enough to stay a clear rim around the
+# microbe at play size, over the pale and the greenish backgrounds alike.
+RIM = "#7e1848"
 
 
 def organelles(r, cx, cy, rx, ry, count, colours, size=(5, 11)):
@@ -34,8 +37,8 @@ def normal_body_main():
     # The rod-shaped body of the normal microbe (2:3).
     r = rng("normal_main")
     d = radial("c", [(0, "#ffd9e6", 1), (0.6, "#f57ea8", 1), (1, "#d94c84", 1)], fx=0.42, fy=0.36)
-    outline = blob(88, 132, 80, 124, 12, 0.015, r)
-    body = ('<path d="%s" fill="url(#c)" stroke="%s" stroke-width="6"/>' % (outline, MEMBRANE) +
+    outline = blob(88, 132, 76, 120, 12, 0.015, r)
+    body = ('<path d="%s" fill="url(#c)" stroke="%s" stroke-width="13"/>' % (outline, RIM) +
             '<path d="%s" fill="none" stroke="#ffc2d8" stroke-width="3" opacity="0.7"/>' % blob(88, 132, 68, 112, 12, 0.02, r) +
             organelles(r, 88, 132, 58, 96, 9, ["#e04f87", "#ffb3cd", "#c93b74"]) +
             '<path d="%s" fill="#b8376c" opacity="0.55"/>' % blob(88, 120, 26, 34, 8, 0.12, r) +
@@ -48,18 +51,17 @@ def normal_body_end():
     # microbe: a soft lobe with a bright membrane.
     r = rng("normal_end")
     d = radial("e", [(0, "#ffd0e1", 0.35), (0.75, "#f47aa6", 0.45), (1, "#e05a8e", 0.75)])
-    outline = blob(80, 130, 70, 122, 12, 0.02, r)
-    body = ('<path d="%s" fill="url(#e)" stroke="%s" stroke-width="5" stroke-opacity="0.8"/>' % (outline, MEMBRANE) +
+    outline = blob(80, 130, 66, 118, 12, 0.02, r)
+    body = ('<path d="%s" fill="url(#e)" stroke="%s" stroke-width="13"/>' % (outline, RIM) +
             '<path d="M80,24 C104,60 104,200 80,236" fill="none" stroke="#ffd6e5" stroke-width="4" opacity="0.6"/>' +
             '<path d="M80,24 C56,60 56,200 80,236" fill="none" stroke="#ffd6e5" stroke-width="4" opacity="0.6"/>')
     return svg(160, 260, body, d)
 
 
 def tentacle():
-    # One link of a tail or tentacle: a soft bead.
-    d = radial("t", [(0, "#ffc0d6", 0.95), (0.7, "#ef6f9d", 0.85), (1, "#c8437a", 0.0)], fx=0.45, fy=0.4)
-    body = ('<ellipse cx="64" cy="48" rx="60" ry="44" fill="url(#t)"/>' +
-            '<ellipse cx="64" cy="48" rx="50" ry="36" fill="none" stroke="%s" stroke-width="4" opacity="0.6"/>' % MEMBRANE)
+    # One link of a tail or tentacle: a soft bead in a dark membrane.
+    d = radial("t", [(0, "#ffc0d6", 0.95), (0.75, "#ef6f9d", 0.9), (1, "#d8568a", 0.9)], fx=0.45, fy=0.4)
+    body = ('<ellipse cx="64" cy="48" rx="52" ry="38" fill="url(#t)" stroke="%s" stroke-width="12"/>' % RIM)
     return svg(128, 96, body, d)
 
 
@@ -76,8 +78,8 @@ def slow_body():
     r = rng("slow_body")
     d = (radial("c", [(0, "#ffe2ec", 1), (0.6, "#f08ab0", 1), (1, "#cc4a80", 1)], fx=0.4, fy=0.36) +
          radial("n", [(0, "#f7b2cb", 1), (1, "#b23a6d", 1)], fx=0.4, fy=0.35))
-    outline = blob(128, 128, 120, 120, 14, 0.012, r)
-    body = ('<path d="%s" fill="url(#c)" stroke="%s" stroke-width="7"/>' % (outline, MEMBRANE) +
+    outline = blob(128, 128, 116, 116, 14, 0.012, r)
+    body = ('<path d="%s" fill="url(#c)" stroke="%s" stroke-width="11"/>' % (outline, RIM) +
             '<path d="%s" fill="none" stroke="#ffc9dc" stroke-width="4" opacity="0.7" stroke-dasharray="14 8"/>' % blob(128, 128, 104, 104, 14, 0.02, r) +
             organelles(r, 128, 128, 88, 88, 12, ["#e65a90", "#ffc0d6", "#d2427b"], (6, 14)) +
             '<path d="%s" fill="url(#n)" opacity="0.9"/>' % blob(138, 138, 38, 34, 8, 0.08, r) +
@@ -106,7 +108,9 @@ def fast_body():
     d = radial("c", [(0, "#ffe0d8", 1), (0.55, "#ff8f86", 1), (1, "#e4566a", 1)], cx=0.5, cy=0.45, fx=0.4, fy=0.35)
     outline = ("M60,6 C78,30 104,90 108,148 C111,200 98,250 74,262 C66,266 54,266 46,262 "
                "C22,250 9,200 12,148 C16,90 42,30 60,6Z")
-    body = ('<path d="%s" fill="url(#c)" stroke="%s" stroke-width="5"/>' % (outline, "#a32656") +
+    # the rim keeps inside the picture: the outline is drawn a little smaller
+    body = ('<path d="%s" fill="url(#c)" stroke="%s" stroke-width="13" stroke-linejoin="round" '
+            'transform="translate(60 136) scale(0.93) translate(-60 -136)"/>' % (outline, RIM) +
             '<path d="M60,30 C72,60 92,110 94,150 C96,196 86,236 60,248" fill="none" stroke="#ffd1c9" stroke-width="3" opacity="0.7"/>' +
             organelles(r, 60, 160, 30, 70, 7, ["#e85070", "#ffc2b8"], (4, 9)) +
             '<path d="%s" fill="#c03760" opacity="0.5"/>' % blob(60, 130, 16, 30, 7, 0.1, r) +

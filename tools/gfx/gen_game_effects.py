@@ -296,12 +296,13 @@ def sensor():
 
 
 def plasma_core():
-    # Plasma, the game's currency (own colours): a glowing green orb.
+    # Plasma, the game's currency (own colours): a glowing green orb in a dark
+    # green skin, which keeps it clear of pale and greenish tissue alike.
     d = (radial("g", [(0, "#b6ff9a", 0.9), (0.5, "#00c200", 0.45), (1, "#00c200", 0)]) +
          radial("c", [(0, W, 1), (0.35, "#d8ffc6", 1), (0.8, "#39b439", 1), (1, "#137a13", 1)], fx=0.42, fy=0.4))
     r = rng("plasma")
     body = ('<circle cx="64" cy="64" r="62" fill="url(#g)"/>' +
-            '<path d="%s" fill="url(#c)"/>' % blob(64, 64, 36, 36, 8, 0.05, r) +
+            '<path d="%s" fill="url(#c)" stroke="#0c4f10" stroke-width="8"/>' % blob(64, 64, 36, 36, 8, 0.05, r) +
             '<ellipse cx="52" cy="48" rx="10" ry="6" fill="%s" opacity="0.8" transform="rotate(-35 52 48)"/>' % W)
     return svg(128, 128, body, d)
 

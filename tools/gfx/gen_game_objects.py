@@ -147,44 +147,56 @@ def graviton_leg():
 
 
 # ---- walls --------------------------------------------------------------
+# A wall's edge that faces the play is a dark line, so the arena's outline
+# reads against any background: both sides of an open wall (the plain
+# pictures), the outer side of a closed one (the solid pictures, whose
+# inside is filled). A segment lies across x with its right side (x = 64)
+# on the wall's right, which is the outside of a closed wall.
+
+WALL_EDGE = "#5a1f3c"     # the plain walls' dark edge, in their own plum
+WALL_EDGE_SOLID = "#383838"  # the solid walls' edge, tinted by the code
+
 
 def wall_segment(solid):
     # The repeated body of a wall: a band across x that repeats along y
     # (top and bottom edges match), with cell nodules on its axis.
     if solid:
         a, b, rim = "#f4f4f4", "#d6d6d6", "#9a9a9a"
+        d = linear("w", [(0, rim, 1), (0.12, b, 1), (0.5, a, 1), (0.8, b, 1), (0.86, rim, 1),
+                         (0.87, WALL_EDGE_SOLID, 1), (1, WALL_EDGE_SOLID, 1)], x1=0, y1=0, x2=1, y2=0)
     else:
         a, b, rim = "#f6e4ec", "#dcb4c6", "#a06480"
-    d = linear("w", [(0, rim, 1), (0.12, b, 1), (0.5, a, 1), (0.88, b, 1), (1, rim, 1)], x1=0, y1=0, x2=1, y2=0)
+        d = linear("w", [(0, WALL_EDGE, 1), (0.12, WALL_EDGE, 1), (0.13, rim, 1), (0.2, b, 1), (0.5, a, 1),
+                         (0.8, b, 1), (0.87, rim, 1), (0.88, WALL_EDGE, 1), (1, WALL_EDGE, 1)], x1=0, y1=0, x2=1, y2=0)
     body = '<rect width="64" height="64" fill="url(#w)"/>'
     # nodules centred on y = 16 and 48, all inside the tile so the edges repeat
     body += '<ellipse cx="32" cy="16" rx="10" ry="8" fill="%s" opacity="0.8"/>' % b
     body += '<ellipse cx="32" cy="48" rx="7" ry="6" fill="%s" opacity="0.8"/>' % b
     if not solid:
-        body += '<path d="M14,0 V64 M50,0 V64" stroke="%s" stroke-width="2" opacity="0.35"/>' % rim
+        body += '<path d="M16,0 V64 M48,0 V64" stroke="%s" stroke-width="2" opacity="0.35"/>' % rim
     return svg(64, 64, body, d, scale=2)
 
 
 def wall_node(solid):
-    # The knot at every wall vertex.
+    # The knot at every wall vertex, ringed by the wall's dark edge.
     if solid:
-        c0, c1, rim = "#ffffff", "#d8d8d8", "#9a9a9a"
+        c0, c1, rim, edge = "#ffffff", "#d8d8d8", "#9a9a9a", WALL_EDGE_SOLID
     else:
-        c0, c1, rim = "#fbeef4", "#dcb4c6", "#a06480"
+        c0, c1, rim, edge = "#fbeef4", "#dcb4c6", "#a06480", WALL_EDGE
     d = radial("n", [(0, c0, 1), (0.8, c1, 1), (1, rim, 1)], fx=0.42, fy=0.38)
-    body = ('<circle cx="64" cy="64" r="60" fill="url(#n)" stroke="%s" stroke-width="5"/>' % rim +
+    body = ('<circle cx="64" cy="64" r="57" fill="url(#n)" stroke="%s" stroke-width="10"/>' % edge +
             '<circle cx="64" cy="64" r="26" fill="none" stroke="%s" stroke-width="5" opacity="0.5"/>' % rim)
     return svg(128, 128, body, d)
 
 
 def wall_connector(solid):
-    # The rounded cap at the ends of every wall segment.
+    # The rounded cap at the ends of every wall segment, ringed like the knots.
     if solid:
-        c0, rim = "#efefef", "#9a9a9a"
+        c0, rim, edge = "#efefef", "#9a9a9a", WALL_EDGE_SOLID
     else:
-        c0, rim = "#f2dce6", "#a06480"
+        c0, rim, edge = "#f2dce6", "#a06480", WALL_EDGE
     d = radial("c", [(0, "#ffffff", 1), (1, c0, 1)])
-    body = ('<circle cx="64" cy="64" r="50" fill="url(#c)" stroke="%s" stroke-width="5"/>' % rim +
+    body = ('<circle cx="64" cy="64" r="50" fill="url(#c)" stroke="%s" stroke-width="9"/>' % edge +
             '<path d="M34,64 H94" stroke="%s" stroke-width="6" stroke-linecap="round" opacity="0.45"/>' % rim)
     return svg(128, 128, body, d)
 
@@ -209,6 +221,10 @@ def lymph_tissue(size, key, dense):
     if dense:
         body += '<circle cx="%s" cy="%s" r="%s" fill="none" stroke="#2e8a3a" stroke-width="%s" opacity="0.5"/>' % (
             f(c), f(c), f(c * 0.8), f(size / 100))
+    # a dark green capsule around the node, so its edge shows over pale and
+    # greenish tissue alike; the glow still spills softly beyond it
+    body += '<circle cx="%s" cy="%s" r="%s" fill="none" stroke="#24682c" stroke-width="%s" opacity="0.85"/>' % (
+        f(c), f(c), f(c * 0.88), f(size / 64))
     return svg(size, size, body, d)
 
 
