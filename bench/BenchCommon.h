@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchShared.h"
 #include "Director.h"
 #include "GLView.h"
 
@@ -93,14 +94,6 @@ inline cocos2d::GLView* engineView(int width, int height)
     if (SDL_GetRendererInfo(view->getSDLRenderer(), &info) == 0)
         std::printf("%s\n", info.name);
     return view;
-}
-
-// Reads one pixel of the window: the frame's queued GPU work has to finish.
-inline void readBackPixel(SDL_Renderer* renderer)
-{
-    Uint32 pixel = 0;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
 }
 
 struct Summary {

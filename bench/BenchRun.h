@@ -8,25 +8,45 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <cstdlib>
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include "ActionManager.h"
 #include "AudioEngine.h"
 #include "Director.h"
 #include "FileUtils.h"
 #include "GLView.h"
+#include "Ref.h"
+#include "Scheduler.h"
 #include "effects/EffectKinds.h"
 #include "gameplay/GameDirector.h"
+#include "objects/Drone.h"
 #include "objects/ObjectKinds.h"
+#include "objects/Player.h"
 #include "resources/Levels.h"
 #include "world/Arena.h"
 #include "world/ArenaLoader.h"
 #include "world/GameObjectManager.h"
+#include "world/ObjectSpecs.h"
+
+// The game's side of the engine: silent audio, the search paths, the
+// kinds of effects and objects registered. Once per program.
+inline void prepareGame()
+{
+    cocos2d::experimental::AudioEngine::setBackend(std::make_unique<cocos2d::experimental::SilentAudioBackend>());
+    for (const char* path : {"arenas", "lua", "gfx", "sfx", "fonts"})
+        cocos2d::FileUtils::getInstance()->addSearchPath(path);
+    registerEffectKinds();
+    registerObjectKinds();
+}
 
 // The engine headless in a 1280 x 720 window, silent, with the game's
 // kinds registered; the sample arena from its built archive (retained).
@@ -34,13 +54,9 @@ inline Arena* loadSampleArenaHeadless()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    cocos2d::experimental::AudioEngine::setBackend(std::make_unique<cocos2d::experimental::SilentAudioBackend>());
     auto* director = cocos2d::Director::getInstance();
     director->setOpenGLView(cocos2d::GLViewImpl::createWithRect("bench", cocos2d::Rect(0, 0, 1280, 720)));
-    for (const char* path : {"arenas", "lua", "gfx", "sfx", "fonts"})
-        cocos2d::FileUtils::getInstance()->addSearchPath(path);
-    registerEffectKinds();
-    registerObjectKinds();
+    prepareGame();
     static Level sample("sample.bin", "Sample", Gfx("thumb.webp"), 0, 0, 0, 0);
     Arena* arena = ArenaLoader::load(&sample);
     arena->retain();
@@ -106,4 +122,82 @@ inline void measureManagedVersusBare(benchmark::State& state, GameDirector& game
     state.counters["bare_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
     state.counters["ratio"] = std::chrono::duration<double>(managed).count() /
                               std::max(1e-12, std::chrono::duration<double>(plain).count());
+}
+
+// The engine's frame without the drawing: actions (the effects' fades and
+// removals) and the scheduler, which runs the run's frame.
+inline void stepWithoutDrawing()
+{
+    auto* director = cocos2d::Director::getInstance();
+    director->getActionManager()->update(1.0f / 60.0f);
+    director->getScheduler()->update(1.0f / 60.0f);
+    cocos2d::AutoreleasePool::getCurrentPool()->clear();
+}
+
+// The player back at its kind's normal health, between measurements, so
+// that a run full of drones goes on (and the HUD shows the pips it shows
+// in play).
+inline void keepPlayerAlive(GameDirector& game)
+{
+    if (Player* player = game.getPlayer())
+        player->health = std::max(player->health, player->getSpec().health);
+}
+
+// A crowd of drones of every kind, kept at its size. The drones last: walls
+// and each other don't wear them down (the hunters still die after their
+// lunge and are replaced).
+class DroneCrowd {
+public:
+    DroneCrowd()
+    {
+        for (const char* kind : {"MINE", "DOT", "SLEEPER", "HOPPER", "HUNTER"}) {
+            kinds.emplace_back(ArenaLoader::makeDroneSpec(kind));
+            kinds.back()->hitPoints = 1e6f;
+        }
+    }
+
+    static std::vector<Drone*> drones(GameDirector& game)
+    {
+        std::vector<Drone*> found;
+        for (const auto& entry : game.getObjectManager()->getObjects())
+            if (auto* drone = dynamic_cast<Drone*>(entry.second))
+                found.push_back(drone);
+        return found;
+    }
+
+    // Back to `count` drones, new ones placed at random over `area`.
+    void topUp(GameDirector& game, int count, const cocos2d::Rect& area)
+    {
+        int now = static_cast<int>(drones(game).size());
+        for (; now < count; ++now) {
+            DroneSpec& spec = *kinds[static_cast<size_t>(now) % kinds.size()];
+            spec.position = cocos2d::Vec2(area.getMinX() + area.size.width * (std::rand() / float(RAND_MAX)),
+                                          area.getMinY() + area.size.height * (std::rand() / float(RAND_MAX)));
+            spec.create(&game);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<DroneSpec>> kinds;
+};
+
+// The sample arena's open middle, where the drone benchmarks place drones.
+inline cocos2d::Rect sampleArenaMiddle(float scale = 1.0f)
+{
+    return cocos2d::Rect(-70.0f * scale, -50.0f * scale, 140.0f * scale, 100.0f * scale);
+}
+
+// The arena grown by `scale` about its origin: walls, start and every
+// object's place (not their sizes), so that drones spread over it keep
+// their density when their count grows with scale squared.
+inline void growArena(Arena& arena, float scale)
+{
+    for (Polyline* line : arena.polylines)
+        for (cocos2d::Vec2& point : line->points)
+            point = point * scale;
+    for (GameObject::Spec* spec : arena.specs)
+        spec->position = spec->position * scale;
+    arena.startPosition = arena.startPosition * scale;
+    arena.boundsMin = arena.boundsMin * scale;
+    arena.boundsMax = arena.boundsMax * scale;
 }

@@ -84,17 +84,7 @@ struct Bare {
 
     Bare(SDL_Renderer* r, const std::vector<Placement>& list) : renderer(r)
     {
-        std::vector<unsigned char> px = discPixels();
-        for (size_t i = 0; i < px.size(); i += 4)
-            for (int c = 0; c < 3; ++c)
-                px[i + c] = static_cast<unsigned char>((px[i + c] * px[i + 3] + 127) / 255);
-        texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
-        SDL_UpdateTexture(texture, nullptr, px.data(), kSize * 4);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(texture, SDL_ComposeCustomBlendMode(
-                                             SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                             SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                             SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
+        texture = bench::premultipliedTexture(r, discPixels(), kSize, kSize);
         for (const Placement& p : list) {
             const float r = -p.rotation * float(M_PI) / 180.0f, c = std::cos(r), s = std::sin(r);
             const float h = kSize * 0.5f;

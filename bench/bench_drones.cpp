@@ -19,9 +19,6 @@
 #include "Director.h"
 #include "FileUtils.h"
 #include "GLView.h"
-#include "Ref.h"
-#include "Scheduler.h"
-#include "ActionManager.h"
 #include "effects/EffectKinds.h"
 #include "gameplay/GameDirector.h"
 #include "gameplay/TessivarScene.h"
@@ -37,7 +34,6 @@
 namespace {
 
 constexpr int kDrones = 150;
-const char* const kKinds[] = {"MINE", "DOT", "SLEEPER", "HOPPER", "HUNTER"};
 
 // The run, set up once for every benchmark of this program.
 struct Run {
@@ -46,16 +42,10 @@ struct Run {
         auto* director = cocos2d::Director::getInstance();
         arena = loadSampleArenaHeadless();
         std::srand(7);
-        // Drones last the whole benchmark: walls and each other don't wear
-        // them down (the hunters still die after their lunge and are
-        // replaced).
-        for (const char* kind : kKinds) {
-            kinds.emplace_back(ArenaLoader::makeDroneSpec(kind));
-            kinds.back()->hitPoints = 1e6f;
-        }
-        Player::Spec* player = makeSpecialAbilitySpecs(0);
-        player->health = 1000000;
-        scene = TessivarScene::create(arena, 2, player);
+        // The microbe at its normal health: a run of a million health points
+        // would have the HUD draw a million pips. It is topped up between
+        // measurements instead.
+        scene = TessivarScene::create(arena, 2, makeSpecialAbilitySpecs(0));
         director->runWithScene(scene);
         // Through the warm-up into play.
         for (int i = 0; i < 120; ++i)
@@ -71,30 +61,19 @@ struct Run {
 
     GameDirector& game() { return scene->getDirector(); }
 
-    std::vector<Drone*> drones()
-    {
-        std::vector<Drone*> found;
-        for (const auto& entry : game().getObjectManager()->getObjects())
-            if (auto* drone = dynamic_cast<Drone*>(entry.second))
-                found.push_back(drone);
-        return found;
-    }
+    std::vector<Drone*> drones() { return DroneCrowd::drones(game()); }
 
-    // Back to kDrones drones, spread over the arena's open middle.
+    // Back to kDrones drones, spread over the arena's open middle, and the
+    // microbe back to its normal health.
     void topUp()
     {
-        int count = static_cast<int>(drones().size());
-        for (int i = 0; count < kDrones; ++i, ++count) {
-            DroneSpec& spec = *kinds[static_cast<size_t>(count) % kinds.size()];
-            spec.position = cocos2d::Vec2(-70.0f + 140.0f * (std::rand() / float(RAND_MAX)),
-                                          -50.0f + 100.0f * (std::rand() / float(RAND_MAX)));
-            spec.create(&game());
-        }
+        crowd.topUp(game(), kDrones, sampleArenaMiddle());
+        keepPlayerAlive(game());
     }
 
     Arena* arena = nullptr;
     TessivarScene* scene = nullptr;
-    std::vector<std::unique_ptr<DroneSpec>> kinds;
+    DroneCrowd crowd;
     std::unique_ptr<b2World> bare;
 };
 
@@ -112,16 +91,6 @@ void keepPeak(benchmark::State& state, int frame)
     state.PauseTiming();
     run().topUp();
     state.ResumeTiming();
-}
-
-// The engine's frame without the drawing: actions (the effects' fades and
-// removals) and the scheduler, which runs the run's frame.
-void stepWithoutDrawing()
-{
-    auto* director = cocos2d::Director::getInstance();
-    director->getActionManager()->update(1.0f / 60.0f);
-    director->getScheduler()->update(1.0f / 60.0f);
-    cocos2d::AutoreleasePool::getCurrentPool()->clear();
 }
 
 void setFps(benchmark::State& state)

@@ -1,100 +1,124 @@
-// CPU per frame of an empty scene under the 60 fps cap, through the
-// engine's own frame loop (Application::run), against a bare SDL loop that
-// clears and presents a window of the same size under the same cap.
-// Run by hand: ./bench_idle   (headless, or under X when DISPLAY is set)
+// CPU of an idle screen under the 60 fps cap, through the engine's own
+// frame loop (Application::run), against a bare SDL loop that clears and
+// presents a window of the same size under the same cap: an empty scene,
+// and the game's real main menu left alone once its entrance is over.
+// CPU is the whole process's (the GL driver's threads included) per second
+// of wall time; the three loops take turns, and each turn of the menu
+// gives one ratio against the bare loop of the same turn. The target
+// counts the bare loop as at least 5 % of a core.
+// Run by hand: DISPLAY=:108 ./bench_idle [turns]   (headless without DISPLAY)
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "Application.h"
 #include "BenchCommon.h"
+#include "BenchRun.h"
 #include "Director.h"
 #include "GLView.h"
 #include "Scene.h"
+#include "Scheduler.h"
+#include "screens/DesktopMainMenuScene.h"
 
 using namespace cocos2d;
 
 namespace {
 
-constexpr int kWidth = 1024, kHeight = 768;
-constexpr int kWarmFrames = 20, kFrames = 120;
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWarmFrames = 120, kFrames = 180;
+constexpr double kBareFloor = 0.05; // of a core
 
-// Draws nothing; counts frames and measures the CPU they take.
-class IdleScene : public Scene {
-public:
-    double cpuPerFrame = 0.0;
+struct Figures {
+    double cpuPerSecond = 0.0; // share of a core
+    double fps = 0.0;
     double allocationsPerFrame = 0.0;
+};
 
-    void update(float) override
+// Counts the frames of the director's loop; measures CPU and wall time
+// over kFrames after kWarmFrames, then ends the loop.
+class FrameMeter {
+public:
+    void tick()
     {
-        ++_frames;
-        if (_frames == kWarmFrames) {
-            _start = bench::cpuSeconds();
-            _allocations = bench::allocations();
+        ++frames;
+        if (frames == kWarmFrames) {
+            cpu0 = bench::cpuSeconds();
+            wall0 = bench::wallSeconds();
+            allocations0 = bench::allocations();
         }
-        if (_frames == kWarmFrames + kFrames) {
-            cpuPerFrame = (bench::cpuSeconds() - _start) / kFrames;
-            allocationsPerFrame = double(bench::allocations() - _allocations) / kFrames;
+        if (frames == kWarmFrames + kFrames) {
+            const double wall = bench::wallSeconds() - wall0;
+            figures.cpuPerSecond = (bench::cpuSeconds() - cpu0) / wall;
+            figures.fps = kFrames / wall;
+            figures.allocationsPerFrame = double(bench::allocations() - allocations0) / kFrames;
             Director::getInstance()->end();
         }
     }
+    Figures figures;
 
 private:
-    int _frames = 0;
-    double _start = 0.0;
-    long _allocations = 0;
+    int frames = 0;
+    double cpu0 = 0.0, wall0 = 0.0;
+    long allocations0 = 0;
 };
 
+// The engine's loop at 60 fps over the scene `make` gives.
 class IdleApp : public Application {
 public:
-    double cpuPerFrame = 0.0;
-    IdleScene* scene = nullptr;
+    explicit IdleApp(std::function<Scene*()> make_) : make(std::move(make_)) {}
 
     bool applicationDidFinishLaunching() override
     {
         if (!bench::engineView(kWidth, kHeight))
             return false;
-        scene = new IdleScene();
-        scene->init();
-        scene->scheduleUpdate();
-        Director::getInstance()->runWithScene(scene);
+        Scene* scene = make();
+        if (!scene)
+            return false;
+        Director* director = Director::getInstance();
+        director->runWithScene(scene);
+        director->getScheduler()->schedule([this](float) { meter.tick(); }, this, 0.0f, false, "bench-idle");
         return true;
     }
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
+
+    FrameMeter meter;
+
+private:
+    std::function<Scene*()> make;
 };
 
-double s_engineAllocations = 0.0;
-
-double engineRun()
+Figures engineRun(const std::function<Scene*()>& make)
 {
-    IdleApp app;
+    IdleApp app(make);
     app.setAnimationInterval(1.0f / 60.0f);
     app.run();
-    double cpu = app.scene ? app.scene->cpuPerFrame : 0.0;
-    if (app.scene) {
-        s_engineAllocations = app.scene->allocationsPerFrame;
-        app.scene->release();
-    }
-    return cpu;
+    return app.meter.figures;
 }
 
 // The same cap as the engine's loop: sleep until the next frame is due.
-double bareRun()
+Figures bareRun()
 {
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
                                           SDL_WINDOW_SHOWN);
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
     if (!renderer)
-        return 0.0;
+        return Figures();
     using Clock = std::chrono::steady_clock;
     const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
     Clock::time_point next = Clock::now();
-    double start = 0.0, cpu = 0.0;
+    double cpu0 = 0.0, wall0 = 0.0;
+    Figures figures;
     for (int frame = 1; frame <= kWarmFrames + kFrames; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -102,10 +126,15 @@ double bareRun()
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
-        if (frame == kWarmFrames)
-            start = bench::cpuSeconds();
-        if (frame == kWarmFrames + kFrames)
-            cpu = (bench::cpuSeconds() - start) / kFrames;
+        if (frame == kWarmFrames) {
+            cpu0 = bench::cpuSeconds();
+            wall0 = bench::wallSeconds();
+        }
+        if (frame == kWarmFrames + kFrames) {
+            const double wall = bench::wallSeconds() - wall0;
+            figures.cpuPerSecond = (bench::cpuSeconds() - cpu0) / wall;
+            figures.fps = kFrames / wall;
+        }
         next += interval;
         Clock::time_point now = Clock::now();
         if (next < now - interval)
@@ -115,25 +144,72 @@ double bareRun()
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
-    return cpu;
+    return figures;
+}
+
+Scene* emptyScene() { return Scene::create(); }
+
+Scene* mainMenu() { return DesktopMainMenuScene::create(); }
+
+std::vector<double> column(const std::vector<Figures>& runs, double Figures::*field, double scale = 1.0)
+{
+    std::vector<double> values;
+    for (const Figures& f : runs)
+        values.push_back(f.*field * scale);
+    return values;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     bench::chooseVideoDriver();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return 1;
-    const int repeatCount = bench::repeats(5);
-    std::vector<double> bare, engine;
-    for (int r = 0; r < repeatCount; ++r) {
-        bare.push_back(bareRun() * 1000.0);
-        engine.push_back(engineRun() * 1000.0);
+    // The menu reads and writes the player's settings: a profile of its own.
+    char pattern[] = "/tmp/bench-idle-XXXXXX";
+    const char* profile = mkdtemp(pattern);
+    if (!profile)
+        return 1;
+    setenv("TESSIVAR_WRITABLE_PATH", profile, 1);
+    prepareGame();
+
+    const int turns = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::repeats(11);
+    std::printf("idle screens at %dx%d under the 60 fps cap, %d turns; load average at start: %s\n", kWidth, kHeight,
+                turns, bench::loadAverage().c_str());
+    std::vector<Figures> bare, empty, menu;
+    std::vector<double> menuRatios;
+    for (int t = 0; t < turns; ++t) {
+        // The order turns too, so drift on the machine hits all three.
+        if (t % 2 == 0) {
+            bare.push_back(bareRun());
+            empty.push_back(engineRun(emptyScene));
+            menu.push_back(engineRun(mainMenu));
+        } else {
+            menu.push_back(engineRun(mainMenu));
+            empty.push_back(engineRun(emptyScene));
+            bare.push_back(bareRun());
+        }
+        const double floor = std::max(bare.back().cpuPerSecond, kBareFloor);
+        menuRatios.push_back(menu.back().cpuPerSecond / floor);
+        std::printf("turn %2d: bare %5.1f %% at %4.1f fps, empty scene %5.1f %% at %4.1f fps, main menu %6.1f %% at "
+                    "%4.1f fps, ratio %.2f\n",
+                    t + 1, bare.back().cpuPerSecond * 100.0, bare.back().fps, empty.back().cpuPerSecond * 100.0,
+                    empty.back().fps, menu.back().cpuPerSecond * 100.0, menu.back().fps, menuRatios.back());
+        std::fflush(stdout);
     }
-    bench::report("idle frame CPU", "ms", bare, engine);
-    const auto b = bench::summarise(bare), e = bench::summarise(engine);
-    std::printf("share of a core at 60 fps: bare %.1f %%, engine %.1f %% (median); engine allocations per frame %.2f\n",
-                b.median * 6.0, e.median * 6.0, s_engineAllocations);
+    bench::report("idle CPU, empty scene", "% core", column(bare, &Figures::cpuPerSecond, 100.0),
+                  column(empty, &Figures::cpuPerSecond, 100.0));
+    bench::report("idle CPU, main menu", "% core", column(bare, &Figures::cpuPerSecond, 100.0),
+                  column(menu, &Figures::cpuPerSecond, 100.0));
+    const auto r = bench::summarise(menuRatios);
+    std::printf("main menu against the bare loop (counted as at least %.0f %% of a core): median %.2f (min %.2f); "
+                "menu at %.1f fps, allocations per frame %.1f (empty scene %.1f)\n",
+                kBareFloor * 100.0, r.median, r.min, bench::summarise(column(menu, &Figures::fps)).median,
+                bench::summarise(column(menu, &Figures::allocationsPerFrame)).median,
+                bench::summarise(column(empty, &Figures::allocationsPerFrame)).median);
+    std::printf("load average at end: %s\n", bench::loadAverage().c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(profile, ignored);
     return 0;
 }

@@ -24,6 +24,7 @@
 
 #include <box2d/box2d.h>
 
+#include "BenchShared.h"
 #include "Ref.h"
 #include "gameplay/GameDirector.h"
 #include "gameplay/GameWorldLayer.h"
@@ -198,13 +199,6 @@ double timeFrames(Scene& scene, int frames)
     return threadMicroseconds() - start;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
 double minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 void run(int count, bool readsPoint, int repeats)
@@ -241,8 +235,8 @@ void run(int count, bool readsPoint, int repeats)
     }
     std::printf("%6d %5s %9d %9d %10.1f %10.1f %10.1f %10.1f %7.3f %7.3f\n", count, readsPoint ? "yes" : "no",
                 bare.touching(),
-                objects.touching(), minimum(bareTimes), median(bareTimes), minimum(objectTimes),
-                median(objectTimes), minimum(ratios), median(ratios));
+                objects.touching(), minimum(bareTimes), bench::median(bareTimes), minimum(objectTimes),
+                bench::median(objectTimes), minimum(ratios), bench::median(ratios));
     std::fflush(stdout);
 }
 

@@ -14,6 +14,7 @@
 #include <box2d/box2d.h>
 
 #include "AudioEngine.h"
+#include "BenchShared.h"
 #include "BenchRun.h"
 #include "Director.h"
 #include "FileUtils.h"
@@ -89,12 +90,17 @@ Run& run()
     return *shared;
 }
 
+// Each frame waits for its drawing (a one-pixel read-back): queued, the
+// frames would pile up and the next benchmark would pay for them.
 void BM_RunFrameDrawn(benchmark::State& state)
 {
     auto* director = cocos2d::Director::getInstance();
     run();
-    for (auto _ : state)
+    SDL_Renderer* renderer = director->getOpenGLView()->getSDLRenderer();
+    for (auto _ : state) {
         director->mainLoop(1.0f / 60.0f);
+        bench::readBackPixel(renderer);
+    }
     state.counters["bodies"] = static_cast<double>(run().scene->getPhysicsWorld()->GetBodyCount());
 }
 BENCHMARK(BM_RunFrameDrawn)->Unit(benchmark::kMicrosecond);
@@ -126,12 +132,10 @@ void BM_DrawnFrameVersusBareSdlFrame(benchmark::State& state)
     Clock::duration drawn{}, plain{};
     // Reading one pixel back waits for the GPU, so both sides count the
     // drawing itself and not only its queueing.
-    uint32_t pixel = 0;
-    SDL_Rect one{0, 0, 1, 1};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         director->mainLoop(1.0f / 60.0f);
-        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+        bench::readBackPixel(renderer);
         const auto t1 = Clock::now();
         SDL_SetRenderDrawColor(renderer, 224, 219, 223, 255);
         SDL_RenderClear(renderer);
@@ -139,13 +143,12 @@ void BM_DrawnFrameVersusBareSdlFrame(benchmark::State& state)
         SDL_SetRenderDrawColor(renderer, 200, 150, 180, 255);
         SDL_RenderFillRect(renderer, &screen);
         SDL_RenderPresent(renderer);
-        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+        bench::readBackPixel(renderer);
         const auto t2 = Clock::now();
         drawn += t1 - t0;
         plain += t2 - t1;
     }
     const double n = static_cast<double>(state.iterations());
-    benchmark::DoNotOptimize(pixel);
     state.counters["drawn_us"] = std::chrono::duration<double, std::micro>(drawn).count() / n;
     state.counters["bare_sdl_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
     state.counters["ratio"] = std::chrono::duration<double>(drawn).count() /

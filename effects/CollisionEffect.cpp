@@ -1,5 +1,7 @@
 #include "effects/CollisionEffect.h"
 
+#include "effects/SpecialEffectsManager.h"
+#include "gameplay/GameDirector.h"
 #include "resources/Images.h"
 
 namespace {
@@ -14,4 +16,17 @@ MarkEffect::Look collisionLook()
 CollisionEffect::CollisionEffect(GameDirector* director, cocos2d::Vec2 position, cocos2d::Vec2 normal)
     : MarkEffect(director, collisionLook(), position, rotationBetween(normal, cocos2d::Vec2(0.0f, 1.0f)))
 {
+}
+
+void CollisionEffect::start()
+{
+    if (SpecialEffectsManager* manager = director ? director->getEffectsManager() : nullptr)
+        manager->capOf<CollisionEffect>(kMostOnAtOnce).admit(*manager, static_cast<int>(id));
+}
+
+void CollisionEffect::cleanup()
+{
+    MarkEffect::cleanup();
+    if (SpecialEffectsManager* manager = director ? director->getEffectsManager() : nullptr)
+        manager->capOf<CollisionEffect>(kMostOnAtOnce).leave(static_cast<int>(id));
 }

@@ -15,6 +15,9 @@ public:
         explicit TargetListener(GameObjectEffect* effect);
         ~TargetListener() override;
         void onDestroyed(int id) override;
+        // It hears its target's collisions too, but reads nothing of them:
+        // the contact points need not be worked out for it.
+        bool wantsContactPoint() const override { return false; }
 
     private:
         GameObjectEffect* effect;

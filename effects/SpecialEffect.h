@@ -48,6 +48,12 @@ protected:
     GameDirector* director;
 
 private:
+    friend class SpecialEffectsManager;
+
     std::uint32_t nextAnimatorKey = 1;
     std::map<std::uint32_t, Animator> animators;
+    // The manager's marks: asked to go (in its removal queue), and gone
+    // (cleaned up and dropped from its live set).
+    bool queued = false;
+    bool dropped = false;
 };

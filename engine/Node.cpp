@@ -14,7 +14,18 @@ namespace cocos2d {
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 uint64_t s_globalOrderOfArrival = 0;
+// Lists up to this long close up at once when a child leaves (a few
+// moves); longer ones leave a gap that is closed with the others later.
+constexpr size_t kCloseAtOnce = 32;
 } // namespace
+
+bool Node::drawsBefore(const Node* a, const Node* b)
+{
+    // Arrivals are unique, so the order is total.
+    if (a->_localZOrder != b->_localZOrder)
+        return a->_localZOrder < b->_localZOrder;
+    return a->_orderOfArrival < b->_orderOfArrival;
+}
 
 Node::Node()
 {
@@ -31,10 +42,13 @@ Node::~Node()
 {
     safeRelease(_userObject);
     for (Node* child : _children) {
+        if (!child)
+            continue;
         child->_parent = nullptr;
         child->release();
     }
     _children.clear();
+    _childGaps = 0;
     if (_actionManager)
         _actionManager->removeAllActionsFromTarget(this);
     if (_scheduler)
@@ -78,8 +92,14 @@ void Node::insertChild(Node* child, int z)
     child->_localZOrder = z;
     child->_orderOfArrival = ++s_globalOrderOfArrival;
     child->_parent = this;
+    // Still in drawing order when it comes after the last child (the usual
+    // case: most children come in at the top of their z).
+    const bool inOrder = _sortedChildren == _children.size() &&
+                         (_children.empty() || (_children.back() && drawsBefore(_children.back(), child)));
+    child->_slotInParent = _children.size();
     _children.push_back(child);
-    _reorderChildDirty = true;
+    if (inOrder)
+        _sortedChildren = _children.size();
 
     if (_cascadeOpacityEnabled)
         child->updateDisplayedOpacity(_displayedOpacity);
@@ -98,7 +118,7 @@ Node* Node::getChildByTag(int tag) const
     if (tag == INVALID_TAG)
         return nullptr;
     for (Node* child : _children)
-        if (child->_tag == tag)
+        if (child && child->_tag == tag)
             return child;
     return nullptr;
 }
@@ -108,7 +128,7 @@ Node* Node::getChildByName(const std::string& name) const
     if (name.empty())
         return nullptr;
     for (Node* child : _children)
-        if (child->_name == name)
+        if (child && child->_name == name)
             return child;
     return nullptr;
 }
@@ -139,13 +159,71 @@ void Node::detachChild(Node* child, bool cleanup)
     }
     if (cleanup)
         child->cleanup();
-    auto it = std::find(_children.begin(), _children.end(), child);
-    if (it != _children.end()) {
-        _children.erase(it);
+    // The exit callbacks may have taken it out already.
+    if (child->_parent == this) {
+        vacateChildSlot(child);
         child->_parent = nullptr;
         child->release();
     }
     child->release();
+}
+
+void Node::vacateChildSlot(Node* child)
+{
+    size_t slot = child->_slotInParent;
+    if (slot >= _children.size() || _children[slot] != child) {
+        // Its place was not where it was written down: look for it.
+        auto it = std::find(_children.begin(), _children.end(), child);
+        if (it == _children.end())
+            return;
+        slot = static_cast<size_t>(it - _children.begin());
+    }
+    if (_drawingChildren && slot < _children.size()) {
+        // The draw walk goes on past it: nothing moves under the walk.
+        _children[slot] = nullptr;
+        ++_childGaps;
+        return;
+    }
+    if (slot + 1 == _children.size()) {
+        _children.pop_back();
+        // Gaps left at the end go with it.
+        while (!_children.empty() && !_children.back()) {
+            _children.pop_back();
+            --_childGaps;
+        }
+    } else if (_children.size() <= kCloseAtOnce) {
+        _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(slot));
+        for (size_t i = slot; i < _children.size(); ++i)
+            if (_children[i])
+                _children[i]->_slotInParent = i;
+    } else {
+        _children[slot] = nullptr;
+        ++_childGaps;
+        return;
+    }
+    // Taking one out of the ordered run keeps the rest of it in order.
+    if (slot < _sortedChildren)
+        --_sortedChildren;
+    _sortedChildren = std::min(_sortedChildren, _children.size());
+}
+
+void Node::closeChildGaps() const
+{
+    if (_childGaps == 0)
+        return;
+    size_t kept = 0, sortedKept = 0;
+    for (size_t i = 0; i < _children.size(); ++i) {
+        Node* child = _children[i];
+        if (!child)
+            continue;
+        child->_slotInParent = kept;
+        _children[kept++] = child;
+        if (i < _sortedChildren)
+            sortedKept = kept;
+    }
+    _children.resize(kept);
+    _sortedChildren = sortedKept;
+    _childGaps = 0;
 }
 
 void Node::removeChildByTag(int tag, bool cleanup)
@@ -173,7 +251,7 @@ void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
     // Exit callbacks may add or remove children: work on a retained copy.
-    std::vector<Node*> children = _children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children)
         child->retain();
     for (Node* child : children)
@@ -181,6 +259,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
             detachChild(child, cleanup);
     for (Node* child : children)
         child->release();
+    closeChildGaps(); // what the exit callbacks added back is listed without gaps
 }
 
 void Node::reorderChild(Node* child, int localZOrder)
@@ -189,7 +268,9 @@ void Node::reorderChild(Node* child, int localZOrder)
         return;
     child->_orderOfArrival = ++s_globalOrderOfArrival;
     child->_localZOrder = localZOrder;
-    _reorderChildDirty = true;
+    // The children before it keep their order; from it on they are sorted anew.
+    if (child->_slotInParent < _sortedChildren)
+        _sortedChildren = child->_slotInParent;
 }
 
 void Node::setLocalZOrder(int localZOrder)
@@ -204,14 +285,17 @@ void Node::setLocalZOrder(int localZOrder)
 
 void Node::sortAllChildren()
 {
-    if (!_reorderChildDirty)
+    closeChildGaps();
+    if (_sortedChildren >= _children.size())
         return;
-    std::stable_sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
-        if (a->_localZOrder != b->_localZOrder)
-            return a->_localZOrder < b->_localZOrder;
-        return a->_orderOfArrival < b->_orderOfArrival;
-    });
-    _reorderChildDirty = false;
+    // The children still in order stay; those behind them are sorted and
+    // merged in, so a frame that added a few children sorts only those.
+    const auto ordered = _children.begin() + static_cast<std::ptrdiff_t>(_sortedChildren);
+    std::sort(ordered, _children.end(), drawsBefore);
+    std::inplace_merge(_children.begin(), ordered, _children.end(), drawsBefore);
+    for (size_t i = 0; i < _children.size(); ++i)
+        _children[i]->_slotInParent = i;
+    _sortedChildren = _children.size();
 }
 
 void Node::childrenSortIfNeeded() { sortAllChildren(); }
@@ -393,7 +477,8 @@ void Node::updateDisplayedOpacity(uint8_t parentOpacity)
 void Node::cascadeOpacityToChildren()
 {
     for (Node* child : _children)
-        child->updateDisplayedOpacity(_displayedOpacity);
+        if (child)
+            child->updateDisplayedOpacity(_displayedOpacity);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled)
@@ -406,7 +491,8 @@ void Node::setCascadeOpacityEnabled(bool enabled)
     } else {
         _displayedOpacity = _realOpacity;
         for (Node* child : _children)
-            child->updateDisplayedOpacity(255);
+            if (child)
+                child->updateDisplayedOpacity(255);
     }
 }
 
@@ -429,7 +515,8 @@ void Node::updateDisplayedColor(const Color3B& parentColor)
 void Node::cascadeColorToChildren()
 {
     for (Node* child : _children)
-        child->updateDisplayedColor(_displayedColor);
+        if (child)
+            child->updateDisplayedColor(_displayedColor);
 }
 
 void Node::setCascadeColorEnabled(bool enabled)
@@ -442,7 +529,8 @@ void Node::setCascadeColorEnabled(bool enabled)
     } else {
         _displayedColor = _realColor;
         for (Node* child : _children)
-            child->updateDisplayedColor(Color3B::WHITE);
+            if (child)
+                child->updateDisplayedColor(Color3B::WHITE);
     }
 }
 
@@ -576,7 +664,7 @@ void Node::onEnter()
 {
     _transitionFinished = false;
     // Children may be added or removed by a child's onEnter: iterate a copy.
-    std::vector<Node*> children = _children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children)
         child->onEnter();
     // Running first, so what an overriding resume() schedules is live.
@@ -587,14 +675,14 @@ void Node::onEnter()
 void Node::onEnterTransitionDidFinish()
 {
     _transitionFinished = true;
-    std::vector<Node*> children = _children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children)
         child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart()
 {
-    std::vector<Node*> children = _children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children)
         child->onExitTransitionDidStart();
 }
@@ -603,7 +691,7 @@ void Node::onExit()
 {
     pause();
     _running = false;
-    std::vector<Node*> children = _children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children)
         child->onExit();
 }
@@ -612,7 +700,7 @@ void Node::cleanup()
 {
     stopAllActions();
     unscheduleAllCallbacks();
-    std::vector<Node*> children = _children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children)
         child->cleanup();
 }
@@ -646,13 +734,20 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uin
     AffineTransform transform = parentTransform * getNodeToParentTransform();
     sortAllChildren();
 
+    // Children may leave (or come) while they are drawn: the places of
+    // those that leave stay, empty, until the list is next read whole, so
+    // the walk neither skips nor repeats a child.
+    const bool outerWalk = _drawingChildren;
+    _drawingChildren = true;
     size_t i = 0;
-    const size_t count = _children.size();
-    for (; i < count && _children[i]->_localZOrder < 0; ++i)
-        _children[i]->visit(renderer, transform, parentFlags);
+    for (; i < _children.size() && (!_children[i] || _children[i]->_localZOrder < 0); ++i)
+        if (_children[i])
+            _children[i]->visit(renderer, transform, parentFlags);
     draw(renderer, transform, parentFlags);
     for (; i < _children.size(); ++i)
-        _children[i]->visit(renderer, transform, parentFlags);
+        if (_children[i])
+            _children[i]->visit(renderer, transform, parentFlags);
+    _drawingChildren = outerWalk;
 }
 
 void Node::draw(Renderer*, const AffineTransform&, uint32_t) {}

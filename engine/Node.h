@@ -27,16 +27,24 @@ public:
     static Node* create();
 
     // ---- hierarchy ----
-    // Children are kept ordered by local z-order; among equal z-orders the
-    // order of insertion is kept.
+    // Children are listed in the order they were added until they are
+    // drawn (or sorted), then by local z-order, the order of insertion kept
+    // among equal z-orders. A child leaves in constant time: in a long list
+    // its place is emptied, and the list is closed up once, the next time
+    // it is read whole, whatever the number of children that left.
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    const std::vector<Node*>& getChildren() const { return _children; }
-    size_t getChildrenCount() const { return _children.size(); }
+    const std::vector<Node*>& getChildren() const
+    {
+        if (_childGaps != 0)
+            closeChildGaps();
+        return _children;
+    }
+    size_t getChildrenCount() const { return _children.size() - _childGaps; }
     Node* getParent() const { return _parent; }
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
@@ -186,16 +194,29 @@ protected:
     void childrenSortIfNeeded();
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
+    // Takes the child's place out of _children: in a short list at once,
+    // in a long one by leaving a gap (null) that closeChildGaps removes.
+    void vacateChildSlot(Node* child);
+    void closeChildGaps() const;
+    // Drawing order: by local z-order, then by arrival.
+    static bool drawsBefore(const Node* a, const Node* b);
     void updateAnchorInPoints();
     void cascadeOpacityToChildren();
     void cascadeColorToChildren();
     void markTransformDirty() { _transformDirty = true; }
 
-    std::vector<Node*> _children; // retained
+    // Retained. May hold gaps (null) where children left, until the list
+    // is next read whole; code that walks it directly skips them.
+    mutable std::vector<Node*> _children;
+    mutable size_t _childGaps = 0;
+    // The leading children known to be in drawing order; those behind came
+    // since (or were reordered) and are sorted in at the next sort.
+    mutable size_t _sortedChildren = 0;
+    size_t _slotInParent = 0; // this node's place in its parent's _children
+    bool _drawingChildren = false; // in visit's walk: children leave gaps, the list keeps its length
     Node* _parent = nullptr;
     int _localZOrder = 0;
     uint64_t _orderOfArrival = 0; // keeps insertion order among equal z
-    bool _reorderChildDirty = false;
     int _tag = INVALID_TAG;
     std::string _name;
 

@@ -36,6 +36,10 @@ struct Scheduler::Impl {
     std::vector<TimerEntry> timers;
     std::vector<TimerEntry> addedTimers;
     std::unordered_set<const void*> paused;
+    // Live entries (updates and timers) per target: most nodes schedule
+    // nothing, and unscheduling them (every node that leaves the scene)
+    // must not walk every entry of the scheduler.
+    std::unordered_map<const void*, size_t> liveEntries;
     std::vector<std::function<void()>> functions;
     uint64_t nextOrder = 0;
     bool walking = false;
@@ -88,17 +92,24 @@ struct Scheduler::Impl {
         needsSweep = false;
     }
 
+    bool hasEntries(const void* target) const { return liveEntries.count(target) != 0; }
+    void counted(const void* target) { ++liveEntries[target]; }
+    void uncounted(const void* target)
+    {
+        auto it = liveEntries.find(target);
+        if (it != liveEntries.end() && --it->second == 0)
+            liveEntries.erase(it);
+    }
+
     // A dead entry keeps its callback until the sweep: it may be the one
     // running right now.
-    void kill(UpdateEntry& e)
+    template <class Entry> void kill(Entry& e)
     {
+        if (e.dead)
+            return;
         e.dead = true;
         needsSweep = true;
-    }
-    void kill(TimerEntry& e)
-    {
-        e.dead = true;
-        needsSweep = true;
+        uncounted(e.target);
     }
     void sweepIfIdle()
     {
@@ -114,12 +125,15 @@ Scheduler::~Scheduler() { delete _impl; }
 void Scheduler::scheduleUpdate(const Callback& callback, void* target, int priority, bool paused)
 {
     // One update per target: a second call changes its priority.
-    _impl->forEachUpdate([&](Impl::UpdateEntry& e) {
-        if (e.target == target)
-            _impl->kill(e);
-    });
+    if (_impl->hasEntries(target)) {
+        _impl->forEachUpdate([&](Impl::UpdateEntry& e) {
+            if (e.target == target)
+                _impl->kill(e);
+        });
+    }
     if (paused)
         _impl->paused.insert(target);
+    _impl->counted(target);
     Impl::UpdateEntry entry{callback, target, priority, _impl->nextOrder++};
     if (_impl->walking)
         _impl->addedUpdates.push_back(std::move(entry));
@@ -131,6 +145,8 @@ void Scheduler::scheduleUpdate(const Callback& callback, void* target, int prior
 
 void Scheduler::unscheduleUpdate(void* target)
 {
+    if (!_impl->hasEntries(target))
+        return;
     _impl->forEachUpdate([&](Impl::UpdateEntry& e) {
         if (e.target == target)
             _impl->kill(e);
@@ -142,12 +158,15 @@ void Scheduler::schedule(const Callback& callback, void* target, float interval,
                          bool paused, const std::string& key)
 {
     // Scheduling a key again replaces its interval and restarts it.
-    _impl->forEachTimer([&](Impl::TimerEntry& e) {
-        if (e.target == target && e.key == key)
-            _impl->kill(e);
-    });
+    if (_impl->hasEntries(target)) {
+        _impl->forEachTimer([&](Impl::TimerEntry& e) {
+            if (e.target == target && e.key == key)
+                _impl->kill(e);
+        });
+    }
     if (paused)
         _impl->paused.insert(target);
+    _impl->counted(target);
     Impl::TimerEntry entry{callback, target, key, std::max(0.0f, interval), repeat, std::max(0.0f, delay)};
     entry.useDelay = delay > 0.0f;
     if (_impl->walking)
@@ -165,6 +184,8 @@ void Scheduler::schedule(const Callback& callback, void* target, float interval,
 
 void Scheduler::unschedule(const std::string& key, void* target)
 {
+    if (!_impl->hasEntries(target))
+        return;
     _impl->forEachTimer([&](Impl::TimerEntry& e) {
         if (e.target == target && e.key == key)
             _impl->kill(e);
@@ -174,6 +195,8 @@ void Scheduler::unschedule(const std::string& key, void* target)
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const
 {
+    if (!_impl->hasEntries(target))
+        return false;
     bool found = false;
     _impl->forEachTimer([&](Impl::TimerEntry& e) {
         if (e.target == target && e.key == key)
@@ -184,6 +207,10 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const
 
 void Scheduler::unscheduleAllForTarget(void* target)
 {
+    if (!_impl->hasEntries(target)) {
+        _impl->paused.erase(target);
+        return;
+    }
     _impl->forEachUpdate([&](Impl::UpdateEntry& e) {
         if (e.target == target)
             _impl->kill(e);
@@ -200,6 +227,7 @@ void Scheduler::unscheduleAll()
 {
     _impl->forEachUpdate([&](Impl::UpdateEntry& e) { _impl->kill(e); });
     _impl->forEachTimer([&](Impl::TimerEntry& e) { _impl->kill(e); });
+    _impl->liveEntries.clear();
     _impl->paused.clear();
     _impl->sweepIfIdle();
 }

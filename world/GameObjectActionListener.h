@@ -24,7 +24,8 @@ public:
     // Whether onCollision reads its relativeVelocity and point. They come
     // from the contact's manifold, which the manager works out only once
     // someone hearing the contact wants them; a listener that answers false
-    // may be given zero vectors. Asked before every collision it hears.
+    // may be given zero vectors. The answer must not change while the
+    // listener listens: the manager keeps its own listeners' answers.
     virtual bool wantsContactPoint() const { return true; }
     virtual void onAreaEntered(int sensorId, int objectId) {}
     virtual void onAreaLeft(int sensorId, int objectId) {}

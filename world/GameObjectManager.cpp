@@ -18,6 +18,13 @@ public:
         if (wanted && !ready)
             compute();
     }
+    // Asks only while the point is still to be worked out.
+    template <class Asker>
+    void prepareFor(const Asker& asker)
+    {
+        if (!ready && asker.wantsContactPoint())
+            compute();
+    }
 
     cocos2d::Vec2 point;
     cocos2d::Vec2 velocityOfA; // relative to B
@@ -164,6 +171,16 @@ void GameObjectManager::removeActionListener(GameObjectActionListener* listener)
 {
     if (actionListeners.erase(listener) != 0)
         ++listenerChanges;
+}
+
+void GameObjectManager::listListeners()
+{
+    if (listedAt == listenerChanges)
+        return;
+    listedListeners.clear();
+    for (GameObjectActionListener* listener : actionListeners)
+        listedListeners.push_back({listener, listener->wantsContactPoint()});
+    listedAt = listenerChanges;
 }
 
 // ---- commands ----
@@ -409,13 +426,15 @@ void GameObjectManager::dispatchContact(TouchingPairs::Pair& pair)
         const int id = static_cast<int>(self->getId());
         const int otherId = static_cast<int>(other->getId());
         const int otherType = other->getType();
-        auto hear = [&](GameObjectActionListener* listener) {
-            at.prepare(listener->wantsContactPoint());
+        forEachManagerListener([&](GameObjectActionListener* listener, bool wantsPoint) {
+            at.prepare(wantsPoint);
             listener->onCollision(id, otherId, otherType, velocity, at.point);
-        };
-        forEachManagerListener(hear);
-        self->forEachActionListener(hear);
-        at.prepare(self->wantsContactPoint());
+        });
+        self->forEachActionListener([&](GameObjectActionListener* listener) {
+            at.prepareFor(*listener);
+            listener->onCollision(id, otherId, otherType, velocity, at.point);
+        });
+        at.prepareFor(*self);
         self->onContact(ownFixture, otherId, otherType, velocity, at.point);
     };
     if (objectA->hasTrait(ObjectTrait::COLLIDABLE))

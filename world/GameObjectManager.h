@@ -120,9 +120,21 @@ private:
     bool updating = false;
     std::set<GameObjectActionListener*> actionListeners;
     uint64_t listenerChanges = 0; // counts adds and removes that changed actionListeners
+    // The same listeners side by side, each with its answer to
+    // wantsContactPoint, as of listenerChanges == listedAt: the contact
+    // reports walk this, thousands of times a step.
+    struct ListedListener {
+        GameObjectActionListener* listener;
+        bool wantsPoint;
+    };
+    std::vector<ListedListener> listedListeners;
+    uint64_t listedAt = ~uint64_t(0);
+    void listListeners();
 
-    // forEachListener over actionListeners; it looks its place up again
-    // only when a call has added or removed listeners.
+    // Calls fn(listener, wantsPoint) on every manager-level listener in
+    // address order, as forEachListener walks a set: once a call adds or
+    // removes listeners, the walk goes on in the set from the next larger
+    // address.
     template <class Fn>
     void forEachManagerListener(Fn&& fn);
 };
@@ -130,18 +142,27 @@ private:
 template <class Fn>
 void GameObjectManager::forEachManagerListener(Fn&& fn)
 {
-    for (auto it = actionListeners.begin(); it != actionListeners.end();) {
-        GameObjectActionListener* listener = *it;
-        const uint64_t changes = listenerChanges;
-        fn(listener);
-        it = changes == listenerChanges ? std::next(it) : actionListeners.upper_bound(listener);
+    listListeners();
+    const uint64_t changes = listenerChanges;
+    for (size_t i = 0; i < listedListeners.size(); ++i) {
+        const ListedListener listed = listedListeners[i];
+        fn(listed.listener, listed.wantsPoint);
+        if (listenerChanges == changes)
+            continue;
+        for (auto it = actionListeners.upper_bound(listed.listener); it != actionListeners.end();) {
+            GameObjectActionListener* listener = *it;
+            const uint64_t before = listenerChanges;
+            fn(listener, listener->wantsContactPoint());
+            it = before == listenerChanges ? std::next(it) : actionListeners.upper_bound(listener);
+        }
+        return;
     }
 }
 
 template <class... Params, class... Args>
 void GameObjectManager::notifyActionListeners(void (GameObjectActionListener::*member)(Params...), Args&&... args)
 {
-    forEachManagerListener([&](GameObjectActionListener* listener) { (listener->*member)(args...); });
+    forEachManagerListener([&](GameObjectActionListener* listener, bool) { (listener->*member)(args...); });
 }
 
 template <class T>

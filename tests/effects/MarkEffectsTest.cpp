@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "EffectsFixture.h"
 #include "Sprite.h"
@@ -75,6 +76,55 @@ TEST_F(MarkEffectsTest, MarksGrowAndFadeForTheirRandomLifetime)
             EXPECT_EQ(sprite->getParent(), nullptr);
         }
     }
+}
+
+TEST_F(MarkEffectsTest, CollisionMarksOnAtOnceAreBoundedAndTheNewestStay)
+{
+    const size_t most = CollisionEffect::kMostOnAtOnce;
+    auto marksInLayer = [&] {
+        size_t n = 0;
+        for (cocos2d::Node* child : layer->getChildren())
+            n += child->getLocalZOrder() == 15 ? 1 : 0;
+        return n;
+    };
+    auto make = [&] { return effects()->create<CollisionEffect>(cocos2d::Vec2(1, 2), cocos2d::Vec2(0, 1)); };
+
+    // A crowd pressing together makes far more marks in one step than the
+    // screen can take: the oldest give way, the newest stay.
+    std::vector<int> ids;
+    for (size_t i = 0; i < 3 * most; ++i)
+        ids.push_back(make());
+    frame();
+    EXPECT_EQ(effects()->size(), most);
+    EXPECT_EQ(marksInLayer(), most);
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(effects()->get(ids[i]) != nullptr, i >= 2 * most) << i;
+
+    // Marks that fade out by themselves make room: a full set made after
+    // them pushes none of its own out.
+    frames(60);
+    EXPECT_EQ(effects()->size(), 0u);
+    ids.clear();
+    for (size_t i = 0; i < most; ++i)
+        ids.push_back(make());
+    frame();
+    for (int id : ids)
+        EXPECT_TRUE(effects()->get(id));
+
+    // A cleared run starts with room for a full set again, and a mark that
+    // finished early (its fade cut short) counts as gone.
+    effects()->clear();
+    EXPECT_EQ(marksInLayer(), 0u);
+    const int early = make();
+    effects()->get(early)->finish();
+    ids.clear();
+    for (size_t i = 0; i < most; ++i)
+        ids.push_back(make());
+    frame();
+    EXPECT_FALSE(effects()->get(early));
+    for (int id : ids)
+        EXPECT_TRUE(effects()->get(id));
+    EXPECT_EQ(marksInLayer(), most);
 }
 
 TEST_F(MarkEffectsTest, DeathSoundFadesWithTheDistanceToThePlayer)

@@ -1,6 +1,10 @@
 #include "EngineFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "Node.h"
 #include "Scheduler.h"
@@ -115,6 +119,147 @@ TEST(NodeHierarchy, ChildrenSortByZKeepingInsertionOrder)
     EXPECT_EQ(a->getParent(), parent);
     EXPECT_EQ(other->getChildrenCount(), 0u);
     AutoreleasePool::getCurrentPool()->clear();
+}
+
+namespace {
+// What a parent's child list must read: the order children came in until
+// a sort, then drawing order (z, then arrival), with the same steps
+// applied to a plain list.
+struct ChildListModel {
+    std::vector<Node*> list;
+    void add(Node* parent, Node* child, int z)
+    {
+        parent->addChild(child, z);
+        list.push_back(child);
+    }
+    void remove(Node* parent, Node* child)
+    {
+        parent->removeChild(child);
+        list.erase(std::find(list.begin(), list.end(), child));
+    }
+    void sort(Node* parent)
+    {
+        parent->sortAllChildren();
+        std::stable_sort(list.begin(), list.end(),
+                         [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+    }
+};
+} // namespace
+
+TEST(NodeHierarchy, ChildrenLeaveInAnyOrderAndTheRestKeepTheirOrder)
+{
+    // Short lists close up at once, long ones leave gaps that are closed
+    // when the list is next read: both read the same.
+    for (int count : {6, 40, 300}) {
+        SCOPED_TRACE(count);
+        Node* parent = Node::create();
+        ChildListModel model;
+        std::vector<Node*> nodes;
+        for (int i = 0; i < count; ++i) {
+            nodes.push_back(Node::create());
+            nodes.back()->setTag(i + 1);
+            model.add(parent, nodes.back(), i % 3 - 1);
+        }
+        auto check = [&](const char* step) {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(parent->getChildrenCount(), model.list.size());
+            EXPECT_EQ(parent->getChildren(), model.list);
+            for (Node* node : nodes) {
+                const bool listed = std::count(model.list.begin(), model.list.end(), node) == 1;
+                EXPECT_EQ(node->getParent(), listed ? parent : nullptr);
+                EXPECT_EQ(parent->getChildByTag(node->getTag()), listed ? node : nullptr);
+            }
+        };
+        // Every third child, then the first and the last, before any sort.
+        for (int i = 1; i < count; i += 3)
+            model.remove(parent, nodes[i]);
+        model.remove(parent, nodes.front());
+        model.remove(parent, nodes.back());
+        check("removed before sorting");
+        model.sort(parent);
+        check("sorted");
+        // Children that left come back at the top of their z; more leave
+        // from the middle of the sorted list; one is moved to another z.
+        for (int i = 1; i < count; i += 6)
+            model.add(parent, nodes[i], 0);
+        for (int i = 2; i < count / 2; i += 3)
+            model.remove(parent, nodes[i]);
+        check("changed after sorting");
+        model.sort(parent);
+        check("sorted again");
+        Node* moved = model.list[model.list.size() / 2];
+        moved->setLocalZOrder(-5);
+        model.sort(parent);
+        check("one moved to the front");
+        EXPECT_EQ(parent->getChildren().front(), moved);
+        // Everything leaves; the list is empty and takes children again.
+        parent->removeAllChildren();
+        model.list.clear();
+        check("all removed");
+        model.add(parent, nodes[3], 2);
+        model.add(parent, nodes[2], 1);
+        model.sort(parent);
+        check("refilled");
+        AutoreleasePool::getCurrentPool()->clear();
+    }
+}
+
+namespace {
+// Draws itself into a list and runs a hook when drawn.
+struct DrawProbe : Node {
+    std::vector<std::string>* drawn = nullptr;
+    std::string name;
+    std::function<void()> onDraw;
+    void draw(Renderer*, const AffineTransform&, uint32_t) override
+    {
+        drawn->push_back(name);
+        if (onDraw)
+            onDraw();
+    }
+};
+} // namespace
+
+TEST(NodeHierarchy, ChildrenLeavingWhileTheirSiblingsAreDrawnNeitherSkipNorRepeatOne)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> z;  // of children a, b, c, ...
+        int remover;         // the child whose drawing removes ...
+        std::vector<int> removed;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"one already drawn leaves", {0, 0, 0, 0, 0}, 2, {0}, {"parent", "a", "b", "c", "d", "e"}},
+        {"one not drawn yet leaves", {0, 0, 0, 0, 0}, 1, {3}, {"parent", "a", "b", "c", "e"}},
+        {"the one drawing leaves", {0, 0, 0, 0}, 1, {1}, {"parent", "a", "b", "c", "d"}},
+        {"below the parent, the rest leave", {-1, -1, -1, 1}, 1, {2, 3, 0}, {"a", "b", "parent"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> drawn;
+        auto* parent = new DrawProbe();
+        parent->autorelease();
+        parent->drawn = &drawn;
+        parent->name = "parent";
+        std::vector<DrawProbe*> children;
+        for (size_t i = 0; i < c.z.size(); ++i) {
+            auto* child = new DrawProbe();
+            child->autorelease();
+            child->drawn = &drawn;
+            child->name = std::string(1, char('a' + i));
+            parent->addChild(child, c.z[i]);
+            children.push_back(child);
+        }
+        children[size_t(c.remover)]->onDraw = [&] {
+            for (int r : c.removed)
+                parent->removeChild(children[size_t(r)]);
+        };
+        // The parent draws between its children below zero and the others.
+        parent->visit(nullptr, AffineTransform::IDENTITY, 0);
+        EXPECT_EQ(drawn, c.expected);
+        EXPECT_EQ(parent->getChildrenCount(), c.z.size() - c.removed.size());
+        AutoreleasePool::getCurrentPool()->clear();
+    }
 }
 
 TEST(NodeAppearance, OpacityAndColourCascadeOnlyWhenEnabled)

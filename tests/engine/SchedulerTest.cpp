@@ -1,5 +1,8 @@
 #include "EngineFixture.h"
 
+#include <string>
+#include <vector>
+
 #include "ActionInterval.h"
 #include "Node.h"
 #include "Scheduler.h"
@@ -65,6 +68,53 @@ TEST(Scheduler, KeyedCallbacksHonourIntervalDelayRepeatAndTimeScale)
 
     scheduler->unscheduleAllForTarget(&target);
     EXPECT_FALSE(scheduler->isScheduled("every", &target));
+    scheduler->release();
+}
+
+TEST(Scheduler, UnschedulingATargetStopsWhatIsLeftOfItWhateverCameAndWentBefore)
+{
+    // The scheduler keeps count of each target's entries so that targets
+    // with none (most nodes) are unscheduled without a search: the count
+    // must follow every way an entry comes and goes.
+    Scheduler* scheduler = new Scheduler();
+    int target = 0, other = 0, idle = 0;
+    std::vector<std::string> heard;
+    auto say = [&](std::string what) { return [&heard, what](float) { heard.push_back(what); }; };
+    scheduler->scheduleUpdate(say("update"), &target, 0, false);
+    scheduler->scheduleUpdate(say("update again"), &target, 1, false); // replaces the first
+    scheduler->schedule(say("key"), &target, 0.0f, false, "key");
+    scheduler->schedule(say("key again"), &target, 0.0f, false, "key"); // replaces the first
+    scheduler->schedule(say("once"), &target, 0.0f, 0, 0.0f, false, "once"); // ends itself
+    scheduler->schedule(say("dropped"), &target, 0.0f, false, "dropped");
+    scheduler->unschedule("dropped", &target);
+    scheduler->schedule(say("from inside"), &target, 0.0f, false, "inside");
+    scheduler->schedule([&](float) { scheduler->unschedule("inside", &target); }, &other, 0.0f, false, "remover");
+    scheduler->scheduleUpdate(say("other"), &other, 2, false);
+    scheduler->update(0.1f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"update again", "other", "key again", "once", "from inside"}));
+    EXPECT_FALSE(scheduler->isScheduled("once", &target));
+    EXPECT_TRUE(scheduler->isScheduled("key", &target));
+
+    heard.clear();
+    scheduler->unscheduleAllForTarget(&target);
+    scheduler->update(0.1f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"other"}));
+    EXPECT_FALSE(scheduler->isScheduled("key", &target));
+
+    // A target with nothing scheduled loses its pause too, and what it
+    // schedules afterwards runs.
+    scheduler->pauseTarget(&idle);
+    scheduler->unscheduleAllForTarget(&idle);
+    EXPECT_FALSE(scheduler->isTargetPaused(&idle));
+    scheduler->scheduleUpdate(say("idle"), &idle, 0, false);
+    heard.clear();
+    scheduler->update(0.1f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"idle", "other"}));
+    scheduler->unscheduleAll();
+    scheduler->scheduleUpdate(say("after all"), &target, 0, false);
+    heard.clear();
+    scheduler->update(0.1f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"after all"}));
     scheduler->release();
 }
 

@@ -220,7 +220,14 @@ TEST_F(ContactReportTest, TheContactPointIsWorkedOutOnlyForThoseWhoWantIt)
     const int ball = fileBall(ObjectTrait::COLLIDABLE);
     probe(floor)->spec.wantsPoint = false;
     probe(ball)->spec.wantsPoint = false;
-    managerListener.wantsPoint = false;
+    // A manager-level listener keeps its answer while it listens: a new
+    // answer comes with registering again.
+    auto answerOfManagerListener = [&](bool wants) {
+        manager()->removeActionListener(&managerListener);
+        managerListener.wantsPoint = wants;
+        manager()->addActionListener(&managerListener);
+    };
+    answerOfManagerListener(false);
     settle();
     // Nobody wants it: everyone is handed zero vectors.
     step();
@@ -244,7 +251,7 @@ TEST_F(ContactReportTest, TheContactPointIsWorkedOutOnlyForThoseWhoWantIt)
     probe(floor)->lastPoint = cocos2d::Vec2::ZERO;
     step();
     EXPECT_NEAR(probe(floor)->lastPoint.y, 0.5f, 0.05f);
-    managerListener.wantsPoint = true;
+    answerOfManagerListener(true);
     step();
     EXPECT_NEAR(managerListener.lastPoint.y, 0.5f, 0.05f);
 }
