@@ -266,7 +266,9 @@ TEST_F(TessivarSceneTest, RestartFromTheResultsRebuildsTheLevelOnce)
     installRunScenes();
     TessivarScene* scene = startRun(makeArena(2));
     runUntilState(scene, GameState::PLAYING);
+    // Held, so that a new background can't take its address.
     cocos2d::Node* oldBackground = scene->getBackgroundRoot();
+    oldBackground->retain();
     scene->getDirector().setState(GameState::WON, false);
     advance(1);
     crossFade();
@@ -276,6 +278,8 @@ TEST_F(TessivarSceneTest, RestartFromTheResultsRebuildsTheLevelOnce)
     director()->popScene();
     scene->restartLevel();
     EXPECT_NE(scene->getBackgroundRoot(), oldBackground);
+    EXPECT_EQ(oldBackground->getParent(), nullptr);
+    oldBackground->release();
     EXPECT_EQ(scene->getDirector().getObjectManager()->getObjects().size(), 3u);
     advance(1);
     EXPECT_EQ(scene->getDirector().getState(), GameState::WARM_UP);
