@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include "ActionInterval.h"
+#include "Scheduler.h"
 #include "effects/SpecialEffectsManager.h"
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/HealthBarLayer.h"
@@ -168,16 +169,24 @@ void GameDirector::reset()
     state = GameState::PLAYING;
     delete camera;
     camera = nullptr;
+    // A popup cleared away with the HUD never slides out, so the slow
+    // motion it started would outlive the run: the next one starts at
+    // full speed.
+    if (scene) {
+        scene->stopActionByTag(kSlowMotionTag);
+        if (cocos2d::Scheduler* clock = scene->getScheduler())
+            clock->setTimeScale(1.0f);
+    }
 }
 
 void GameDirector::setState(int newState, bool immediate)
 {
     if (newState == state)
         return;
-    // The first ending wins: a run that is won or lost ends once, so the
-    // results are made (and plasma credited) once.
-    const bool ended = state == GameState::WON || state == GameState::LOST;
-    if (ended && (newState == GameState::WON || newState == GameState::LOST))
+    // A run that is won or lost ends once and stays ended until a restart
+    // or a leave resets it: no second ending, no pause or warm-up over the
+    // results, so the results are made (and plasma credited) once.
+    if (state == GameState::WON || state == GameState::LOST)
         return;
     const int oldState = state;
     state = newState;

@@ -53,13 +53,13 @@ public:
     // then camera, proximity, effects, clock and script on the simulated
     // time and the HUD on the frame time.
     void update(float dt);
-    // Stops the run and empties it (objects go without notifications).
-    // Safe to call again.
+    // Stops the run and empties it (objects go without notifications) and
+    // brings the scene back to full speed. Safe to call again.
     void reset();
 
     // Changes the game state at once; the scene hears of it now
     // (immediate) or at the end of the frame (runDeferredCalls). Once a run
-    // has ended (won or lost), a request for the other ending is ignored.
+    // has ended (won or lost), every request is ignored until reset.
     void setState(int state, bool immediate);
     void runDeferredCalls();
     int getState() const { return state; }

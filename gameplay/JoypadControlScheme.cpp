@@ -27,6 +27,16 @@ JoypadControlScheme::~JoypadControlScheme()
     listener->release();
 }
 
+void JoypadControlScheme::reset()
+{
+    specialPending = false;
+    stick = cocos2d::Vec2();
+    if (controller && controller->isConnected()) {
+        stick.x = controller->getKeyStatus(cocos2d::Controller::JOYSTICK_LEFT_X).value;
+        stick.y = -controller->getKeyStatus(cocos2d::Controller::JOYSTICK_LEFT_Y).value;
+    }
+}
+
 void JoypadControlScheme::onConnected(cocos2d::Controller*)
 {
     if (!target && actionListener)

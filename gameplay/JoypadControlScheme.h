@@ -18,7 +18,9 @@ public:
     explicit JoypadControlScheme(ControlSchemeActionListener* listener);
     ~JoypadControlScheme() override;
 
-    void reset() override {}
+    // Control comes (back): the stick is read where it stands now, not
+    // where it was when the last event reached a scheme in control.
+    void reset() override;
     void update(float dt) override;
     void onConnected(cocos2d::Controller* controller);
     void onDisconnected(cocos2d::Controller* controller);

@@ -304,7 +304,9 @@ void TessivarScene::update(float dt)
 
 void TessivarScene::pauseGame()
 {
-    if (paused || director.getPlayerId() == 0)
+    // An ended run is not paused: the results are on their way.
+    const int state = director.getState();
+    if (paused || director.getPlayerId() == 0 || state == GameState::WON || state == GameState::LOST)
         return;
     director.setState(GameState::PAUSED, false);
     director.getHud()->finishShownNotification();

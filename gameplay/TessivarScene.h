@@ -83,7 +83,8 @@ public:
 
     // ---- GameSceneRole ----
     int getGameState() const override { return director.getState(); }
-    // Opens the pause scene (nothing while paused already or without a player).
+    // Opens the pause scene (nothing while paused already, without a
+    // player or once the run has ended).
     void pauseGame() override;
 
     GameDirector& getDirector() { return director; }

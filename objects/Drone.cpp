@@ -142,9 +142,14 @@ void Drone::applyEnabled(bool value)
 
 void Drone::onStun(float duration)
 {
-    stunTimer = duration - stunResistance * duration;
-    if (stunTimer > 0.0f)
-        stunSprite->setVisible(true);
+    // A stun that the resistance cancels, or one of no length at all (a
+    // burst without stun), leaves the drone and its trail as they were:
+    // nothing would start the trail again.
+    const float effective = duration - stunResistance * duration;
+    if (!(effective > 0.0f))
+        return;
+    stunTimer = effective;
+    stunSprite->setVisible(true);
     if (particleSystem)
         particleSystem->stopSystem();
 }
@@ -243,6 +248,8 @@ void Drone::leaveDeathPicture()
     cocos2d::SpriteExt* picture = sprite;
     sprite = nullptr;
     picture->removeFromParentAndCleanup(false);
+    // Whatever the sprite still ran belonged to the drone, which goes now.
+    picture->stopAllActions();
     picture->setRotation(getRotation());
     picture->setPosition(getPosition());
     parent->addChild(picture, getLocalZOrder());

@@ -31,6 +31,7 @@ public:
     bool isStunned() override { return stunTimer > 0.0f; }
     // Also while its activation is pending, so that a disable reaches it.
     bool isEnabled() override { return enabled || activationTimer > 0.0f; }
+    bool isSwitchingOn() override { return !enabled && activationTimer > 0.0f; }
     int getContactDamage(int otherType) override;
     void onAddedToWorld() override;
     void onDestroy() override;

@@ -60,7 +60,8 @@ SpawnPoint::SpawnPoint(GameDirector* director_, const Spec& spec_)
             if (auto* chain = dynamic_cast<DroneControllerSpec*>(&controllerSpec))
                 chain->setLifeLimit(spec_.lifeLimit);
     }
-    rotationRate = 180.0f / spec_.spawnDelay;
+    // Half a turn per cycle (none for a cycle of no length).
+    rotationRate = spec_.spawnDelay > 0.0f ? 180.0f / spec_.spawnDelay : 0.0f;
 
     const float side = 2.0f * radius;
     addChild(makeRing(side * 0.66f, kInnerOpacity), 2, INNER_RING);
@@ -92,13 +93,23 @@ void SpawnPoint::update(float dt)
         return;
     }
     spawnTimer += dt;
-    animateIdle(dt, std::max((spawnTimer - 0.75f) / (spec->spawnDelay - 0.75f), 0.0f));
+    animateIdle(dt, releaseProgress());
     if (spec->concurrentCountLimit > 0 && liveCount >= spec->concurrentCountLimit)
         return;
     if (spawnTimer > spec->spawnDelay) {
         spawn();
         spawnTimer = 0.0f;
     }
+}
+
+float SpawnPoint::releaseProgress() const
+{
+    // The preview grows over the part of the cycle after the last release's
+    // animation; a cycle no longer than that animation grows it throughout.
+    const float delay = spec->spawnDelay;
+    if (delay > kSpawnTime)
+        return std::max((spawnTimer - kSpawnTime) / (delay - kSpawnTime), 0.0f);
+    return delay > 0.0f ? spawnTimer / delay : 1.0f;
 }
 
 void SpawnPoint::spawn()
@@ -155,9 +166,9 @@ void SpawnPoint::setHidden(bool value)
 
 bool SpawnPoint::isHidden()
 {
-    if (!hidden)
-        return false;
-    return !(currentAnimation == DISAPPEAR && isVisible());
+    // Hidden from the moment it starts to disappear, so that a show during
+    // the fade brings it back.
+    return hidden;
 }
 
 void SpawnPoint::reset()
@@ -257,11 +268,15 @@ void SpawnPoint::playAnimation(int kind)
         animationQueue.push_back(kind);
         return;
     }
-    if (kind == APPEAR && currentAnimation != NONE) {
+    // Shown while switching on or off: only made visible. Shown while
+    // disappearing: the fade stops and it appears.
+    if (kind == APPEAR && currentAnimation != NONE && currentAnimation != DISAPPEAR) {
         setVisible(true);
         return;
     }
-    if (kind != APPEAR)
+    // Cut short, the appearing rings still grow to their full size.
+    const bool appearing = currentAnimation == APPEAR;
+    if (kind != APPEAR || currentAnimation == DISAPPEAR)
         stopAnimations();
 
     cocos2d::Sprite* inner = sprite(INNER_RING);
@@ -273,12 +288,14 @@ void SpawnPoint::playAnimation(int kind)
         duration = kAppearTime;
         setVisible(true);
         if (inner) {
+            inner->setVisible(true);
             inner->setScale(0.2f);
             inner->setOpacity(0);
             inner->runAction(cocos2d::Spawn::create(cocos2d::ScaleTo::create(duration, 1.0f),
                                                     cocos2d::FadeTo::create(duration, kInnerOpacity)));
         }
         if (outer) {
+            outer->setVisible(true); // hidden at the end of a disappearance
             outer->setScale(2.0f);
             outer->setOpacity(0);
             outer->runAction(cocos2d::Spawn::create(cocos2d::ScaleTo::create(duration, 1.0f),
@@ -303,7 +320,7 @@ void SpawnPoint::playAnimation(int kind)
             const uint8_t to = ring == inner ? (on ? kInnerOpacity : 8) : (on ? kOuterOpacity : 48);
             ring->setVisible(true);
             ring->runAction(cocos2d::FadeTo::create(duration, to));
-            if (ring->getScale() > 1.0f)
+            if (ring->getScale() > 1.0f || (appearing && ring->getScale() != 1.0f))
                 ring->runAction(cocos2d::ScaleTo::create(duration, 1.0f));
         }
         if (preview) {

@@ -56,6 +56,9 @@ public:
     const Spec* getSpec() const { return spec; }
 
 private:
+    // How far the next release has come: 0 after a release, 1 when it is
+    // due, above 1 while the concurrent limit holds it back.
+    float releaseProgress() const;
     void animateIdle(float dt, float progress);
     void stopAnimations();
     void finishAnimation();

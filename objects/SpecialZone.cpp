@@ -230,7 +230,7 @@ void SpecialZone::startDrainEffect(GameObject* object)
                                                     0, object);
 }
 
-void SpecialZone::objectLeft(GameObject* object)
+void SpecialZone::stopDraining()
 {
     if (loopSoundPlaying) {
         stopEffect(loopSoundId);
@@ -240,7 +240,13 @@ void SpecialZone::objectLeft(GameObject* object)
         if (SpecialEffectsManager* effects = director->getEffectsManager())
             if (auto effect = effects->get(drainEffectId))
                 effect->finish();
+        drainEffectId = 0;
     }
+}
+
+void SpecialZone::objectLeft(GameObject* object)
+{
+    stopDraining();
     if (spec.health > 0.0f && health <= 0.0f && spec.finishBonus > 0) {
         playEffect(&GAME_ZONE_CLAIMED, false, 1.0f);
         if (scoreboard) {
@@ -250,7 +256,6 @@ void SpecialZone::objectLeft(GameObject* object)
     }
     insideFlag = false;
     insideObjectId = 0;
-    drainEffectId = 0;
 }
 
 void SpecialZone::setEnabled(bool on)
@@ -278,12 +283,13 @@ void SpecialZone::setHidden(bool hide)
     inTransition = true;
     stopAllActions();
     if (hide) {
+        // Hidden from the moment the fade starts: a show or an enable that
+        // comes during it stops the fade and brings the zone back.
+        hidden = true;
         runAction(cocos2d::EaseOut::create(cocos2d::FadeOut::create(0.66f), 2.0f));
         runAction(cocos2d::Sequence::create(cocos2d::EaseOut::create(cocos2d::ScaleTo::create(0.66f, 1.3f), 1.5f),
-                                            cocos2d::Hide::create(), cocos2d::CallFunc::create([this] {
-                                                inTransition = false;
-                                                hidden = true;
-                                            })));
+                                            cocos2d::Hide::create(),
+                                            cocos2d::CallFunc::create([this] { inTransition = false; })));
     } else {
         hidden = false;
         setScale(0.75f);
@@ -295,7 +301,15 @@ void SpecialZone::setHidden(bool hide)
     }
 }
 
-void SpecialZone::onDestroy() { removeFromManager(this); }
+void SpecialZone::onDestroy()
+{
+    // Destroyed with the player inside: the drain particles must not
+    // follow the player on, nor the loop sound play on.
+    stopDraining();
+    insideFlag = false;
+    insideObjectId = 0;
+    removeFromManager(this);
+}
 
 void SpecialZone::reset()
 {

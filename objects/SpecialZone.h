@@ -61,6 +61,8 @@ public:
 
 private:
     void startDrainEffect(GameObject* object);
+    // The loop sound stops and the drain particles run out.
+    void stopDraining();
     void dispatchToZone(int objectId, void (SpecialZone::*handler)(GameObject*));
 
     const Spec& spec;

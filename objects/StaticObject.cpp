@@ -137,6 +137,9 @@ void StaticObject::onDestroy()
         cocos2d::SpriteExt* burst = sprite;
         burst->retain();
         burst->removeFromParentAndCleanup(false);
+        // A fade still running would call back into the block once it is
+        // gone: the burst runs its own actions only.
+        burst->stopAllActions();
         burst->setRotation(getRotation() + burst->getRotation());
         burst->setPosition(getPosition());
         getParent()->addChild(burst, getLocalZOrder());

@@ -95,6 +95,9 @@ public:
     virtual float getRadius();
     virtual bool isStunned();
     virtual bool isEnabled();
+    // Switched on but still waiting to come on (a drone's activation
+    // delay): switching it on again starts the wait over.
+    virtual bool isSwitchingOn() { return false; }
     virtual bool isHidden();
     virtual int getContactDamage(int otherType);
     // Places the node between the last two physics states: alpha 1 shows

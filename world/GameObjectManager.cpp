@@ -250,7 +250,9 @@ bool GameObjectManager::splitObject(int id)
 bool GameObjectManager::setObjectEnabled(int id, bool enabled)
 {
     GameObject* object = getObject(id);
-    if (!object || !object->hasTrait(ObjectTrait::SWITCHABLE) || object->isEnabled() == enabled)
+    if (!object || !object->hasTrait(ObjectTrait::SWITCHABLE))
+        return false;
+    if (object->isEnabled() == enabled && !(enabled && object->isSwitchingOn()))
         return false;
     object->retain();
     object->setEnabled(enabled);

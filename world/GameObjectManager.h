@@ -51,6 +51,8 @@ public:
     // False also for an object already destroyed or about to be removed.
     bool destroyObject(int id);
     bool splitObject(int id);
+    // Only a change reaches the object and its listeners; switching on an
+    // object that waits to come on starts its wait over.
     bool setObjectEnabled(int id, bool enabled);
     bool setObjectVisible(int id, bool visible);
 

@@ -4,8 +4,9 @@
 // within the route's cap, and reach its bronze score; a Survival arena is
 // played with five times the health and must reach its script's win (the
 // last wave over), its score is only printed. No run may drop a script
-// error or run its script out of its instruction budget. Each run adds a
-// row to one table, printed at the end.
+// error or run its script out of its instruction budget, and whatever the
+// script shows must be seen a second later. Each run adds a row to one
+// table, printed at the end.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ActionManager.h"
 #include "ArenaBot.h"
@@ -29,6 +31,7 @@
 #include "objects/SpecialAbilitySets.h"
 #include "resources/Popups.h"
 #include "world/Arena.h"
+#include "world/GameObjectManager.h"
 
 #if __has_include("gameplay/scripting/ScriptLimits.h")
 #define ARENA_SCRIPTS_RUN 1
@@ -77,43 +80,137 @@ void printTable()
 }
 
 #if ARENA_SCRIPTS_RUN
-// Makes the running script note every tutorial popup it asks for.
-void recordPopups()
+// Runs a chunk of test code in the running script's state.
+void runInScript(const char* code)
 {
     lua_State* L = ScriptBridge::getState();
-    const char* wrap = "local show = Director.showPopup\n"
-                       "arenaTestPopups = {}\n"
-                       "Director.showPopup = function(key, ...)\n"
-                       "  table.insert(arenaTestPopups, tostring(key))\n"
-                       "  return show(key, ...)\n"
-                       "end\n";
     if (!L)
         return;
-    if (luaL_loadstring(L, wrap) == LUA_OK)
+    if (luaL_loadstring(L, code) == LUA_OK)
         lua_pcall(L, 0, 0, 0);
     lua_settop(L, 0);
 }
 
-std::vector<std::string> recordedPopups()
+// The strings of the script's global list `name`; `empty` starts it anew.
+std::vector<std::string> scriptStrings(const char* name, bool empty)
 {
-    std::vector<std::string> keys;
+    std::vector<std::string> strings;
     lua_State* L = ScriptBridge::getState();
     if (!L)
-        return keys;
-    lua_getglobal(L, "arenaTestPopups");
-    if (lua_istable(L, -1))
+        return strings;
+    lua_getglobal(L, name);
+    if (lua_istable(L, -1)) {
         for (int i = 1;; ++i) {
             lua_rawgeti(L, -1, i);
             if (!lua_isstring(L, -1)) {
                 lua_pop(L, 1);
                 break;
             }
-            keys.push_back(lua_tostring(L, -1));
+            strings.push_back(lua_tostring(L, -1));
             lua_pop(L, 1);
         }
+        if (empty) {
+            lua_newtable(L);
+            lua_setglobal(L, name);
+        }
+    }
     lua_settop(L, 0);
-    return keys;
+    return strings;
 }
+
+// Makes the running script note every tutorial popup it asks for.
+void recordPopups()
+{
+    runInScript("local show = Director.showPopup\n"
+                "arenaTestPopups = {}\n"
+                "Director.showPopup = function(key, ...)\n"
+                "  table.insert(arenaTestPopups, tostring(key))\n"
+                "  return show(key, ...)\n"
+                "end\n");
+}
+
+std::vector<std::string> recordedPopups() { return scriptStrings("arenaTestPopups", false); }
+
+// What the script shows, and what it switches on of the kinds that show
+// themselves when switched on (lymph nodes, spawn points, blocks): each
+// must be seen a second later (not hidden, not faded out), unless it was
+// hidden or destroyed meanwhile.
+class ShownObjectsWatch : public GameObjectActionListener {
+public:
+    static constexpr int kFramesToShow = 60;
+
+    // Wraps the script's switches: to run before its first update.
+    void wrapScript()
+    {
+        runInScript("arenaTestShown = {}\n"
+                    "local function watch(name, show)\n"
+                    "  local call = Object[name]\n"
+                    "  Object[name] = function(id, on, ...)\n"
+                    "    if on == true and type(id) == 'number' then\n"
+                    "      table.insert(arenaTestShown, (show and 's' or 'e') .. tostring(id))\n"
+                    "    end\n"
+                    "    return call(id, on, ...)\n"
+                    "  end\n"
+                    "end\n"
+                    "watch('enable', false) watch('setEnabled', false) watch('setVisible', true)\n");
+    }
+
+    // Once per frame, after it.
+    void frame(GameDirector& game)
+    {
+        ++frameCount;
+        GameObjectManager* objects = game.getObjectManager();
+        for (const std::string& request : scriptStrings("arenaTestShown", true)) {
+            const int id = std::atoi(request.c_str() + 1);
+            GameObject* object = objects ? objects->getObject(id) : nullptr;
+            const int showsWhenOn = ObjectType::SPECIAL_ZONE | ObjectType::SPAWN_POINT | ObjectType::ARENA;
+            if (object && object->hasTrait(ObjectTrait::HIDEABLE) &&
+                (request[0] == 's' || (object->getType() & showsWhenOn)))
+                due[id] = frameCount;
+        }
+        for (auto it = due.begin(); it != due.end();) {
+            if (frameCount - it->second < kFramesToShow) {
+                ++it;
+                continue;
+            }
+            GameObject* object = objects ? objects->getObject(it->first) : nullptr;
+            if (object && (object->isHidden() || object->getOpacity() == 0))
+                failures.push_back("object " + std::to_string(it->first) + " of type " +
+                                   std::to_string(object->getType()));
+            it = due.erase(it);
+        }
+    }
+
+    void onVisibilityChanged(int id, bool visible) override
+    {
+        if (!visible)
+            due.erase(id);
+    }
+    void onDestroyed(int id) override { due.erase(id); }
+
+    std::vector<std::string> failures;
+
+private:
+    int frameCount = 0;
+    // Object id -> the frame it was asked to show.
+    std::map<int, int> due;
+};
+
+// The run's scene, with the watch on its script and objects from the start.
+class WatchedScene : public TessivarScene {
+public:
+    WatchedScene(Arena* arena, Player::Spec* player, ShownObjectsWatch& watch)
+        : TessivarScene(arena, 0, player), watch(watch)
+    {
+    }
+    void initDirector() override
+    {
+        TessivarScene::initDirector();
+        watch.wrapScript();
+        getDirector().getObjectManager()->addActionListener(&watch);
+    }
+    ShownObjectsWatch& watch;
+};
 #endif
 
 class TableAtExit : public ::testing::Environment {
@@ -140,7 +237,15 @@ protected:
         director()->getActionManager()->update(dt);
         director()->getScheduler()->update(dt);
         cocos2d::AutoreleasePool::getCurrentPool()->clear();
+#if ARENA_SCRIPTS_RUN
+        if (shown)
+            if (auto* scene = dynamic_cast<TessivarScene*>(director()->getRunningScene()))
+                shown->frame(scene->getDirector());
+#endif
     }
+#if ARENA_SCRIPTS_RUN
+    ShownObjectsWatch* shown = nullptr;
+#endif
 };
 
 TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
@@ -158,7 +263,16 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     if (survival)
         player->health *= 5;
     // No input device has control: the bot alone steers.
+#if ARENA_SCRIPTS_RUN
+    ShownObjectsWatch watch;
+    auto* scene = new WatchedScene(arena, player, watch);
+    ASSERT_TRUE(scene->Scene::init());
+    scene->autorelease();
+    scene->initScene();
+    shown = &watch;
+#else
     TessivarScene* scene = TessivarScene::create(arena, 0, player);
+#endif
     runScene(scene);
 #if ARENA_SCRIPTS_RUN
     recordPopups(); // before the script's first update
@@ -194,12 +308,20 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     std::filesystem::create_directories(tableDir());
     std::ofstream(tableDir() / name) << row;
 
+#if ARENA_SCRIPTS_RUN
+    game.getObjectManager()->removeActionListener(&watch);
+    shown = nullptr;
+#endif
     runScene(cocos2d::Scene::create()); // the run leaves, as after the results
 #if !ARENA_SCRIPTS_RUN
     // Without scripts nothing ends a run: the route was only followed.
     GTEST_SKIP() << "arena scripts do not run in this build; " << name << " ended at " << bot.describeStep();
 #else
     EXPECT_EQ(dropped, 0) << "the script dropped errors; the last: " << lastError;
+    std::string unseen;
+    for (const std::string& what : watch.failures)
+        unseen += what + " ";
+    EXPECT_TRUE(watch.failures.empty()) << "shown by the script yet unseen a second later: " << unseen;
     EXPECT_FALSE(halted) << "the script ran out of its instruction budget";
     // The popups come in the order the route lists; every key is one the
     // game knows.

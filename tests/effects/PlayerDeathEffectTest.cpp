@@ -106,8 +106,9 @@ TEST_F(PlayerDeathEffectTest, TheRunIsLostOnceWhenTheDeathHasPlayedOut)
     EXPECT_EQ(body->getParent(), nullptr);
     body->release();
 
-    // Exactly once: nothing sets it again later.
-    gameDirector->setState(GameState::PLAYING, true);
+    // Exactly once: nothing sets it again later (an ended run stays ended
+    // until a restart resets it).
+    gameDirector->reset();
     frames(30);
     EXPECT_EQ(gameDirector->getState(), GameState::PLAYING);
 }

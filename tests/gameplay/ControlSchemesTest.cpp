@@ -269,3 +269,42 @@ TEST_F(ControlSchemesTest, LosingTheGamepadInControlLocksUntilTheNextPress)
     EXPECT_EQ(calls.heard.back(), "activated 1");
     EXPECT_FALSE(master->isLocked());
 }
+
+TEST_F(ControlSchemesTest, ControlBackOnTheGamepadSteersWithTheStickWhereItIsNow)
+{
+    Calls calls;
+    master = new MasterControlScheme(&calls);
+    master->setEnabled(true);
+    master->setTarget(target);
+    attachPad();
+    struct Case {
+        const char* name;
+        Sint16 x, y; // where the stick goes while the mouse steers
+        float throttle, heading;
+    };
+    const Case cases[] = {
+        {"let go", 0, 0, 0.0f, 0.0f},
+        {"pushed up", 0, -32767, 1.0f, 0.0f},
+        {"pushed left", -32767, 0, 1.0f, 1.5707964f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        master->switchToSource(ControlSchemeId::GAMEPAD);
+        padButton(SDL_CONTROLLER_BUTTON_B); // the pad in use is remembered
+        stick(32767, 0);                    // steering right
+        master->getActiveScheme()->update(1.0f / 60.0f);
+        ASSERT_NEAR(target->targetThrottle, 1.0f, 1e-3f);
+        // The mouse takes over; meanwhile the stick moves.
+        master->switchToSource(ControlSchemeId::MOUSE);
+        stick(c.x, c.y);
+        target->targetHeading = 0.0f;
+        // A button hands control back to the gamepad.
+        padButton(SDL_CONTROLLER_BUTTON_B);
+        padButton(SDL_CONTROLLER_BUTTON_B);
+        ASSERT_EQ(master->getActiveSourceId(), ControlSchemeId::GAMEPAD);
+        master->getActiveScheme()->update(1.0f / 60.0f);
+        EXPECT_NEAR(target->targetThrottle, c.throttle, 2e-3f);
+        EXPECT_NEAR(std::remainder(target->targetHeading - c.heading, 6.2831855f), 0.0f, 2e-3f);
+    }
+    detachPad(); // while the listener still stands
+}

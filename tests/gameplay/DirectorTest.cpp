@@ -120,10 +120,17 @@ TEST_F(DirectorTest, ARunEndsOnceWhicheverEndingComesFirst)
         director->setState(c.second, false); // the player dies during the fade, or the script ends it again
         director->runDeferredCalls();
         EXPECT_EQ(director->getState(), c.first);
+        // Nor does it pause, warm up or play again until a reset.
+        for (int later : {GameState::PAUSED, GameState::WARM_UP, GameState::PLAYING}) {
+            director->setState(later, false);
+            director->setState(later, true);
+        }
+        director->runDeferredCalls();
+        EXPECT_EQ(director->getState(), c.first);
         EXPECT_EQ(delivered, (std::vector<Delivery>{{GameState::PLAYING, c.first}}));
-        // Leaving the ended run for the pause or warm-up is still possible.
+        director->reset();
         director->setState(GameState::WARM_UP, true);
-        EXPECT_EQ(director->getState(), GameState::WARM_UP);
+        EXPECT_EQ(director->getState(), GameState::WARM_UP) << "a restart starts over";
     }
 }
 

@@ -94,16 +94,24 @@ TEST_F(HealthBarTest, PipsFollowEveryChangeOfHealth)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startFrom(c.from);
+        // Held while comparing: a freed pip's address may come back as a
+        // new pip's.
         const std::vector<HealthPointNode*> before = bar()->getPips();
+        for (HealthPointNode* pip : before)
+            pip->retain();
         bar()->setHealth(c.to);
         settle();
+        const bool newLastPip = !bar()->getPips().empty() &&
+                                std::find(before.begin(), before.end(), last()) == before.end();
+        for (HealthPointNode* pip : before)
+            pip->release();
         ASSERT_EQ(static_cast<int>(bar()->getPips().size()), c.pips);
         EXPECT_FLOAT_EQ(bar()->getHealth(), c.to);
         if (c.pips == 0)
             continue;
         EXPECT_NEAR(last()->getFill(), c.lastFill, 1e-4f);
         EXPECT_NEAR(std::fabs(last()->getScaleY()), c.lastScale, 1e-4f);
-        EXPECT_EQ(std::find(before.begin(), before.end(), last()) == before.end(), c.newLastPip);
+        EXPECT_EQ(newLastPip, c.newLastPip);
         // Every pip but the last is full, and every pip is on the bar.
         for (HealthPointNode* pip : bar()->getPips()) {
             EXPECT_EQ(pip->getParent(), bar());

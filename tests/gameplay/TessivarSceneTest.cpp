@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Director.h"
 #include "GLView.h"
 #include "GameplayFixture.h"
@@ -166,6 +171,77 @@ TEST_F(TessivarSceneTest, TwoEndingsInOneFrameMakeOneResultsScene)
         << "a lost run gets no health bonus";
 }
 
+TEST_F(TessivarSceneTest, AScriptThatEndsTheRunInItsFirstUpdateEndsItOnce)
+{
+    // The first update runs while the level starts, before the warm-up is
+    // asked for: the run must stay ended under its one results scene.
+    for (bool won : {false, true}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        installRunScenes();
+        pauseScenes = resultsScenes = 0;
+        Arena* arena = makeArena();
+        arena->script = std::string("function update(dt) Director.endGame(") + (won ? "true" : "false") + ") end";
+        TessivarScene* scene = TessivarScene::create(arena, 2, makePlayerSpec());
+        std::vector<std::pair<int, int>> delivered;
+        scene->getDirector().onStateChanged = [&delivered](int from, int to) { delivered.emplace_back(from, to); };
+        runScene(scene);
+        advance(1);
+        scene->pauseGame(); // Esc over the ended run
+        advance(150);       // longer than a warm-up
+        const int ended = won ? GameState::WON : GameState::LOST;
+        EXPECT_EQ(scene->getDirector().getState(), ended);
+        EXPECT_EQ(delivered, (std::vector<std::pair<int, int>>{{GameState::PLAYING, ended}}));
+        EXPECT_EQ(resultsScenes, 1);
+        EXPECT_EQ(pauseScenes, 0) << "an ended run is not paused";
+        scene->getDirector().onStateChanged = nullptr;
+
+        // Restart from the results: a new run, through the warm-up.
+        director()->popScene();
+        scene->restartLevel();
+        advance(1);
+        EXPECT_EQ(resultsScenes, 2) << "the restarted run's script ends it again, once";
+    }
+}
+
+TEST_F(TessivarSceneTest, SlowMotionOfAPopupEndsWithTheRun)
+{
+    struct Case {
+        const char* name;
+        bool restart;
+    };
+    for (const Case& c : {Case{"restart", true}, Case{"leave", false}}) {
+        SCOPED_TRACE(c.name);
+        installRunScenes();
+        runScene(cocos2d::Scene::create()); // the menu below the run
+        TessivarScene* scene = TessivarScene::create(makeArena(), 2, makePlayerSpec());
+        director()->pushScene(scene);
+        advance(1);
+        runUntilState(scene, GameState::PLAYING);
+        ASSERT_TRUE(GameDirector::showPopup("TUTORIAL_CONTROLS", true));
+        // The run ends while the popup has slowed it.
+        for (int i = 0; i < 600 && scene->getScheduler()->getTimeScale() > 0.5f; ++i)
+            advance(1);
+        ASSERT_LT(scene->getScheduler()->getTimeScale(), 0.5f);
+        scene->getDirector().setState(GameState::LOST, false);
+        advance(1);
+        crossFade();
+        director()->popScene();
+        if (c.restart) {
+            scene->restartLevel();
+            EXPECT_FLOAT_EQ(scene->getScheduler()->getTimeScale(), 1.0f);
+            runUntilState(scene, GameState::PLAYING);
+            advance(120);
+            EXPECT_FLOAT_EQ(scene->getScheduler()->getTimeScale(), 1.0f) << "the new run plays at full speed";
+        } else {
+            scene->retain();
+            scene->leaveLevel();
+            EXPECT_FLOAT_EQ(scene->getScheduler()->getTimeScale(), 1.0f);
+            crossFade();
+            scene->release();
+        }
+    }
+}
+
 TEST_F(TessivarSceneTest, AWonRunEarnsTheHealthBonusOfWhatIsLeft)
 {
     installRunScenes();
@@ -190,7 +266,9 @@ TEST_F(TessivarSceneTest, RestartFromTheResultsRebuildsTheLevelOnce)
     installRunScenes();
     TessivarScene* scene = startRun(makeArena(2));
     runUntilState(scene, GameState::PLAYING);
+    // Held, so that a new background can't take its address.
     cocos2d::Node* oldBackground = scene->getBackgroundRoot();
+    oldBackground->retain();
     scene->getDirector().setState(GameState::WON, false);
     advance(1);
     crossFade();
@@ -200,6 +278,8 @@ TEST_F(TessivarSceneTest, RestartFromTheResultsRebuildsTheLevelOnce)
     director()->popScene();
     scene->restartLevel();
     EXPECT_NE(scene->getBackgroundRoot(), oldBackground);
+    EXPECT_EQ(oldBackground->getParent(), nullptr);
+    oldBackground->release();
     EXPECT_EQ(scene->getDirector().getObjectManager()->getObjects().size(), 3u);
     advance(1);
     EXPECT_EQ(scene->getDirector().getState(), GameState::WARM_UP);
@@ -269,8 +349,20 @@ TEST_F(TessivarSceneTest, APopupSlowsTheRunOnlyWhileItShows)
     runUntilState(scene, GameState::PLAYING);
     EXPECT_FALSE(GameDirector::showPopup("TUTORIAL_NO_SUCH_THING", false));
     EXPECT_TRUE(GameDirector::showPopup("TUTORIAL_CONTROLS", false));
-    // The popup shows and goes at once for now: the way back to full speed wins.
-    advance(60);
+    // The popup waits behind the device hint, slows the run to a third while
+    // it shows, and gives the full speed back when it leaves.
+    float slowest = 1.0f;
+    int slowFrames = 0;
+    for (int i = 0; i < 1200; ++i) {
+        advance(1);
+        const float scale = scene->getScheduler()->getTimeScale();
+        slowest = std::min(slowest, scale);
+        slowFrames += scale < 0.34f;
+        if (slowFrames > 0 && scale == 1.0f)
+            break;
+    }
+    EXPECT_NEAR(slowest, 0.33f, 1e-4f);
+    EXPECT_GT(slowFrames, 60) << "slowed for as long as the popup shows";
     EXPECT_FLOAT_EQ(scene->getScheduler()->getTimeScale(), 1.0f);
     scene->stopLevel();
     EXPECT_FALSE(GameDirector::showPopup("TUTORIAL_CONTROLS", false)) << "no run, no popup";

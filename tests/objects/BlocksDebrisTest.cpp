@@ -7,6 +7,7 @@
 #include <box2d/box2d.h>
 
 #include "HazardsFixture.h"
+#include "Sprite.h"
 #include "objects/Debris.h"
 #include "objects/StaticObject.h"
 
@@ -246,4 +247,33 @@ TEST_F(BlocksDebrisTest, LooseBlocksWobbleOnceAtATimeAndShowingADisabledBlockLea
     play(30);
     EXPECT_FALSE(faint->isHidden());
     EXPECT_EQ(faint->getSprite()->getOpacity(), 75);
+}
+
+TEST_F(BlocksDebrisTest, ABlockDestroyedWhileItFadesLeavesOnlyItsBurst)
+{
+    // A script hides a block and destroys it before the fade is over (or
+    // switches it off and destroys it): the block is gone when the fade
+    // would end, and its burst must not call back into it.
+    struct Case {
+        const char* name;
+        bool hide;
+    };
+    for (const Case& c : {Case{"hidden", true}, Case{"switched off", false}}) {
+        SCOPED_TRACE(c.name);
+        auto* spec = loadEntry<StaticObjectSpec>(R"({"type": "STATIC", "x": 0, "y": 0, "shape": "hex", "radius": 5})");
+        const int id = spec->create(gameDirector.get());
+        play(5);
+        cocos2d::Sprite* picture = object<StaticObject>(id)->getSprite();
+        ASSERT_NE(picture, nullptr);
+        picture->retain();
+        ASSERT_TRUE(c.hide ? objects()->setObjectVisible(id, false) : objects()->setObjectEnabled(id, false));
+        ASSERT_TRUE(objects()->destroyObject(id));
+        EXPECT_EQ(objects()->getObject(id), nullptr);
+        EXPECT_EQ(picture->getNumberOfRunningActions(), 2u) << "the burst's swell and its fade";
+        play(20); // past the block's own fade
+        EXPECT_EQ(picture->getParent(), gameDirector->getWorldLayer());
+        play(30);
+        EXPECT_EQ(picture->getParent(), nullptr) << "the burst removes itself";
+        picture->release();
+    }
 }

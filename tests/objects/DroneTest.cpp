@@ -178,11 +178,34 @@ TEST_F(DroneTest, StunsAreShortenedByResistanceAndReplaced)
     EXPECT_FALSE(drone->getStunSprite()->isVisible());
     EXPECT_TRUE(drone->getParticleSystem()->isActive());
 
+    // A stun that comes to nothing (the resistance cancels it, or it has
+    // no length) touches neither the drone nor its trail.
     spec->stunResistance = 1.0f;
     Drone* immune = makeDrone(spec, Vec2(10, 0));
     immune->onStun(2.0f);
     EXPECT_FALSE(immune->isStunned());
-    EXPECT_FALSE(immune->getParticleSystem()->isActive()) << "the trail stops all the same";
+    EXPECT_TRUE(immune->getParticleSystem()->isActive()) << "nothing would start the trail again";
+    drone->onStun(1.0f);
+    drone->onStun(0.0f);
+    EXPECT_FLOAT_EQ(drone->getStunTimer(), 0.5f) << "a stun of no length ends no stun";
+}
+
+TEST_F(DroneTest, ABurstWithoutStunLeavesTheTrailRunning)
+{
+    // The fast microbe's burst pushes without stunning.
+    makePlayer(Vec2(0, 0), BACTERIA_FAST);
+    viewWorldSquare(-50, -50, 100);
+    Drone* hunter = makeDrone("HUNTER", Vec2(6, 0));
+    ASSERT_NE(hunter->getParticleSystem(), nullptr);
+    seconds(0.2f);
+    ASSERT_TRUE(hunter->getParticleSystem()->isActive());
+    const Vec2 before = hunter->getPosition();
+    ASSERT_TRUE(player()->specialAction->activate());
+    seconds(1.0f);
+    ASSERT_NE(drone(idOf(hunter)), nullptr);
+    EXPECT_GT(hunter->getPosition().distance(before), 1.0f) << "caught and pushed";
+    EXPECT_FALSE(hunter->isStunned());
+    EXPECT_TRUE(hunter->getParticleSystem()->isActive());
 }
 
 TEST_F(DroneTest, ASwitchedOnDroneWaitsItsDelayAndASwitchOffCancelsTheWait)
@@ -197,7 +220,8 @@ TEST_F(DroneTest, ASwitchedOnDroneWaitsItsDelayAndASwitchOffCancelsTheWait)
 
     EXPECT_TRUE(objects()->setObjectEnabled(id, true));
     seconds(0.5f);
-    drone->setEnabled(true); // again during the wait: it starts over
+    // Again during the wait (a script's second enable): it starts over.
+    EXPECT_TRUE(objects()->setObjectEnabled(id, true));
     seconds(0.5f);
     EXPECT_GT(drone->getActivationTimer(), 0.0f);
     seconds(0.35f);

@@ -69,10 +69,11 @@ protected:
         ObjectsFixture::TearDown();
     }
 
-    // The normal microbe at `position`, known to the director as the player.
-    Player* makePlayer(cocos2d::Vec2 position)
+    // A microbe (normal unless told) at `position`, known to the director
+    // as the player.
+    Player* makePlayer(cocos2d::Vec2 position, int kind = 0)
     {
-        playerSpec.reset(makeSpecialAbilitySpecs(0));
+        playerSpec.reset(makeSpecialAbilitySpecs(kind));
         playerSpec->position = position;
         const int id = playerSpec->create(gameDirector.get());
         gameDirector->setPlayer(static_cast<unsigned int>(id));

@@ -305,3 +305,58 @@ TEST_F(SensorZoneTest, ASlowMicrobeDrainsFasterAndEarnsMore)
     EXPECT_EQ(score(ScoreCategory::SPECIAL_ZONE_FINISH), 30);
     objects()->clear();
 }
+
+TEST_F(SensorZoneTest, AZoneShownOrSwitchedOnWhileItFadesAwayComesBack)
+{
+    struct Case {
+        const char* name;
+        bool startEnabled;
+        // The commands, given `fading` seconds into a hide fade.
+        float fading;
+        bool hideFirst, enable, show;
+    };
+    const Case cases[] = {
+        // The lymph node a race script wakes in its first update, while the
+        // zone still fades away from being made switched off.
+        {"made switched off, then switched on and shown", false, 0.0f, false, true, true},
+        {"made switched off, then switched on", false, 0.2f, false, true, false},
+        {"made switched off, then shown", false, 0.3f, false, false, true},
+        {"hidden, then shown", true, 0.3f, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpecialZoneSpec& spec = zoneSpec(2.0f, 10.0f);
+        spec.enabled = c.startEnabled;
+        auto* zone = object<SpecialZone>(spec.create(gameDirector.get()));
+        const int id = static_cast<int>(zone->getId());
+        if (c.hideFirst) {
+            play(41);
+            ASSERT_TRUE(objects()->setObjectVisible(id, false));
+        }
+        play(static_cast<int>(c.fading * 60.0f) + 1);
+        if (c.enable) {
+            EXPECT_TRUE(objects()->setObjectEnabled(id, true));
+        }
+        if (c.show)
+            objects()->setObjectVisible(id, true);
+        play(60);
+        EXPECT_FALSE(zone->isHidden());
+        EXPECT_TRUE(zone->isVisible());
+        EXPECT_EQ(zone->getOpacity(), 255);
+        EXPECT_FALSE(zone->isInTransition());
+        objects()->clear();
+    }
+}
+
+TEST_F(SensorZoneTest, DestroyingAZoneWithThePlayerInsideEndsItsDrain)
+{
+    auto* zone = makeZone(zoneSpec(0.0f, 10.0f));
+    makeBody(Vec2(1, 0), ObjectType::PLAYER);
+    play(10);
+    const int drain = zone->getDrainEffectId();
+    ASSERT_NE(drain, 0);
+    ASSERT_TRUE(zone->isLoopSoundPlaying());
+    ASSERT_TRUE(objects()->destroyObject(static_cast<int>(zone->getId())));
+    play(180); // the particles run out
+    EXPECT_EQ(effects()->get(drain), nullptr) << "the drain particles follow the player on";
+}

@@ -3,9 +3,12 @@
 // spawn point, the release sound, and kills scored for their drones.
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "DronesFixture.h"
 #include "gameplay/ProximityTracker.h"
+#include "Sprite.h"
 #include "objects/SpawnPoint.h"
 
 using cocos2d::Vec2;
@@ -212,4 +215,92 @@ TEST_F(SpawnPointTest, ItsDronesOutliveARemovedSpawnPoint)
     // The drone no longer reports to the spawn point that is gone.
     EXPECT_TRUE(objects()->destroyObject(found[0].first));
     EXPECT_EQ(events.destroyed[found[0].first], 1);
+}
+
+TEST_F(SpawnPointTest, AShortCycleGrowsItsPreviewWithoutTrembling)
+{
+    makePlayer(Vec2(200, 200));
+    struct Case {
+        float delay;
+        int concurrent;
+    };
+    // The shipped short cycles, and a cycle of no length at all.
+    for (const Case& c : {Case{0.5f, 0}, Case{0.4f, 0}, Case{0.0f, 1}}) {
+        SCOPED_TRACE(c.delay);
+        auto spec = makeSpec("MINE", c.concurrent, c.delay, 0.0f);
+        SpawnPoint* nest = make(*spec);
+        auto* preview = dynamic_cast<cocos2d::Sprite*>(nest->getChildByTag(SpawnPoint::PREVIEW));
+        ASSERT_NE(preview, nullptr);
+        int lastOpacity = -1;
+        for (int i = 0; i < 60 && nest->getTotalSpawned() == 0; ++i) {
+            step();
+            if (nest->getTotalSpawned() > 0)
+                break;
+            // On its way, not overdue: still in the middle, fading in.
+            EXPECT_EQ(preview->getPosition(), Vec2()) << "step " << i;
+            EXPECT_GE(preview->getOpacity(), lastOpacity);
+            lastOpacity = preview->getOpacity();
+            EXPECT_NEAR(lastOpacity, std::min(nest->getSpawnTimer() / c.delay, 1.0f) * 255.0f, 1.0f);
+        }
+        ASSERT_EQ(nest->getTotalSpawned(), 1);
+        seconds(1.0f);
+        EXPECT_TRUE(std::isfinite(nest->getChildByTag(SpawnPoint::INNER_RING)->getRotation()));
+        EXPECT_TRUE(std::isfinite(preview->getScale()));
+        objects()->clear();
+        makePlayer(Vec2(200, 200));
+    }
+}
+
+TEST_F(SpawnPointTest, ShownAgainOrSwitchedOnItEndsWithItsRingsAtFullSize)
+{
+    makePlayer(Vec2(200, 200));
+    auto rings = [](SpawnPoint* nest) {
+        return std::make_pair(dynamic_cast<cocos2d::Sprite*>(nest->getChildByTag(SpawnPoint::INNER_RING)),
+                              dynamic_cast<cocos2d::Sprite*>(nest->getChildByTag(SpawnPoint::OUTER_RING)));
+    };
+    struct Case {
+        const char* name;
+        bool startEnabled;
+        std::function<void(GameObjectManager*, int)> commands;
+    };
+    const Case cases[] = {
+        {"hidden, then shown before it has gone", true,
+         [this](GameObjectManager* m, int id) {
+             EXPECT_TRUE(m->setObjectVisible(id, false));
+             seconds(0.1f);
+             EXPECT_TRUE(m->setObjectVisible(id, true)) << "the show reaches it";
+         }},
+        {"hidden for good, then shown", true,
+         [this](GameObjectManager* m, int id) {
+             m->setObjectVisible(id, false);
+             seconds(0.5f);
+             EXPECT_TRUE(m->setObjectVisible(id, true));
+         }},
+        {"shown, then switched on (arming mines)", false,
+         [](GameObjectManager* m, int id) {
+             EXPECT_TRUE(m->setObjectVisible(id, true));
+             EXPECT_TRUE(m->setObjectEnabled(id, true));
+         }},
+        {"switched on while hidden", false,
+         [](GameObjectManager* m, int id) { EXPECT_TRUE(m->setObjectEnabled(id, true)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto spec = makeSpec("MINE", 1, 3.0f, 10.0f); // no release meanwhile
+        spec->enabled = c.startEnabled;
+        SpawnPoint* nest = make(*spec);
+        seconds(0.1f);
+        c.commands(objects(), idOf(nest));
+        seconds(0.5f);
+        EXPECT_FALSE(nest->isHidden());
+        auto [inner, outer] = rings(nest);
+        EXPECT_TRUE(inner->isVisible());
+        EXPECT_TRUE(outer->isVisible());
+        EXPECT_FLOAT_EQ(inner->getScale(), 1.0f);
+        EXPECT_NEAR(outer->getScale(), 1.0f, 0.05f) << "(it draws in as the release comes near)";
+        EXPECT_EQ(inner->getOpacity(), 64);
+        EXPECT_EQ(outer->getOpacity(), 96);
+        objects()->clear();
+        makePlayer(Vec2(200, 200));
+    }
 }

@@ -85,12 +85,7 @@ TEST_F(ScriptBindingsTest, CallsAndTheirEffects)
          [&] { EXPECT_EQ(text("kind") + text("kind2") + text("kind3"), "nilnilnil"); }},
         {"Object.enable(0/0, false) Object.enable(-1/0, false)", [&] { EXPECT_TRUE(probeAt(2)->isEnabled()); }},
         {"Object.reset(S) Object.reset(12345)", [] {}},
-        // Director: the run's end, points, indicators, popups.
-        {"Director.endGame()", [&] { EXPECT_EQ(run().getState(), GameState::LOST); }},
-        {"Director.endGame(nil)", [&] { EXPECT_EQ(run().getState(), GameState::LOST); }},
-        {"Director.endGame(false)", [&] { EXPECT_EQ(run().getState(), GameState::LOST); }},
-        {"Director.endGame(0)", [&] { EXPECT_EQ(run().getState(), GameState::WON) << "0 is true in Lua"; }},
-        {"Director.endGame(1)", [&] { EXPECT_EQ(run().getState(), GameState::WON); }},
+        // Director: points, indicators, popups (the run's end: below).
         {"Director.addPoints(ScoreCategory.WAVE_END, 12.5, false)",
          [&] { EXPECT_EQ(score().getScore("wave end"), 12) << "halves go to even"; }},
         {"Director.addPoints('wave end', 13.5, false)", [&] { EXPECT_EQ(score().getScore("wave end"), 14); }},
@@ -152,6 +147,25 @@ TEST_F(ScriptBindingsTest, CallsAndTheirEffects)
         EXPECT_TRUE(lua(c.code, &error)) << error;
         c.check();
         EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), errors);
+    }
+}
+
+TEST_F(ScriptBindingsTest, EndGameEndsTheRunWonOrLost)
+{
+    // An ended run stays ended: each ending on a run of its own.
+    struct Case {
+        const char* code;
+        int state;
+    };
+    for (const Case& c : {Case{"Director.endGame()", GameState::LOST}, Case{"Director.endGame(nil)", GameState::LOST},
+                          Case{"Director.endGame(false)", GameState::LOST},
+                          Case{"Director.endGame(0)", GameState::WON}, // 0 is true in Lua
+                          Case{"Director.endGame(1)", GameState::WON}}) {
+        SCOPED_TRACE(c.code);
+        startBare("");
+        std::string error;
+        EXPECT_TRUE(lua(c.code, &error)) << error;
+        EXPECT_EQ(run().getState(), c.state);
     }
 }
 
