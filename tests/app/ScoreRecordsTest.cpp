@@ -39,15 +39,16 @@ TEST(RotateKeyNameTest, RotatesLettersKeepingCaseAndOtherBytes)
 
 TEST_F(ScoreRecordsTest, NewRecordCreatesItsFileWithZero)
 {
-    const std::string key = "grp.tessivar.tutorial_surviving.bin";
+    // Keys no level uses: the launch tests load every level's record.
+    const std::string key = "grp.tessivar.new_record.bin";
     ASSERT_FALSE(std::filesystem::exists(recordFile(key)));
     ScoreRecords::ensureLoaded(false, key);
     EXPECT_EQ(ScoreRecords::get(key), 0);
     EXPECT_EQ(readFile(recordFile(key)), "\x33\x23\x33");
 
     // The file is named from the key with its letters rotated.
-    ScoreRecords::ensureLoaded(false, "grp.tessivar.infect_spiral.bin");
-    EXPECT_EQ(readFile(profileDir() + "/status_tec.grffvine.v{srpg_fcveny.ov{"), "\x33\x23\x33");
+    ScoreRecords::ensureLoaded(false, "grp.tessivar.first_record.bin");
+    EXPECT_EQ(readFile(profileDir() + "/status_tec.grffvine.svefg_erpbeq.ov{"), "\x33\x23\x33");
 }
 
 TEST_F(ScoreRecordsTest, FileContentsByteForByte)
