@@ -123,8 +123,6 @@ const Bound kPolyline[] = {
 // "1e+20", "0.04", "-3".
 std::string text(double value)
 {
-    if (std::isinf(value))
-        return value > 0 ? "no limit" : "-no limit";
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", value);
     return buffer;
@@ -166,20 +164,19 @@ public:
             *problem = where.empty() ? what : where + ": " + what;
     }
 
-    // The entry's number for `bound`, or the bound's lower end when it has
-    // none; false (and the problem recorded) when it is out of range.
+    // Holds the entry's number for `bound` (into *out; 0 when it has none)
+    // to its range; false, with the problem recorded, when it is outside.
     bool number(const Value& entry, const Bound& bound, const std::string& where, double* out = nullptr)
     {
         double value = 0.0;
         const bool present = valueOf(entry, bound.key, bound.required, value);
         if (out)
-            *out = present ? value : 0.0;
-        if (!present)
+            *out = value;
+        if (!present || (value >= bound.lo && value <= bound.hi))
             return true;
-        if (value >= bound.lo && value <= bound.hi)
-            return true;
-        const bool written = arenajson::member(entry, bound.key) && arenajson::member(entry, bound.key)->IsNumber();
-        fail(where, "\"" + std::string(bound.key) + "\" " + text(value) + (written ? "" : " (missing)") + " is outside "
+        const Value* written = arenajson::member(entry, bound.key);
+        fail(where, "\"" + std::string(bound.key) + "\" " + text(value)
+                        + (written && written->IsNumber() ? "" : " (missing)") + " is outside "
                         + range(bound.lo, bound.hi));
         return false;
     }
