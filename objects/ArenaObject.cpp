@@ -12,6 +12,7 @@
 #include "Log.h"
 #include "Sprite.h"
 #include "Texture2D.h"
+#include "app/Saturate.h"
 #include "gameplay/GameDirector.h"
 #include "objects/WallGeometry.h"
 #include "resources/Images.h"
@@ -314,9 +315,9 @@ void ArenaObject::addPlainWall(Polyline& polyline, const FixtureParams& params, 
         const Vec2 unit = d.getNormalized();
         const float len = d.length() - side;
         if (len > 0.0f) {
-            const int count = std::max(1, static_cast<int>(std::lround(len / side)));
+            const int count = std::max(1, saturatedInt(std::round(len / side)));
             const float piece = len / static_cast<float>(count);
-            const int perSprite = std::max(1, static_cast<int>(10.0f / piece));
+            const int perSprite = std::max(1, saturatedInt(10.0f / piece));
             Vec2 centre = a + unit * (piece * 0.5f + 0.65f * thickness);
             for (int k = 0; k < count;) {
                 const int chunk = std::max(1, std::min(count - k, perSprite));

@@ -123,8 +123,6 @@ const Bound kPolyline[] = {
 // "1e+20", "0.04", "-3".
 std::string text(double value)
 {
-    if (std::isinf(value))
-        return value > 0 ? "no limit" : "-no limit";
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", value);
     return buffer;
@@ -166,20 +164,19 @@ public:
             *problem = where.empty() ? what : where + ": " + what;
     }
 
-    // The entry's number for `bound`, or the bound's lower end when it has
-    // none; false (and the problem recorded) when it is out of range.
+    // Holds the entry's number for `bound` (into *out; 0 when it has none)
+    // to its range; false, with the problem recorded, when it is outside.
     bool number(const Value& entry, const Bound& bound, const std::string& where, double* out = nullptr)
     {
         double value = 0.0;
         const bool present = valueOf(entry, bound.key, bound.required, value);
         if (out)
-            *out = present ? value : 0.0;
-        if (!present)
+            *out = value;
+        if (!present || (value >= bound.lo && value <= bound.hi))
             return true;
-        if (value >= bound.lo && value <= bound.hi)
-            return true;
-        const bool written = arenajson::member(entry, bound.key) && arenajson::member(entry, bound.key)->IsNumber();
-        fail(where, "\"" + std::string(bound.key) + "\" " + text(value) + (written ? "" : " (missing)") + " is outside "
+        const Value* written = arenajson::member(entry, bound.key);
+        fail(where, "\"" + std::string(bound.key) + "\" " + text(value)
+                        + (written && written->IsNumber() ? "" : " (missing)") + " is outside "
                         + range(bound.lo, bound.hi));
         return false;
     }
@@ -258,10 +255,22 @@ Footprint footprintOf(const Value& entry, const std::string& type, const std::st
 // arenas), and all movable objects together kMaxAllOverlaps (40).
 constexpr size_t kMaxOverlaps = 30;
 constexpr size_t kMaxAllOverlaps = 400;
+// A wall with a thickness is a round joint at each corner and an edge on
+// either side: a heap of bodies over many of them can keep one physics step
+// busy for minutes. No movable object of the shipped arenas starts over
+// such a corner; a few are let be, per object and in all.
+constexpr size_t kMaxWallCornersUnder = 8;
+constexpr size_t kMaxAllWallCornersUnder = 40;
 
-void checkOverlaps(const std::vector<Footprint>& footprints, Checker& checker)
+// A corner of a wall with a thickness.
+struct WallCorner {
+    double x = 0.0, y = 0.0;
+};
+
+void checkOverlaps(const std::vector<Footprint>& footprints, const std::vector<WallCorner>& corners,
+                   Checker& checker)
 {
-    size_t all = 0;
+    size_t all = 0, allCorners = 0;
     for (size_t i = 0; i < footprints.size(); ++i) {
         const Footprint& a = footprints[i];
         if (!a.movable || a.radius <= 0.0)
@@ -272,21 +281,28 @@ void checkOverlaps(const std::vector<Footprint>& footprints, Checker& checker)
             if (j != i && b.radius > 0.0 && std::hypot(b.x - a.x, b.y - a.y) < a.radius + b.radius)
                 ++overlaps;
         }
+        size_t under = 0;
+        for (const WallCorner& c : corners) {
+            if (std::hypot(c.x - a.x, c.y - a.y) < a.radius)
+                ++under;
+        }
         all += overlaps;
+        allCorners += under;
         if (!checker.count(overlaps, kMaxOverlaps, "objects overlap it", a.where)
-            || !checker.count(all, kMaxAllOverlaps, "overlaps of movable objects with others", a.where))
+            || !checker.count(all, kMaxAllOverlaps, "overlaps of movable objects with others", a.where)
+            || !checker.count(under, kMaxWallCornersUnder, "wall corners lie under it", a.where)
+            || !checker.count(allCorners, kMaxAllWallCornersUnder, "wall corners under movable objects", a.where))
             return;
     }
 }
 
-void checkObjects(const Value& list, Checker& checker)
+void checkObjects(const Value& list, Checker& checker, std::vector<Footprint>& footprints)
 {
     if (!checker.count(list.Size(), kMaxObjects, "objects", "objects"))
         return;
     std::map<const Kind*, size_t> counts;
     size_t dynamicStatics = 0, dynamicGravitons = 0;
     double drones = 0.0, spawnRate = 0.0;
-    std::vector<Footprint> footprints;
     for (rapidjson::SizeType i = 0; i < list.Size() && !checker.failed(); ++i) {
         const Value& entry = list[i];
         const std::string type = arenajson::string(entry, "type");
@@ -336,11 +352,9 @@ void checkObjects(const Value& list, Checker& checker)
             return;
         }
     }
-    if (!checker.failed())
-        checkOverlaps(footprints, checker);
 }
 
-void checkPolylines(const Value& list, Checker& checker)
+void checkPolylines(const Value& list, Checker& checker, std::vector<WallCorner>& wallCorners)
 {
     if (!checker.count(list.Size(), kMaxPolylines, "wall outlines", "polylines"))
         return;
@@ -356,8 +370,10 @@ void checkPolylines(const Value& list, Checker& checker)
                 return;
         }
         double thickness = 0.0;
-        if (valueOf(entry, "thickness", false, thickness)
-            && !(std::fabs(thickness) <= 40.0 && (thickness <= 0.0 || thickness >= kMinThickness))) {
+        const bool thicknessGiven = valueOf(entry, "thickness", false, thickness);
+        if (!thicknessGiven)
+            thickness = 2.0; // the loader's own
+        else if (!(std::fabs(thickness) <= 40.0 && (thickness <= 0.0 || thickness >= kMinThickness))) {
             checker.fail(where, "\"thickness\" " + text(thickness) + " is outside -40..0 and " + text(kMinThickness)
                                     + "..40");
             return;
@@ -379,6 +395,8 @@ void checkPolylines(const Value& list, Checker& checker)
             if (!checker.number(point, kCoordinateX, at, &x) || !checker.number(point, kCoordinateY, at, &y))
                 return;
             corners.emplace_back(x, y);
+            if (thickness > 0.0)
+                wallCorners.push_back({x, y});
         }
         const size_t n = corners.size();
         const size_t segments = arenajson::flag(entry, "close") ? n : (n ? n - 1 : 0);
@@ -423,11 +441,15 @@ bool check(const Value& document, std::string* problem)
     }
     if (const Value* camera = arenajson::member(document, "cameraParams"); camera && camera->IsObject())
         checkCamera(*camera, checker);
+    std::vector<Footprint> footprints;
+    std::vector<WallCorner> wallCorners;
     if (const Value* objects = arenajson::member(document, "objects"); objects && objects->IsArray() && !checker.failed())
-        checkObjects(*objects, checker);
+        checkObjects(*objects, checker, footprints);
     if (const Value* polylines = arenajson::member(document, "polylines");
         polylines && polylines->IsArray() && !checker.failed())
-        checkPolylines(*polylines, checker);
+        checkPolylines(*polylines, checker, wallCorners);
+    if (!checker.failed())
+        checkOverlaps(footprints, wallCorners, checker);
     return !checker.failed();
 }
 

@@ -663,6 +663,19 @@ std::string circlePoints(int count, double r)
     return list;
 }
 
+// An open wall with `perDebris` corners under each of the first `debris`
+// of spreadDebris.
+std::string wallUnderDebris(int debris, int perDebris)
+{
+    std::string points;
+    for (int i = 0; i < debris; ++i) {
+        for (int k = 0; k < perDebris; ++k)
+            points += std::string(points.empty() ? "" : ",") + "{\"x\": " + std::to_string(4100 - 81 * i - k)
+                + ", \"y\": -4100}";
+    }
+    return "{\"thickness\": 1, \"points\": [" + points + "]}";
+}
+
 // `count` debris of the largest radius in a row from the corner, apart.
 std::string spreadDebris(int count)
 {
@@ -715,6 +728,12 @@ TEST_F(ArenaLoaderTest, ArenasBeyondTheLimitsAreNotLoaded)
          "objects[0] (DEBRIS): 31 objects overlap it, more than 30"},
         {"a wide heap of debris", "{\"objects\": [" + repeated(debris, 22) + "]}",
          "objects[19] (DEBRIS): 420 overlaps of movable objects with others, more than 400"},
+        {"a debris over a wall's corners", R"({"objects": [{"type": "DEBRIS", "x": 0, "y": 0, "radius": 10}],
+            "polylines": [{"thickness": 1, "points": [)" + circlePoints(20, 5) + "]}]}",
+         "objects[0] (DEBRIS): 20 wall corners lie under it, more than 8"},
+        {"debris over many wall corners",
+         "{\"objects\": [" + spreadDebris(6) + "], \"polylines\": [" + wallUnderDebris(6, 7) + "]}",
+         "objects[5] (DEBRIS): 42 wall corners under movable objects, more than 40"},
         {"spawning every step", "{\"objects\": [" + repeated(spawner, 100) + "]}",
          "objects[0] (SPAWN_POINT): \"spawnDelay\" 0 is outside 0.04..200"},
         {"spawning without a delay", R"({"objects": [{"type": "SPAWN_POINT", "name": "gate",

@@ -1,0 +1,281 @@
+// The largest arenas the loader accepts, against the largest shipped one:
+// the document read and the in-game scene built as a run starts (walls,
+// every object, the player, the HUD, the background) with its first frame,
+// then the frames of the first two seconds of play. Two accepted arenas at
+// every count and number limit: spread over the whole area they may cover,
+// and with as many objects heaped up as may be. The baseline is the shipped arena with
+// the most objects, in the same run, interleaved.
+//
+// Also the triangulator on the largest outline an arena may have (a deeply
+// notched one), against a fan over the same corners (the least work any
+// triangulation does).
+//
+// Run by hand from the built data folder: cd build/data && ../bench/bench_arena_limits
+// BENCH_REPEATS sets the number of interleaved pairs (default 11).
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AudioEngine.h"
+#include "BenchCommon.h"
+#include "CDT.h"
+#include "FileUtils.h"
+#include "Scene.h"
+#include "app/BacteriaType.h"
+#include "effects/EffectKinds.h"
+#include "gameplay/GameDirector.h"
+#include "gameplay/TessivarScene.h"
+#include "objects/ObjectKinds.h"
+#include "objects/SpecialAbilitySets.h"
+#include "world/ArenaLimits.h"
+#include "world/ArenaLoader.h"
+
+using namespace cocos2d;
+
+namespace {
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string num(double v)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", v);
+    return buffer;
+}
+
+std::string point(double x, double y) { return "{\"x\":" + num(x) + ",\"y\":" + num(y) + "}"; }
+
+// Every count and number at its limit. `heaped`: as many objects piled up
+// as the loader lets overlap (four heaps of three debris among 24 other
+// objects each); the rest spread over the whole area.
+std::string largestDocument(bool heaped)
+{
+    int n = 0;
+    auto where = [&]() {
+        ++n;
+        // The first 8 debris go two to a heap, and the sensors and zones
+        // (the 61st to the 152nd object) 23 to a heap.
+        if (heaped && (n <= 8 || (n > 60 && n <= 152))) {
+            const int heap = n <= 8 ? (n - 1) / 2 : (n - 61) % 4;
+            return "\"x\":" + num(-3000.0 + 2000.0 * heap) + ",\"y\":4050";
+        }
+        // The heaps along the top, the rest below the walls: no body may
+        // start over many corners of a wall.
+        const double x = std::fmod(n * 733.0, 8000.0) - 4000.0, y = std::fmod(n * 1297.0, 4300.0) - 4000.0;
+        return "\"x\":" + num(x) + ",\"y\":" + num(y);
+    };
+    std::vector<std::string> objects;
+    for (int i = 0; i < 60; ++i)
+        objects.push_back("{\"type\":\"DEBRIS\"," + where() + ",\"radius\":40,\"splitType\":\"1+6\",\"isSpiky\":"
+                          + (i % 2 ? "true" : "false") + "}");
+    for (int i = 0; i < 60; ++i)
+        objects.push_back("{\"type\":\"SENSOR\"," + where()
+                          + ",\"radius\":180,\"interactsWith\":\"PLAYER + ENEMY\",\"isVisible\":true,\"isEnabled\":true}");
+    for (int i = 0; i < 70; ++i)
+        objects.push_back("{\"type\":\"SPECIAL_ZONE\"," + where()
+                          + ",\"health\":1000,\"regenSpeed\":20,\"wakeUpDelay\":0,\"finishBonus\":10000,\"radius\":80,"
+                            "\"pointBonus\":300,\"isEnabled\":true}");
+    for (int i = 0; i < 70; ++i)
+        objects.push_back("{\"type\":\"GRAVITON\"," + where() + ",\"power\":" + (i % 2 ? "9000" : "-9000")
+                          + ",\"falloffFactor\":1,\"influenceRadius\":400,\"burstDelay\":1,\"burstPower\":40000,"
+                            "\"burstDecayFactor\":1,\"burstDuration\":8,\"burstExpandFactor\":1,"
+                            "\"burstFalloffFactor\":1,\"burstRadius\":400,\"radius\":40,\"isDynamic\":"
+                          + (i < 10 ? "true" : "false") + "}");
+    for (int i = 0; i < 10; ++i)
+        objects.push_back("{\"type\":\"BUBBLE_TRAP\"," + where()
+                          + ",\"droneType\":\"HUNTER\",\"count\":30,\"ruptureThreshold\":0,\"lifeLimit\":90}");
+    for (int i = 0; i < 22; ++i)
+        objects.push_back("{\"type\":\"SPAWN_POINT\"," + where()
+                          + ",\"droneType\":\"HOPPER\",\"concurentCountLimit\":5,\"spawnDelay\":0.12}");
+    const char* shapes[] = {"hex", "rectangle", "fog above", "veins", "neuron node big", "fog_big_1"};
+    for (int i = 0; objects.size() < arenalimits::kMaxObjects; ++i)
+        objects.push_back("{\"type\":\"STATIC\"," + where() + ",\"shape\":\"" + shapes[i % 6]
+                          + "\",\"radius\":120,\"isDynamic\":" + (i < 40 ? "true" : "false") + "}");
+
+    // 69 open zigzag walls of 27 corners, as thin as a wall with pieces
+    // may be, and one thin filled star of 57 corners (at the centre, among
+    // the heaps): 1920 corners, about 31,000 units of wall.
+    std::vector<std::string> polylines;
+    for (int w = 0; w < 69; ++w) {
+        std::string points;
+        const double x0 = -4000.0 + (w % 10) * 800.0, y0 = 700.0 + (w / 10) * 500.0;
+        for (int k = 0; k < 27; ++k)
+            points += (k ? "," : "") + point(x0 + k * 15.0, y0 + (k % 2) * 6.0);
+        polylines.push_back("{\"close\":false,\"thickness\":0.1,\"points\":[" + points + "]}");
+    }
+    std::string star;
+    for (int k = 0; k < 57; ++k) {
+        const double a = 2.0 * M_PI * k / 57.0, r = k % 2 ? 40.0 : 90.0;
+        star += (k ? "," : "") + point(r * std::cos(a), r * std::sin(a));
+    }
+    polylines.push_back("{\"close\":true,\"thickness\":0,\"points\":[" + star + "]}");
+
+    std::string document = "{\"cameraParams\":{\"viewWidth\":10,\"viewHeight\":10,\"viewFitPolicy\":\"FIT_HEIGHT\","
+                           "\"cameraMaxZoomDelta\":0.9},\"objects\":[";
+    for (size_t i = 0; i < objects.size(); ++i)
+        document += (i ? "," : "") + objects[i];
+    document += "],\"polylines\":[";
+    for (size_t i = 0; i < polylines.size(); ++i)
+        document += (i ? "," : "") + polylines[i];
+    return document + "]}";
+}
+
+struct Timings {
+    double loadMs = 0.0;  // document read, scene built, first frame drawn
+    double frameMs = 0.0; // median frame of the first two seconds of play
+};
+
+Timings run(const std::string& document, const std::string& script)
+{
+    Director* director = Director::getInstance();
+    Timings t;
+    const double t0 = bench::wallSeconds();
+    auto* arena = new Arena(nullptr);
+    arena->autorelease();
+    std::string error;
+    if (!ArenaLoader::parseDocument(document, *arena, &error)) {
+        std::fprintf(stderr, "not loaded: %s\n", error.c_str());
+        return t;
+    }
+    arena->script = script;
+    TessivarScene* scene = TessivarScene::create(arena, 2, makeSpecialAbilitySpecs(BACTERIA_NORMAL));
+    director->replaceScene(scene);
+    director->mainLoop(1.0f / 60.0f);
+    bench::readBackPixel(director->getOpenGLView()->getSDLRenderer());
+    t.loadMs = (bench::wallSeconds() - t0) * 1000.0;
+
+    scene->getDirector().setState(GameState::PLAYING, true);
+    std::vector<double> frames;
+    for (int i = 0; i < 120; ++i) {
+        const double f0 = bench::wallSeconds();
+        director->mainLoop(1.0f / 60.0f);
+        bench::readBackPixel(director->getOpenGLView()->getSDLRenderer());
+        frames.push_back((bench::wallSeconds() - f0) * 1000.0);
+    }
+    t.frameMs = bench::summarise(frames).median;
+    director->replaceScene(Scene::create());
+    director->mainLoop(0.0f);
+    AutoreleasePool::getCurrentPool()->clear();
+    return t;
+}
+
+long maxRssKb()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double triangulateMs(const std::vector<p2t::Point*>& outline, bool fan)
+{
+    const double t0 = bench::wallSeconds();
+    size_t triangles = 0;
+    if (fan) {
+        std::vector<p2t::Triangle> made;
+        made.reserve(outline.size());
+        for (size_t i = 1; i + 1 < outline.size(); ++i)
+            made.emplace_back(outline[0], outline[i], outline[i + 1]);
+        triangles = made.size();
+    } else {
+        p2t::CDT cdt(outline);
+        cdt.Triangulate();
+        triangles = cdt.GetTriangles().size();
+    }
+    const double ms = (bench::wallSeconds() - t0) * 1000.0;
+    return triangles ? ms : -1.0;
+}
+
+} // namespace
+
+int main()
+{
+    GLView* view = bench::engineView(1280, 720);
+    if (!view)
+        return 1;
+    experimental::AudioEngine::setBackend(std::make_unique<experimental::SilentAudioBackend>());
+    for (const char* path : {"arenas", "lua", "gfx", "sfx", "fonts"})
+        FileUtils::getInstance()->addSearchPath(path);
+    registerEffectKinds();
+    registerObjectKinds();
+    ArenaLoader::registerObjectParsers();
+    Director::getInstance()->runWithScene(Scene::create());
+    Director::getInstance()->mainLoop(0.0f);
+
+    const std::string sources = (std::filesystem::path(__FILE__).parent_path() / "../data/arenas/").string();
+    const std::string shipped = readText(sources + "survival_degenerating.json");
+    const std::string shippedScript = readText(sources + "survival_degenerating.lua");
+    if (shipped.empty()) {
+        std::fprintf(stderr, "no shipped arena under %s\n", sources.c_str());
+        return 1;
+    }
+    const std::string spread = largestDocument(false), heaped = largestDocument(true);
+    std::printf("largest accepted document: %zu bytes\n", spread.size());
+
+    run(shipped, shippedScript); // textures and shapes come from disk once
+    const long rssBefore = maxRssKb();
+    run(spread, "");
+    const long rssSpread = maxRssKb();
+    run(heaped, "");
+    const long rssOneSpot = maxRssKb();
+
+    const int pairs = bench::repeats(11);
+    std::vector<double> baseLoad, spreadLoad, spotLoad, baseFrame, spreadFrame, spotFrame;
+    for (int r = 0; r < pairs; ++r) {
+        const Timings b = run(shipped, shippedScript);
+        const Timings s = run(spread, "");
+        const Timings o = run(heaped, "");
+        baseLoad.push_back(b.loadMs);
+        baseFrame.push_back(b.frameMs);
+        spreadLoad.push_back(s.loadMs);
+        spreadFrame.push_back(s.frameMs);
+        spotLoad.push_back(o.loadMs);
+        spotFrame.push_back(o.frameMs);
+    }
+    bench::report("load, largest spread", "ms", baseLoad, spreadLoad);
+    bench::report("load, largest heaped", "ms", baseLoad, spotLoad);
+    bench::report("frame, largest spread", "ms", baseFrame, spreadFrame);
+    bench::report("frame, largest heaped", "ms", baseFrame, spotFrame);
+    std::printf("peak memory: shipped %ld MB, then largest spread %ld MB, then heaped %ld MB\n",
+                rssBefore / 1024, rssSpread / 1024, rssOneSpot / 1024);
+
+    // A comb of 1518 corners: a bar with teeth of width 1.
+    std::vector<std::unique_ptr<p2t::Point>> owned;
+    std::vector<p2t::Point*> comb;
+    auto add = [&](double x, double y) {
+        owned.push_back(std::make_unique<p2t::Point>(x, y));
+        comb.push_back(owned.back().get());
+    };
+    const int teeth = static_cast<int>((arenalimits::kMaxPointsPerPolyline - 2) / 4);
+    add(0, 0);
+    add(2.0 * teeth, 0);
+    for (int k = teeth - 1; k >= 0; --k) {
+        add(2.0 * k + 2, 10);
+        add(2.0 * k + 1, 10);
+        add(2.0 * k + 1, 1);
+        add(2.0 * k, 1);
+    }
+    std::vector<double> fanMs, earMs;
+    for (int r = 0; r < pairs; ++r) {
+        fanMs.push_back(triangulateMs(comb, true));
+        earMs.push_back(triangulateMs(comb, false));
+    }
+    char extra[64];
+    std::snprintf(extra, sizeof extra, "%zu corners", comb.size());
+    bench::report("triangulate largest outline", "ms", fanMs, earMs, extra);
+
+    Director::getInstance()->setOpenGLView(nullptr);
+    return 0;
+}
