@@ -95,6 +95,17 @@ TEST_F(HealthBarTest, PipsFollowEveryChangeOfHealth)
         SCOPED_TRACE(c.name);
         startFrom(c.from);
         const std::vector<HealthPointNode*> before = bar()->getPips();
+        // Kept alive through the case, so a new pip can't take an old one's address.
+        struct Hold {
+            std::vector<HealthPointNode*> pips;
+            ~Hold()
+            {
+                for (HealthPointNode* pip : pips)
+                    pip->release();
+            }
+        } hold{before};
+        for (HealthPointNode* pip : before)
+            pip->retain();
         bar()->setHealth(c.to);
         settle();
         ASSERT_EQ(static_cast<int>(bar()->getPips().size()), c.pips);

@@ -191,6 +191,7 @@ TEST_F(TessivarSceneTest, RestartFromTheResultsRebuildsTheLevelOnce)
     TessivarScene* scene = startRun(makeArena(2));
     runUntilState(scene, GameState::PLAYING);
     cocos2d::Node* oldBackground = scene->getBackgroundRoot();
+    oldBackground->retain(); // kept alive, so the new one can't take its address
     scene->getDirector().setState(GameState::WON, false);
     advance(1);
     crossFade();
@@ -200,6 +201,7 @@ TEST_F(TessivarSceneTest, RestartFromTheResultsRebuildsTheLevelOnce)
     director()->popScene();
     scene->restartLevel();
     EXPECT_NE(scene->getBackgroundRoot(), oldBackground);
+    oldBackground->release();
     EXPECT_EQ(scene->getDirector().getObjectManager()->getObjects().size(), 3u);
     advance(1);
     EXPECT_EQ(scene->getDirector().getState(), GameState::WARM_UP);
