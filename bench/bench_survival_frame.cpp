@@ -26,6 +26,7 @@
 
 #include "BenchCommon.h"
 #include "BenchRun.h"
+#include "Layer.h"
 #include "Renderer.h"
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/TessivarScene.h"
@@ -117,6 +118,13 @@ public:
     }
 
     int drones() { return int(DroneCrowd::drones(scene->getDirector()).size()); }
+    // Times the background's picture was drawn so far (it is drawn again
+    // only when the camera moved it).
+    int backgroundRedraws() const
+    {
+        auto* background = dynamic_cast<cocos2d::CachedLayer*>(scene->getBackgroundRoot());
+        return background ? background->getRedrawCount() : 0;
+    }
     int objects() { return int(scene->getDirector().getObjectManager()->getObjects().size()); }
 
     ~SurvivalRun()
@@ -259,6 +267,7 @@ int main(int argc, char** argv)
     for (int p = 0; p < pairs; ++p) {
         run.keepAlive();
         const int sprites = run.worldSprites();
+        const int redrawsBefore = run.backgroundRedraws();
         bare.setSprites(sprites);
         // A frame of each first, off the clock: the switch settles.
         run.frame();
@@ -288,8 +297,10 @@ int main(int argc, char** argv)
         }
         ratios.push_back(engineBlock / bareBlock);
         bareMs.push_back(bareBlock * 1000.0 / kBlockFrames);
-        std::printf("pair %2d: world sprites %5d, drones %4d, run %8.2f ms, bare %8.2f ms, ratio %.3f\n", p + 1,
-                    sprites, run.drones(), engineBlock * 1000.0 / kBlockFrames, bareMs.back(), ratios.back());
+        std::printf("pair %2d: world sprites %5d, drones %4d, background drawn in %3d of %d frames, run %8.2f ms, "
+                    "bare %8.2f ms, ratio %.3f\n",
+                    p + 1, sprites, run.drones(), run.backgroundRedraws() - redrawsBefore, kBlockFrames + 1,
+                    engineBlock * 1000.0 / kBlockFrames, bareMs.back(), ratios.back());
         std::fflush(stdout);
     }
     const auto r = bench::summarise(ratios), f = bench::summarise(frameMs), b = bench::summarise(bareMs);
