@@ -11,7 +11,8 @@
 // median drawn frame and the load average are printed.
 //
 // Run by hand from a Release build, under a display for the real window:
-//   DISPLAY=:108 ./bench_survival_frame [pairs [arena.bin [seconds of play]]]
+//   DISPLAY=:108 ./bench_survival_frame [pairs [arena.bin [seconds of play [moving|still]]]]
+//   (moving, the default: the microbe swims round, the camera follows every frame)
 //   DISPLAY=:108 ./bench_survival_frame survey     (every Survival arena, a few frames each)
 
 #include <SDL.h>
@@ -82,10 +83,17 @@ public:
         director->mainLoop(1.0f / 60.0f); // the scene is shown
     }
 
-    // One drawn frame of the run, waited for.
+    // One drawn frame of the run, waited for. With `moving`, the microbe
+    // swims round a circle, so the camera (and the background) moves every
+    // frame.
     void frame()
     {
         cocos2d::Director* director = cocos2d::Director::getInstance();
+        if (moving)
+            if (Player* player = scene->getDirector().getPlayer()) {
+                swim += 1.0f / 60.0f;
+                player->getBody()->SetLinearVelocity(b2Vec2(8.0f * std::cos(swim), 8.0f * std::sin(swim)));
+            }
         director->mainLoop(1.0f / 60.0f);
         bench::readBackPixel(director->getOpenGLView()->getSDLRenderer());
     }
@@ -133,9 +141,12 @@ public:
             SDL_DestroyTexture(scratch);
     }
 
+    bool moving = true;
+
 private:
     TessivarScene* scene = nullptr;
     SDL_Texture* scratch = nullptr;
+    float swim = 0.0f;
 };
 
 // The bare program: one window-sized opaque picture, then `sprites` small
@@ -244,6 +255,9 @@ int main(int argc, char** argv)
     cocos2d::GLView* view = bench::engineView(kWidth, kHeight);
     if (!view)
         return 1;
+    // The work a frame costs, not the display's refresh: no waiting for it
+    // on either side.
+    SDL_RenderSetVSync(view->getSDLRenderer(), 0);
     prepareGame();
     if (argc > 1 && std::strcmp(argv[1], "survey") == 0) {
         survey();
@@ -252,6 +266,7 @@ int main(int argc, char** argv)
     const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     const std::string file = argc > 2 ? argv[2] : kBusiest;
     const float seconds = argc > 3 ? float(std::atof(argv[3])) : 30.0f;
+    const bool moving = !(argc > 4 && std::strcmp(argv[4], "still") == 0);
     Level* level = survivalLevel(file);
     if (!level) {
         std::fprintf(stderr, "no Survival arena %s\n", file.c_str());
@@ -261,6 +276,7 @@ int main(int argc, char** argv)
                 file.c_str(), seconds, kWidth, kHeight, pairs, kBlockFrames);
     std::printf("load average at start: %s\n", bench::loadAverage().c_str());
     SurvivalRun run(level, seconds);
+    run.moving = moving;
     BareFrame bare(view->getSDLRenderer());
 
     std::vector<double> ratios, frameMs, bareMs;
