@@ -41,6 +41,7 @@ struct Figures {
     double cpuPerSecond = 0.0; // share of a core
     double fps = 0.0;
     double allocationsPerFrame = 0.0;
+    double shown = 1.0; // share of the frames that differed and were shown
 };
 
 // Counts the frames of the director's loop; measures CPU and wall time
@@ -54,12 +55,14 @@ public:
             cpu0 = bench::cpuSeconds();
             wall0 = bench::wallSeconds();
             allocations0 = bench::allocations();
+            presented0 = Director::getInstance()->getPresentedFrames();
         }
         if (frames == kWarmFrames + kFrames) {
             const double wall = bench::wallSeconds() - wall0;
             figures.cpuPerSecond = (bench::cpuSeconds() - cpu0) / wall;
             figures.fps = kFrames / wall;
             figures.allocationsPerFrame = double(bench::allocations() - allocations0) / kFrames;
+            figures.shown = double(Director::getInstance()->getPresentedFrames() - presented0) / kFrames;
             Director::getInstance()->end();
         }
     }
@@ -69,6 +72,7 @@ private:
     int frames = 0;
     double cpu0 = 0.0, wall0 = 0.0;
     long allocations0 = 0;
+    unsigned presented0 = 0;
 };
 
 // The engine's loop at 60 fps over the scene `make` gives.
@@ -193,9 +197,10 @@ int main(int argc, char** argv)
         const double floor = std::max(bare.back().cpuPerSecond, kBareFloor);
         menuRatios.push_back(menu.back().cpuPerSecond / floor);
         std::printf("turn %2d: bare %5.1f %% at %4.1f fps, empty scene %5.1f %% at %4.1f fps, main menu %6.1f %% at "
-                    "%4.1f fps, ratio %.2f\n",
+                    "%4.1f fps (%3.0f %% shown), ratio %.2f\n",
                     t + 1, bare.back().cpuPerSecond * 100.0, bare.back().fps, empty.back().cpuPerSecond * 100.0,
-                    empty.back().fps, menu.back().cpuPerSecond * 100.0, menu.back().fps, menuRatios.back());
+                    empty.back().fps, menu.back().cpuPerSecond * 100.0, menu.back().fps, menu.back().shown * 100.0,
+                    menuRatios.back());
         std::fflush(stdout);
     }
     bench::report("idle CPU, empty scene", "% core", column(bare, &Figures::cpuPerSecond, 100.0),

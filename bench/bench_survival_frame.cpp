@@ -11,7 +11,8 @@
 // median drawn frame and the load average are printed.
 //
 // Run by hand from a Release build, under a display for the real window:
-//   DISPLAY=:108 ./bench_survival_frame [pairs [arena.bin [seconds of play]]]
+//   DISPLAY=:108 ./bench_survival_frame [pairs [arena.bin [seconds of play [moving|still]]]]
+//   (moving, the default: the microbe swims round, the camera follows every frame)
 //   DISPLAY=:108 ./bench_survival_frame survey     (every Survival arena, a few frames each)
 
 #include <SDL.h>
@@ -26,6 +27,7 @@
 
 #include "BenchCommon.h"
 #include "BenchRun.h"
+#include "Layer.h"
 #include "Renderer.h"
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/TessivarScene.h"
@@ -81,10 +83,17 @@ public:
         director->mainLoop(1.0f / 60.0f); // the scene is shown
     }
 
-    // One drawn frame of the run, waited for.
+    // One drawn frame of the run, waited for. With `moving`, the microbe
+    // swims round a circle, so the camera (and the background) moves every
+    // frame.
     void frame()
     {
         cocos2d::Director* director = cocos2d::Director::getInstance();
+        if (moving)
+            if (Player* player = scene->getDirector().getPlayer()) {
+                swim += 1.0f / 60.0f;
+                player->getBody()->SetLinearVelocity(b2Vec2(8.0f * std::cos(swim), 8.0f * std::sin(swim)));
+            }
         director->mainLoop(1.0f / 60.0f);
         bench::readBackPixel(director->getOpenGLView()->getSDLRenderer());
     }
@@ -117,6 +126,13 @@ public:
     }
 
     int drones() { return int(DroneCrowd::drones(scene->getDirector()).size()); }
+    // Times the background's picture was drawn so far (it is drawn again
+    // only when the camera moved it).
+    int backgroundRedraws() const
+    {
+        auto* background = dynamic_cast<cocos2d::CachedLayer*>(scene->getBackgroundRoot());
+        return background ? background->getRedrawCount() : 0;
+    }
     int objects() { return int(scene->getDirector().getObjectManager()->getObjects().size()); }
 
     ~SurvivalRun()
@@ -125,9 +141,12 @@ public:
             SDL_DestroyTexture(scratch);
     }
 
+    bool moving = true;
+
 private:
     TessivarScene* scene = nullptr;
     SDL_Texture* scratch = nullptr;
+    float swim = 0.0f;
 };
 
 // The bare program: one window-sized opaque picture, then `sprites` small
@@ -236,6 +255,9 @@ int main(int argc, char** argv)
     cocos2d::GLView* view = bench::engineView(kWidth, kHeight);
     if (!view)
         return 1;
+    // The work a frame costs, not the display's refresh: no waiting for it
+    // on either side.
+    SDL_RenderSetVSync(view->getSDLRenderer(), 0);
     prepareGame();
     if (argc > 1 && std::strcmp(argv[1], "survey") == 0) {
         survey();
@@ -244,6 +266,7 @@ int main(int argc, char** argv)
     const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     const std::string file = argc > 2 ? argv[2] : kBusiest;
     const float seconds = argc > 3 ? float(std::atof(argv[3])) : 30.0f;
+    const bool moving = !(argc > 4 && std::strcmp(argv[4], "still") == 0);
     Level* level = survivalLevel(file);
     if (!level) {
         std::fprintf(stderr, "no Survival arena %s\n", file.c_str());
@@ -253,12 +276,14 @@ int main(int argc, char** argv)
                 file.c_str(), seconds, kWidth, kHeight, pairs, kBlockFrames);
     std::printf("load average at start: %s\n", bench::loadAverage().c_str());
     SurvivalRun run(level, seconds);
+    run.moving = moving;
     BareFrame bare(view->getSDLRenderer());
 
     std::vector<double> ratios, frameMs, bareMs;
     for (int p = 0; p < pairs; ++p) {
         run.keepAlive();
         const int sprites = run.worldSprites();
+        const int redrawsBefore = run.backgroundRedraws();
         bare.setSprites(sprites);
         // A frame of each first, off the clock: the switch settles.
         run.frame();
@@ -288,8 +313,10 @@ int main(int argc, char** argv)
         }
         ratios.push_back(engineBlock / bareBlock);
         bareMs.push_back(bareBlock * 1000.0 / kBlockFrames);
-        std::printf("pair %2d: world sprites %5d, drones %4d, run %8.2f ms, bare %8.2f ms, ratio %.3f\n", p + 1,
-                    sprites, run.drones(), engineBlock * 1000.0 / kBlockFrames, bareMs.back(), ratios.back());
+        std::printf("pair %2d: world sprites %5d, drones %4d, background drawn in %3d of %d frames, run %8.2f ms, "
+                    "bare %8.2f ms, ratio %.3f\n",
+                    p + 1, sprites, run.drones(), run.backgroundRedraws() - redrawsBefore, kBlockFrames + 1,
+                    engineBlock * 1000.0 / kBlockFrames, bareMs.back(), ratios.back());
         std::fflush(stdout);
     }
     const auto r = bench::summarise(ratios), f = bench::summarise(frameMs), b = bench::summarise(bareMs);

@@ -211,11 +211,18 @@ void Director::drawScene()
     _renderer->beginFrame();
     // Straight to the window: no copy, no wait. A cross-fade draws its two
     // scenes offscreen itself; a read-back draws the frame again offscreen.
+    // A frame that draws as the one shown (nothing moved by half a point)
+    // is neither drawn nor shown: the window keeps showing the last one.
+    _renderer->holdWindowDraws();
     _renderer->clear(_clearColor);
     if (_runningScene)
         _runningScene->visit(_renderer, AffineTransform::IDENTITY, 0);
-    _renderer->flush();
-    SDL_RenderPresent(_view->getSDLRenderer());
+    const bool present = _renderer->finishWindowFrame(_presentNext);
+    _presentNext = false;
+    if (present) {
+        SDL_RenderPresent(_view->getSDLRenderer());
+        ++_presentedFrames;
+    }
 }
 
 bool Director::drawFrameOffscreen()
@@ -330,6 +337,7 @@ void Director::setOpenGLView(GLView* view)
     }
     _view = view;
     _winSize = Size::ZERO;
+    _presentNext = true;
     if (!_view || !_view->getSDLRenderer())
         return;
 
@@ -352,6 +360,7 @@ void Director::windowResized()
     _view->fitPictureToWindow();
     if (_renderer)
         _renderer->windowChanged();
+    _presentNext = true;
 }
 
 bool Director::readFrame(std::vector<uint8_t>& rgba, int& width, int& height)

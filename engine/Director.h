@@ -87,6 +87,11 @@ public:
     // The view's window changed size: the picture is fitted to it again
     // (the design size stays) and drawing follows.
     void windowResized();
+    // The window must show the next frame even when it draws as the last
+    // one did (it was uncovered, or its pixels were lost).
+    void presentNextFrame() { _presentNext = true; }
+    // Frames drawn and frames that differed and were shown (counters).
+    unsigned getPresentedFrames() const { return _presentedFrames; }
     // Window size in points (the design size; the view may scale it).
     Size getWinSize() const { return _winSize; }
     Size getWinSizeInPixels() const { return _winSize; }
@@ -145,6 +150,8 @@ private:
     float _deltaTime = 0.0f;
     unsigned int _totalFrames = 0;
     bool _displayStats = false;
+    bool _presentNext = true;
+    unsigned _presentedFrames = 0;
     double _statsSince = 0.0;
     unsigned int _statsFrames = 0;
     Color4B _clearColor{0, 0, 0, 255};

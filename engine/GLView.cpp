@@ -169,6 +169,10 @@ bool GLViewImpl::initWithRect(const std::string& title, const Rect& rect, float 
         // Last resort: the software renderer (no custom blend modes).
         _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
+    // Frames go out with the display's refresh where the driver offers it;
+    // where it doesn't, the frame loop's own pacing is all there is.
+    if (_renderer && SDL_RenderSetVSync(_renderer, 1) != 0)
+        SDL_ClearError();
     if (!_renderer) {
         log("GLView: no renderer: %s", SDL_GetError());
         SDL_DestroyWindow(_window);
@@ -358,6 +362,11 @@ void GLViewImpl::pollEvents()
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 Director::getInstance()->end();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+                // Its pixels may be gone: the next frame is shown whatever it draws.
+                Director::getInstance()->presentNextFrame();
                 break;
             default:
                 break;

@@ -1,7 +1,11 @@
 #include "Layer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Director.h"
 #include "Renderer.h"
+#include "Texture2D.h"
 
 namespace cocos2d {
 
@@ -73,6 +77,107 @@ void LayerColor::draw(Renderer* renderer, const AffineTransform& transform, uint
         {transform.apply(Vec2(w, h)), c, Vec2(1, 0)},
     };
     renderer->drawQuad(nullptr, quad, _blendFunc);
+}
+
+namespace {
+bool s_cachingEnabled = true;
+} // namespace
+
+CachedLayer::CachedLayer() = default;
+
+CachedLayer::~CachedLayer() { safeRelease(_picture); }
+
+CachedLayer* CachedLayer::create(float fraction)
+{
+    auto* layer = new CachedLayer();
+    layer->_fraction = (fraction > 0.0f && fraction <= 1.0f) ? fraction : 1.0f;
+    return autoreleaseIfInitialised(layer, layer->init());
+}
+
+void CachedLayer::setCachingEnabled(bool enabled) { s_cachingEnabled = enabled; }
+
+bool CachedLayer::isCachingEnabled() { return s_cachingEnabled; }
+
+void CachedLayer::setViewKey(std::vector<float> key) { _key = std::move(key); }
+
+bool CachedLayer::keyMoved(float tolerance) const
+{
+    if (_key.size() != _drawnKey.size())
+        return true;
+    for (size_t i = 0; i < _key.size(); ++i)
+        if (!(std::fabs(_key[i] - _drawnKey[i]) < tolerance)) // a value that is no number redraws too
+            return true;
+    return false;
+}
+
+bool CachedLayer::ensurePicture(Renderer* renderer, int width, int height)
+{
+    SDL_Renderer* sdl = renderer->getSDLRenderer();
+    if (_picture && _pictureRenderer == sdl && _picture->getSDLTexture() && _picture->getPixelsWide() == width &&
+        _picture->getPixelsHigh() == height)
+        return true;
+    safeRelease(_picture);
+    _pictureRenderer = nullptr;
+    if (!sdl || sdl != Texture2D::getSDLRenderer())
+        return false;
+    _picture = Texture2D::createRenderTarget(width, height);
+    if (!_picture)
+        return false;
+    _picture->retain();
+    _pictureRenderer = sdl;
+    _dirty = true;
+    return true;
+}
+
+void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
+{
+    if (!_visible)
+        return;
+    const Size destination = renderer ? renderer->getTargetSize() : Size::ZERO;
+    // The picture's pixels per point of what it is shown in.
+    const float density = _fraction * (renderer ? renderer->getPixelsPerPoint() : 1.0f);
+    const int width = int(std::ceil(destination.width * density));
+    const int height = int(std::ceil(destination.height * density));
+    if (!s_cachingEnabled || !renderer || width <= 0 || height <= 0 || width > 8192 || height > 8192 ||
+        !ensurePicture(renderer, width, height)) {
+        Node::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+
+    const AffineTransform transform = parentTransform * getNodeToParentTransform();
+    const bool backdrop = _backdrop && _backdrop->getParent() == this && _backdrop->isVisible() &&
+                          _backdrop->getDisplayedOpacity() == 255;
+    const float tolerance = 0.5f / density; // half a picture pixel, in points
+    if (_dirty || !(_drawnSize == destination) || !(_drawnTransform == transform) || keyMoved(tolerance)) {
+        const float sx = float(width) / destination.width, sy = float(height) / destination.height;
+        renderer->pushTarget(_picture->getSDLTexture(), width, height);
+        if (backdrop) {
+            const Color3B c = _backdrop->getDisplayedColor();
+            renderer->clear(Color4B(c.r, c.g, c.b, 255));
+            _backdrop->setVisible(false); // the clear drew it
+        } else {
+            renderer->clear(Color4B(0, 0, 0, 0));
+        }
+        Node::visit(renderer, AffineTransform::scale(sx, sy) * parentTransform, parentFlags);
+        if (backdrop)
+            _backdrop->setVisible(true);
+        renderer->popTarget();
+        _drawnSize = destination;
+        _drawnTransform = transform;
+        _drawnKey = _key;
+        _dirty = false;
+        ++_redraws;
+    }
+
+    const Color4B white(255, 255, 255, 255);
+    const float w = destination.width, h = destination.height;
+    V2F_C4B_T2F quad[4] = {
+        {Vec2(0, 0), white, Vec2(0, 1)},
+        {Vec2(w, 0), white, Vec2(1, 1)},
+        {Vec2(0, h), white, Vec2(0, 0)},
+        {Vec2(w, h), white, Vec2(1, 0)},
+    };
+    renderer->drawQuad(_picture, quad, backdrop ? BlendFunc::DISABLE : BlendFunc::ALPHA_PREMULTIPLIED);
 }
 
 } // namespace cocos2d

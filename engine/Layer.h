@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Node.h"
 
 namespace cocos2d {
@@ -35,6 +37,58 @@ public:
 
 protected:
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+};
+
+class Texture2D;
+
+// A full-window layer whose children are drawn into an offscreen picture at
+// a fraction of the window's size, shown scaled up as one opaque quad. The
+// picture is drawn again only when what it shows changed: when the view key
+// moved by half a picture pixel or more, on markDirty, or when the window's
+// size or renderer changed. Made for soft, slow backgrounds: the opaque
+// colour layer under them (the backdrop) is drawn by clearing the picture
+// to its colour.
+class CachedLayer : public Layer {
+public:
+    // `fraction` of the window's pixels in each direction (0..1].
+    static CachedLayer* create(float fraction);
+
+    // Where what the layer shows stands, as distances in window points (a
+    // camera's position in points, its zoom as a distance at the screen's
+    // edge, ...). The owner sets it whenever its view changes.
+    void setViewKey(std::vector<float> key);
+    // Something else changed what the children draw.
+    void markDirty() { _dirty = true; }
+    // A child filling the layer with one opaque colour: drawn by clearing.
+    void setBackdrop(LayerColor* backdrop) { _backdrop = backdrop; }
+
+    float getFraction() const { return _fraction; }
+    // Times the picture was drawn (for tests).
+    int getRedrawCount() const { return _redraws; }
+
+    // Off, every CachedLayer draws its children straight into the window,
+    // at full resolution (for comparing the two pictures).
+    static void setCachingEnabled(bool enabled);
+    static bool isCachingEnabled();
+
+    void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) override;
+
+    CachedLayer();
+    ~CachedLayer() override;
+
+private:
+    bool ensurePicture(Renderer* renderer, int width, int height);
+    bool keyMoved(float tolerance) const;
+
+    float _fraction = 0.5f;
+    Texture2D* _picture = nullptr; // retained
+    void* _pictureRenderer = nullptr;
+    Size _drawnSize;
+    AffineTransform _drawnTransform;
+    std::vector<float> _key, _drawnKey;
+    LayerColor* _backdrop = nullptr; // a child, not retained
+    bool _dirty = true;
+    int _redraws = 0;
 };
 
 } // namespace cocos2d

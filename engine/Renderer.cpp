@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Texture2D.h"
 
@@ -71,9 +72,23 @@ std::vector<Renderer*>& liveRenderers()
 
 void Renderer::textureWillBeDestroyed(SDL_Texture* texture)
 {
-    for (Renderer* renderer : liveRenderers())
+    for (Renderer* renderer : liveRenderers()) {
         if (renderer->usesTexture(texture))
             renderer->flush();
+        // A window frame kept back that draws it is sent now: it will be shown.
+        bool held = false;
+        for (size_t i = 0; i < renderer->_heldCount && !held; ++i)
+            held = !renderer->_held[i].cleared && renderer->_held[i].batch.texture == texture;
+        if (held) {
+            renderer->flush();
+            if (!renderer->_targets.empty() && renderer->_renderer)
+                SDL_SetRenderTarget(renderer->_renderer, nullptr);
+            renderer->sendHeld();
+            if (!renderer->_targets.empty() && renderer->_renderer)
+                SDL_SetRenderTarget(renderer->_renderer, renderer->_targets.back().texture);
+            renderer->_holding = false;
+        }
+    }
 }
 
 Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer)
@@ -122,14 +137,123 @@ bool Renderer::applyBlend(SDL_Texture* texture, const BlendFunc& blend)
     return rc == 0;
 }
 
+void Renderer::send(const Batch& batch)
+{
+    applyBlend(batch.texture, batch.blend);
+    SDL_RenderGeometry(_renderer, batch.texture, batch.vertices.data(), int(batch.vertices.size()),
+                       batch.indices.data(), int(batch.indices.size()));
+}
+
+namespace {
+// FNV-1a, a word at a time.
+inline void digest(uint64_t& h, uint64_t word)
+{
+    h ^= word;
+    h *= 1099511628211ull;
+}
+inline uint32_t bitsOf(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+// Positions count by half points: a vertex that moved less than that since
+// the frame shown may still shows as it was.
+inline uint64_t halfPoints(float v)
+{
+    const float q = std::round(v * 2.0f);
+    return q > -1e9f && q < 1e9f ? uint64_t(int64_t(q)) : uint64_t(bitsOf(v));
+}
+} // namespace
+
+void Renderer::hold(Batch& batch)
+{
+    if (_heldCount == _held.size())
+        _held.emplace_back();
+    Held& held = _held[_heldCount++];
+    held.cleared = false;
+    held.batch.texture = batch.texture;
+    held.batch.blend = batch.blend;
+    held.batch.vertices.swap(batch.vertices);
+    held.batch.indices.swap(batch.indices);
+    digest(_frameDigest, uint64_t(reinterpret_cast<uintptr_t>(batch.texture)));
+    digest(_frameDigest, (uint64_t(batch.blend.src) << 32) | batch.blend.dst);
+    for (const SDL_Vertex& v : held.batch.vertices) {
+        digest(_frameDigest, halfPoints(v.position.x));
+        digest(_frameDigest, halfPoints(v.position.y));
+        digest(_frameDigest, (uint64_t(v.color.r) << 24) | (uint64_t(v.color.g) << 16) | (uint64_t(v.color.b) << 8) |
+                                 v.color.a);
+        digest(_frameDigest, (uint64_t(bitsOf(v.tex_coord.x)) << 32) | bitsOf(v.tex_coord.y));
+    }
+    for (int index : held.batch.indices)
+        digest(_frameDigest, uint64_t(uint32_t(index)));
+}
+
+void Renderer::sendHeld()
+{
+    for (size_t i = 0; i < _heldCount; ++i) {
+        Held& held = _held[i];
+        if (_renderer) {
+            if (held.cleared) {
+                SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(_renderer, held.colour.r, held.colour.g, held.colour.b, held.colour.a);
+                SDL_RenderClear(_renderer);
+            } else {
+                send(held.batch);
+            }
+        }
+        held.batch.vertices.clear();
+        held.batch.indices.clear();
+    }
+    _heldCount = 0;
+}
+
+void Renderer::holdWindowDraws()
+{
+    flush();
+    _holding = true;
+    _drewOffscreen = false;
+    _heldCount = 0;
+    _frameDigest = 14695981039346656037ull;
+}
+
+bool Renderer::finishWindowFrame(bool force)
+{
+    flush();
+    const bool holding = _holding;
+    _holding = false;
+    const uint64_t textures = Texture2D::getContentGeneration();
+    const bool changed =
+        force || !holding || _drewOffscreen || _frameDigest != _shownDigest || textures != _shownTextures;
+    if (changed) {
+        // Sent into the window, whatever target the frame ended on.
+        if (!_targets.empty() && _renderer)
+            SDL_SetRenderTarget(_renderer, nullptr);
+        sendHeld();
+        if (!_targets.empty() && _renderer)
+            SDL_SetRenderTarget(_renderer, _targets.back().texture);
+        _shownDigest = _frameDigest;
+        _shownTextures = textures;
+    } else {
+        for (size_t i = 0; i < _heldCount; ++i) {
+            _held[i].batch.vertices.clear();
+            _held[i].batch.indices.clear();
+        }
+        _heldCount = 0;
+    }
+    return changed;
+}
+
 void Renderer::flush()
 {
+    const bool holding = _holding && _targets.empty();
     for (size_t i = 0; i < _batchCount; ++i) {
         Batch& batch = _batches[i];
         if (_renderer && !batch.indices.empty()) {
-            applyBlend(batch.texture, batch.blend);
-            SDL_RenderGeometry(_renderer, batch.texture, batch.vertices.data(), int(batch.vertices.size()),
-                               batch.indices.data(), int(batch.indices.size()));
+            if (holding)
+                hold(batch);
+            else
+                send(batch);
             ++_drawCalls;
         }
         batch.vertices.clear();
@@ -275,6 +399,7 @@ void Renderer::chooseFilter(Texture2D* texture, bool pixelExact)
 void Renderer::pushTarget(SDL_Texture* target, int width, int height)
 {
     flush();
+    _drewOffscreen = true;
     _targets.push_back(Target{target, width, height});
     SDL_SetRenderTarget(_renderer, target);
     updateDestination();
@@ -298,6 +423,16 @@ void Renderer::windowChanged()
 void Renderer::clear(const Color4B& color)
 {
     flush();
+    if (_holding && _targets.empty()) {
+        if (_heldCount == _held.size())
+            _held.emplace_back();
+        Held& held = _held[_heldCount++];
+        held.cleared = true;
+        held.colour = color;
+        digest(_frameDigest, 0xC1EA4ull);
+        digest(_frameDigest, (uint64_t(color.r) << 24) | (uint64_t(color.g) << 16) | (uint64_t(color.b) << 8) | color.a);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(_renderer);
@@ -319,6 +454,14 @@ Size Renderer::getTargetSize() const
         SDL_RenderGetScale(_renderer, &sx, &sy);
     }
     return Size(sx > 0.0f ? w / sx : float(w), sy > 0.0f ? h / sy : float(h));
+}
+
+float Renderer::getPixelsPerPoint() const
+{
+    float sx = 1.0f, sy = 1.0f;
+    if (_targets.empty() && _renderer)
+        SDL_RenderGetScale(_renderer, &sx, &sy);
+    return sx > 0.0f ? sx : 1.0f;
 }
 
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height)

@@ -64,6 +64,16 @@ public:
     // before each frame it draws.
     void beginFrame() { ++_frame; }
 
+    // A window frame that may not need showing: from here, what is drawn
+    // into the window (clears included) is kept back, with a digest of it,
+    // until finishWindowFrame. Offscreen targets are drawn as always.
+    void holdWindowDraws();
+    // Sends what was kept back and returns true when the frame differs
+    // from the last one sent: anything moved by half a point or more, a
+    // colour, picture or texture changed, something was drawn offscreen,
+    // or `force`. Otherwise drops it and returns false (nothing to show).
+    bool finishWindowFrame(bool force);
+
     // Offscreen drawing: everything drawn between push and pop lands in
     // `target` (created with SDL_TEXTUREACCESS_TARGET); targets nest.
     void pushTarget(SDL_Texture* target, int width, int height);
@@ -83,6 +93,9 @@ public:
     // Size in points of what is drawn into now (window or target): in the
     // window, the picture's area, which its render scale maps to pixels.
     Size getTargetSize() const;
+    // Pixels per point of what is drawn into now: the window's render
+    // scale, 1 in an offscreen target.
+    float getPixelsPerPoint() const;
 
     // Triangles drawn since the last reset (for tests and the stats line).
     int getDrawnTriangles() const { return _drawnTriangles; }
@@ -111,6 +124,10 @@ private:
     };
 
     bool applyBlend(SDL_Texture* texture, const BlendFunc& blend);
+    void send(const Batch& batch);
+    // Keeps a window batch back (its buffers are swapped, not copied).
+    void hold(Batch& batch);
+    void sendHeld();
     Batch& batchFor(SDL_Texture* texture, const BlendFunc& blend, const Box& box);
     bool usesTexture(SDL_Texture* texture) const;
     void chooseFilter(Texture2D* texture, bool pixelExact);
@@ -135,6 +152,20 @@ private:
     int _columns = 0, _rows = 0;
     float _targetHeight = 0.0f;
     bool _unitScale = true;
+
+    // A window frame kept back (see holdWindowDraws): its batches and
+    // clears in order (a clear is a batch with `cleared` set).
+    struct Held {
+        Batch batch;
+        bool cleared = false;
+        Color4B colour;
+    };
+    std::vector<Held> _held;
+    size_t _heldCount = 0;
+    bool _holding = false;
+    bool _drewOffscreen = false;
+    uint64_t _frameDigest = 0, _shownDigest = 0;
+    uint64_t _shownTextures = ~0ull;
 };
 
 } // namespace cocos2d

@@ -220,14 +220,68 @@ void Sprite::rectUVs(float& u0, float& v0, float& u1, float& v1) const
         std::swap(v0, v1);
 }
 
+bool Sprite::drawShownParts(Renderer* renderer, const AffineTransform& transform, const Color4B& colour)
+{
+    const std::vector<uint8_t>& coverage = _texture->getCoverage();
+    if (coverage.empty() || _flippedX || _flippedY)
+        return false;
+    const float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
+    if (_rect.origin.x != 0.0f || _rect.origin.y != 0.0f || _rect.size.width != tw || _rect.size.height != th)
+        return false;
+    // Blends where a transparent texel leaves the pixel as it is.
+    if ((_blendFunc.src != backend::ONE && _blendFunc.src != backend::SRC_ALPHA) ||
+        (_blendFunc.dst != backend::ONE_MINUS_SRC_ALPHA && _blendFunc.dst != backend::ONE))
+        return false;
+    const float w = _contentSize.width, h = _contentSize.height;
+    // Pieces cost vertices: only where the picture covers much of the screen.
+    const float area = std::fabs(transform.a * transform.d - transform.b * transform.c) * w * h;
+    if (!(area >= 256.0f * 256.0f))
+        return false;
+
+    constexpr int cells = Texture2D::kCoverageCells;
+    static std::vector<V2F_C4B_T2F> vertices;
+    static std::vector<int> indices;
+    vertices.clear();
+    indices.clear();
+    for (int row = 0; row < cells; ++row) {
+        const float vTop = float(row) / cells, vBottom = float(row + 1) / cells;
+        const float yTop = h * (1.0f - vTop), yBottom = h * (1.0f - vBottom);
+        for (int col = 0; col < cells;) {
+            if (!coverage[size_t(row) * cells + col]) {
+                ++col;
+                continue;
+            }
+            int end = col + 1;
+            while (end < cells && coverage[size_t(row) * cells + end])
+                ++end;
+            const float uLeft = float(col) / cells, uRight = float(end) / cells;
+            const float xLeft = w * uLeft, xRight = w * uRight;
+            const int base = int(vertices.size());
+            vertices.push_back({transform.apply(Vec2(xLeft, yBottom)), colour, Vec2(uLeft, vBottom)});
+            vertices.push_back({transform.apply(Vec2(xRight, yBottom)), colour, Vec2(uRight, vBottom)});
+            vertices.push_back({transform.apply(Vec2(xLeft, yTop)), colour, Vec2(uLeft, vTop)});
+            vertices.push_back({transform.apply(Vec2(xRight, yTop)), colour, Vec2(uRight, vTop)});
+            for (int i : {0, 1, 2, 2, 1, 3})
+                indices.push_back(base + i);
+            col = end;
+        }
+    }
+    if (!vertices.empty())
+        renderer->drawTriangles(_texture, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()),
+                                _blendFunc);
+    return true;
+}
+
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t)
 {
     if (!renderer || !_texture || _displayedOpacity == 0)
         return;
+    const Color4B c = vertexColor();
+    if (drawShownParts(renderer, transform, c))
+        return;
     float u0, v0, u1, v1;
     rectUVs(u0, v0, u1, v1);
     const float w = _contentSize.width, h = _contentSize.height;
-    const Color4B c = vertexColor();
     V2F_C4B_T2F quad[4] = {
         {transform.apply(Vec2(0, 0)), c, Vec2(u0, v1)},
         {transform.apply(Vec2(w, 0)), c, Vec2(u1, v1)},

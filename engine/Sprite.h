@@ -64,6 +64,11 @@ public:
     ~Sprite() override;
 
 protected:
+    // A large, partly see-through picture drawn whole is drawn as the runs
+    // of its coverage cells that show something (the same pixels, less
+    // fill). False when it doesn't apply.
+    bool drawShownParts(Renderer* renderer, const AffineTransform& transform, const Color4B& colour);
+
     void copyLookTo(Sprite* other) const;
     Color4B vertexColor() const;
     // Texture coordinates of the rectangle's corners (flips applied).

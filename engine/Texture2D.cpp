@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace {
 SDL_Renderer* s_renderer = nullptr;
 // A 1x1 texture of s_renderer, only ever uploaded to (see applyScaleMode).
 SDL_Texture* s_scratch = nullptr;
+uint64_t s_generation = 0;
 
 std::unordered_set<Texture2D*>& liveTextures()
 {
@@ -83,10 +85,13 @@ void Texture2D::setSDLRenderer(SDL_Renderer* renderer)
 
 SDL_Renderer* Texture2D::getSDLRenderer() { return s_renderer; }
 
+uint64_t Texture2D::getContentGeneration() { return s_generation; }
+
 bool Texture2D::initWithSDLTexture(SDL_Texture* texture, int width, int height)
 {
     if (!texture)
         return false;
+    ++s_generation;
     _texture = texture;
     _width = width;
     _height = height;
@@ -102,6 +107,24 @@ Texture2D* Texture2D::createWithSDLTexture(SDL_Texture* texture, int width, int 
     return autoreleaseIfInitialised(object, object->initWithSDLTexture(texture, width, height));
 }
 
+Texture2D* Texture2D::createRenderTarget(int width, int height)
+{
+    if (!s_renderer || width <= 0 || height <= 0)
+        return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture)
+        return nullptr;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    Texture2D* result = createWithSDLTexture(texture, width, height);
+    if (!result) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    // Its picture is drawn scaled: the renderer never switches it to nearest.
+    result->_filterByEngine = false;
+    return result;
+}
+
 Texture2D* Texture2D::createWithRGBAData(const unsigned char* rgba, int width, int height)
 {
     if (!rgba || width <= 0 || height <= 0)
@@ -110,6 +133,8 @@ Texture2D* Texture2D::createWithRGBAData(const unsigned char* rgba, int width, i
     premultiply(pixels.data(), width, height, width * 4);
     SDL_Texture* texture = uploadRGBA(pixels.data(), width, height, width * 4);
     Texture2D* result = createWithSDLTexture(texture, width, height);
+    if (result)
+        result->measureCoverage(pixels.data(), width, height, width * 4);
     if (!result && texture)
         SDL_DestroyTexture(texture);
     return result;
@@ -135,11 +160,44 @@ Texture2D* Texture2D::createWithDecodedSurface(SDL_Surface* rgba)
         return nullptr;
     SDL_LockSurface(rgba);
     SDL_Texture* texture = uploadRGBA(static_cast<unsigned char*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
-    SDL_UnlockSurface(rgba);
     Texture2D* result = createWithSDLTexture(texture, rgba->w, rgba->h);
+    if (result)
+        result->measureCoverage(static_cast<const unsigned char*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
+    SDL_UnlockSurface(rgba);
     if (!result && texture)
         SDL_DestroyTexture(texture);
     return result;
+}
+
+void Texture2D::measureCoverage(const unsigned char* rgba, int width, int height, int pitch)
+{
+    _coverage.clear();
+    // Only large pictures are worth drawing in pieces.
+    constexpr int cells = kCoverageCells;
+    if (!rgba || width < 256 || height < 256)
+        return;
+    std::vector<uint8_t> coverage(size_t(cells) * cells, 0);
+    bool clearCell = false;
+    for (int cy = 0; cy < cells; ++cy) {
+        // The cell and a texel around it: linear sampling reaches that far.
+        const int y0 = std::max(0, cy * height / cells - 1), y1 = std::min(height, (cy + 1) * height / cells + 1);
+        for (int cx = 0; cx < cells; ++cx) {
+            const int x0 = std::max(0, cx * width / cells - 1), x1 = std::min(width, (cx + 1) * width / cells + 1);
+            bool shows = false;
+            for (int y = y0; y < y1 && !shows; ++y) {
+                const unsigned char* p = rgba + size_t(y) * pitch + size_t(x0) * 4 + 3;
+                for (int x = x0; x < x1; ++x, p += 4)
+                    if (*p) {
+                        shows = true;
+                        break;
+                    }
+            }
+            coverage[size_t(cy) * cells + cx] = shows ? 1 : 0;
+            clearCell = clearCell || !shows;
+        }
+    }
+    if (clearCell)
+        _coverage = std::move(coverage);
 }
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface)
@@ -181,6 +239,7 @@ void Texture2D::applyScaleMode(bool nearest)
     _sampledNearest = nearest;
     if (!_texture)
         return;
+    ++s_generation;
     SDL_SetTextureScaleMode(_texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     // SDL's OpenGL renderers bind this texture to change its sampling yet
     // keep taking the texture of their last draw as bound, so the next draw

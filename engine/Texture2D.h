@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Ref.h"
 #include "Types.h"
@@ -21,6 +23,9 @@ public:
     static Texture2D* createWithSurface(SDL_Surface* surface);
     // Wraps a texture this object then owns (e.g. a render target).
     static Texture2D* createWithSDLTexture(SDL_Texture* texture, int width, int height);
+    // An offscreen picture to draw into (Renderer::pushTarget), sampled
+    // linearly. Null when there is no renderer or it has no such targets.
+    static Texture2D* createRenderTarget(int width, int height);
 
     // Loads an image file (any format SDL_image reads). Null on failure.
     static Texture2D* createWithFile(const std::string& fullPath);
@@ -38,6 +43,9 @@ public:
     // them with the renderer), so a late release can't double-free.
     static void setSDLRenderer(SDL_Renderer* renderer);
     static SDL_Renderer* getSDLRenderer();
+    // Counts every texture made and every change of how one is sampled: a
+    // frame drawn with the same draws may look different once it moved.
+    static uint64_t getContentGeneration();
 
     // Filtering and wrapping, with the GL constants. Until they are set,
     // the renderer picks the sampling (nearest while the texture is only
@@ -54,6 +62,13 @@ public:
     const TexParams& getTexParameters() const { return _texParams; }
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
+
+    // Where a large picture shows anything: a grid of kCoverageCells x
+    // kCoverageCells cells, rows from the top, 1 where a texel of the cell
+    // or next to it is not fully transparent. Empty when not known (small
+    // pictures, targets), or when every cell shows.
+    static constexpr int kCoverageCells = 16;
+    const std::vector<uint8_t>& getCoverage() const { return _coverage; }
 
     SDL_Texture* getSDLTexture() const { return _texture; }
     int getPixelsWide() const { return _width; }
@@ -72,6 +87,9 @@ protected:
 
 private:
     void applyScaleMode(bool nearest);
+    void measureCoverage(const unsigned char* rgba, int width, int height, int pitch);
+
+    std::vector<uint8_t> _coverage;
 
     // The renderer's filtering choice (see setTexParameters).
     bool _filterByEngine = true;

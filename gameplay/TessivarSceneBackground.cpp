@@ -113,19 +113,36 @@ float tiledZoom(const cocos2d::Size& view, const cocos2d::Size& tile, float zoom
     return least > 0.0f ? least : 1.0f;
 }
 
+// The background is soft and low in detail: it is drawn at this fraction
+// of the window's size in each direction and shown scaled up.
+constexpr float kBackgroundResolution = 0.35f;
+
 } // namespace
 
 void TessivarScene::createBackground(GameWorldLayer* layer)
 {
     cocos2d::safeRelease(backgroundRoot);
-    backgroundRoot = cocos2d::Node::create();
+    cocos2d::CachedLayer* root = cocos2d::CachedLayer::create(kBackgroundResolution);
+    backgroundRoot = root;
     backgroundRoot->retain();
     addChild(backgroundRoot, 10);
     const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
-    backgroundRoot->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(224, 219, 223, 255), visible.width,
-                                                         visible.height));
+    cocos2d::LayerColor* colour =
+        cocos2d::LayerColor::create(cocos2d::Color4B(224, 219, 223, 255), visible.width, visible.height);
+    backgroundRoot->addChild(colour);
+    root->setBackdrop(colour);
     if (!layer)
         return;
+    // The nearest layers move with the world: the picture is drawn again
+    // once the camera moved them by half a picture pixel on screen, or the
+    // zoom did at the screen's edge.
+    const float reach = 0.5f * std::hypot(visible.width, visible.height);
+    layer->addViewListener([root, visible, reach](const cocos2d::Vec2& p, const cocos2d::Vec2& a,
+                                                  const cocos2d::Size& s, const float& z) {
+        const float perUnit = s.height > 0.0f ? visible.height / s.height * z : 0.0f;
+        root->setViewKey({p.x * perUnit, p.y * perUnit, std::log(z) * reach, a.x * visible.width,
+                          a.y * visible.height});
+    });
 
     cocos2d::Size worldSize;
     if (arena) {

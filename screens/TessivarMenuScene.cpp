@@ -1,6 +1,7 @@
 #include "screens/TessivarMenuScene.h"
 
 #include <cmath>
+#include <vector>
 
 #include "ActionInstant.h"
 #include "ActionInterval.h"
@@ -42,6 +43,29 @@ const PatternLayer patternLayers[] = {
     {&GFX_BG_THIN, 0.4f, 0.025f, 22.0f, 96},
 };
 
+// The patterns are soft: drawn at this fraction of the window's size in
+// each direction and shown scaled up.
+constexpr float backgroundResolution = 0.5f;
+
+// Where the tiled sprites' patterns stand on screen, in points: each
+// origin, and each repeat's size as a shift at the far edge.
+std::vector<float> patternKey(const std::vector<cocos2d::SpriteExt*>& sprites, const cocos2d::Size& visible)
+{
+    std::vector<float> key;
+    for (const cocos2d::SpriteExt* sprite : sprites) {
+        const cocos2d::Rect& uv = sprite->getUVRect();
+        if (uv.size.width <= 0.0f || uv.size.height <= 0.0f) {
+            key.push_back(NAN); // draws every frame, as before
+            continue;
+        }
+        key.push_back(uv.origin.x * visible.width / uv.size.width);
+        key.push_back(uv.origin.y * visible.height / uv.size.height);
+        key.push_back(std::log(uv.size.width) * visible.width);
+        key.push_back(std::log(uv.size.height) * visible.height);
+    }
+    return key;
+}
+
 } // namespace
 
 TessivarMenuScene::TessivarMenuScene(bool withCounter) : withPlasmaCounter(withCounter) {}
@@ -55,19 +79,27 @@ TessivarMenuScene::~TessivarMenuScene()
 void TessivarMenuScene::buildBackground()
 {
     cocos2d::Director* director = cocos2d::Director::getInstance();
-    auto* background = cocos2d::Node::create();
+    auto* background = cocos2d::CachedLayer::create(backgroundResolution);
     addChild(background, backgroundZ);
     const cocos2d::Size visible = director->getVisibleSize();
-    background->addChild(cocos2d::LayerColor::create(backgroundColour, visible.width, visible.height));
+    cocos2d::LayerColor* colour = cocos2d::LayerColor::create(backgroundColour, visible.width, visible.height);
+    background->addChild(colour);
+    background->setBackdrop(colour);
 
     // The drift is updated first, so every layer reads this frame's offset.
     auto wobble = makeRandomWobble(windowDiagonal(), 360.0f);
     updaters.push_back([this, wobble] { wobbleOffset = wobble(elapsed); });
+    std::vector<cocos2d::SpriteExt*> sprites;
     for (const PatternLayer& layer : patternLayers) {
         if (cocos2d::SpriteExt* sprite = addTiledLayer(background, layer.image->getName(), layer.zoomExponent,
-                                                       cocos2d::Size(layer.tile, layer.tile), layer.drift))
+                                                       cocos2d::Size(layer.tile, layer.tile), layer.drift)) {
             sprite->setOpacity(layer.opacity);
+            sprites.push_back(sprite);
+        }
     }
+    // The background's picture is drawn again once the patterns moved by
+    // half a pixel of it.
+    updaters.push_back([background, sprites, visible] { background->setViewKey(patternKey(sprites, visible)); });
 
     if (!withPlasmaCounter)
         return;

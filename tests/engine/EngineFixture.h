@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -112,6 +114,25 @@ private:
     bool _frameRead = false;
     std::string _tempDir;
 };
+
+// Peak signal-to-noise ratio of two RGBA pictures of the same size, over
+// their colour channels, in dB (a large value for equal pictures).
+inline double pictureSignalToNoise(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return 0.0;
+    double squares = 0.0;
+    size_t samples = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (i % 4 == 3)
+            continue;
+        const double d = double(a[i]) - double(b[i]);
+        squares += d * d;
+        ++samples;
+    }
+    const double mean = squares / double(samples);
+    return mean <= 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
+}
 
 // Channels within a tolerance (GPU rounding, filtering).
 inline ::testing::AssertionResult colorNear(const cocos2d::Color4B& actual, const cocos2d::Color4B& expected,

@@ -6,6 +6,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include "Layer.h"
 #include "Renderer.h"
 #include "Sprite.h"
@@ -216,4 +220,85 @@ TEST_F(FrameDrawingTest, ASamplingChangeMidFrameLeavesOtherImagesDrawnWithTheirO
     ASSERT_TRUE(director()->getRenderer()->readPixels(rgba, w, h)); // the window, as shown
     const uint8_t* p = &rgba[(size_t(h - 1 - 60) * w + 40) * 4];
     EXPECT_TRUE(colorNear(Color4B(p[0], p[1], p[2], 255), red));
+}
+
+// A frame that draws as the one shown is not shown again; one where
+// anything moved by half a point, changed colour or picture, or a texture
+// came, is.
+TEST_F(FrameDrawingTest, OnlyFramesThatDrawDifferentlyAreShown)
+{
+    Scene* scene = Scene::create();
+    // Between pixels, so its sampling stays smooth whatever small move follows.
+    Sprite* sprite = addSprite(scene, solid(Color4B(255, 0, 0, 255)), 40.3f, 30.3f);
+    runScene(scene);
+    advance(1, 0.0f);
+    auto shown = [this](const std::function<void()>& change) {
+        const unsigned before = director()->getPresentedFrames();
+        change();
+        advance(1, 0.0f);
+        return director()->getPresentedFrames() - before;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        unsigned frames;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, 0u},
+        {"a tenth of a point", [sprite] { sprite->setPosition(40.4f, 30.3f); }, 0u},
+        {"a whole point", [sprite] { sprite->setPosition(41.4f, 30.3f); }, 1u},
+        {"a turn", [sprite] { sprite->setRotation(30.0f); }, 1u},
+        {"a colour", [sprite] { sprite->setColor(Color3B(0, 255, 0)); }, 1u},
+        {"an opacity", [sprite] { sprite->setOpacity(100); }, 1u},
+        {"another picture", [sprite] { sprite->setTexture(solid(Color4B(0, 0, 255, 255))); }, 1u},
+        {"hidden", [sprite] { sprite->setVisible(false); }, 1u},
+        {"the window uncovered", [this] { director()->presentNextFrame(); }, 1u},
+        {"still again", [] {}, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shown(c.change), c.frames);
+    }
+    // Updates run all the same, shown or not.
+    int updates = 0;
+    scene->schedule([&updates](float) { ++updates; }, "count");
+    advance(3);
+    EXPECT_EQ(updates, 3);
+}
+
+// A large picture that is mostly see-through (a ring) is drawn as the parts
+// that show something, with the same pixels as the whole quad.
+class LargeFrameDrawingTest : public FrameDrawingTest {
+protected:
+    Size windowSize() const override { return Size(400, 300); }
+};
+
+TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixels)
+{
+    // Symmetric left to right: flipped, it is the same picture drawn whole.
+    Texture2D* ring = paintedTexture(256, 256, [](int x, int y) {
+        const float dx = x + 0.5f - 128.0f, dy = y + 0.5f - 128.0f;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const uint8_t a = r > 100.0f && r < 112.0f ? 200 : 0;
+        return Color4B(255, uint8_t(std::min(x, 255 - x)), uint8_t(y), a);
+    });
+    ASSERT_FALSE(ring->getCoverage().empty()) << "the middle is clear";
+    std::vector<uint8_t> pictures[2];
+    for (int flipped = 0; flipped < 2; ++flipped) {
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B(0, 0, 80, 255)));
+        Sprite* sprite = addSprite(scene, ring, 200.0f, 150.0f);
+        sprite->setScaleX(1.3f);
+        sprite->setScaleY(1.1f);
+        sprite->setFlippedX(flipped == 1);
+        runScene(scene);
+        const int triangles = director()->getRenderer()->getDrawnTriangles();
+        if (flipped == 0)
+            EXPECT_GT(triangles, 4) << "drawn in pieces";
+        else
+            EXPECT_EQ(triangles, 4) << "drawn whole";
+        int w = 0, h = 0;
+        ASSERT_TRUE(director()->readFrame(pictures[flipped], w, h));
+    }
+    EXPECT_GE(pictureSignalToNoise(pictures[0], pictures[1]), 50.0);
 }

@@ -1,0 +1,110 @@
+// The run's background is drawn at a fraction of the window's size and
+// shown scaled up. A frame of a shipped arena of each look, drawn that way,
+// must look the same as the same frame drawn at full resolution; and the
+// smaller picture is drawn again only when the camera moved it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameplayFixture.h"
+#include "Layer.h"
+#include "gameplay/GameWorldLayer.h"
+#include "resources/Levels.h"
+#include "world/ArenaLoader.h"
+
+namespace {
+
+class BackgroundPictureTest : public GameplayFixture {
+protected:
+    cocos2d::Size windowSize() const override { return cocos2d::Size(1280, 720); }
+
+    void TearDown() override
+    {
+        cocos2d::CachedLayer::setCachingEnabled(true);
+        GameplayFixture::TearDown();
+    }
+
+    // A run of the shipped arena `file`, in play.
+    TessivarScene* startShipped(const std::string& file)
+    {
+        std::srand(20261212);
+        static std::vector<std::unique_ptr<Level>> levels;
+        levels.push_back(std::make_unique<Level>(file, "Arena", Gfx("thumb.webp"), 0, 0, 0, 0));
+        Arena* arena = ArenaLoader::load(levels.back().get());
+        EXPECT_FALSE(arena->failed()) << arena->getFailureReason();
+        TessivarScene* scene = startRun(arena);
+        EXPECT_GE(runUntilState(scene, GameState::PLAYING), 0);
+        advance(30);
+        return scene;
+    }
+
+    std::vector<uint8_t> frame(bool cached)
+    {
+        cocos2d::CachedLayer::setCachingEnabled(cached);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(director()->readFrame(rgba, w, h));
+        EXPECT_EQ(w, 1280);
+        EXPECT_EQ(h, 720);
+        return rgba;
+    }
+};
+
+TEST_F(BackgroundPictureTest, ARunFrameOfEachLookMatchesTheFullResolutionPicture)
+{
+    for (const char* file : {"survival_heart.bin", "survival_repulsive.bin"}) {
+        SCOPED_TRACE(file);
+        TessivarScene* scene = startShipped(file);
+        auto* root = dynamic_cast<cocos2d::CachedLayer*>(scene->getBackgroundRoot());
+        ASSERT_NE(root, nullptr);
+        // Off the centre and zoomed a little, where every layer shows its parallax.
+        scene->getWorldLayer()->setViewPositionAndZoom(13.3f, -7.1f, 0.83f);
+        const std::vector<uint8_t> cached = frame(true);
+        const std::vector<uint8_t> full = frame(false);
+        const double psnr = pictureSignalToNoise(cached, full);
+        std::printf("%s: %.1f dB\n", file, psnr);
+        EXPECT_GE(psnr, 35.0);
+        runScene(cocos2d::Scene::create());
+    }
+}
+
+TEST_F(BackgroundPictureTest, ThePictureIsDrawnAgainOnlyWhenTheCameraMovedIt)
+{
+    TessivarScene* scene = startShipped("survival_heart.bin");
+    auto* root = dynamic_cast<cocos2d::CachedLayer*>(scene->getBackgroundRoot());
+    ASSERT_NE(root, nullptr);
+    GameWorldLayer* world = scene->getWorldLayer();
+    const float perUnit = 720.0f / world->getViewSize().height; // points per world unit at zoom 1
+    const float halfPixel = 0.5f / root->getFraction();        // half a picture pixel, in points
+
+    struct Case {
+        const char* what;
+        float dx, dy, zoom;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"standing still", 0.0f, 0.0f, 1.0f, false},
+        {"a move under half a picture pixel", 0.4f * halfPixel / perUnit, 0.0f, 1.0f, false},
+        {"a move across half a picture pixel", 1.2f * halfPixel / perUnit, 0.0f, 1.0f, true},
+        {"a vertical one", 0.0f, -1.2f * halfPixel / perUnit, 1.0f, true},
+        {"a zoom that shifts the edge by a pixel", 0.0f, 0.0f, 1.003f, true},
+    };
+    // Frames are drawn without updates between them, so the camera stays
+    // where it is put.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world->setViewPositionAndZoom(0.0f, 0.0f, 1.0f);
+        frame(true);
+        const int before = root->getRedrawCount();
+        world->setViewPositionAndZoom(c.dx, c.dy, c.zoom);
+        frame(true);
+        EXPECT_EQ(root->getRedrawCount() - before, c.redrawn ? 1 : 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// The menus' drifting background is drawn at a fraction of the window's
+// size and shown scaled up: a frame of the main menu drawn that way looks
+// the same as the frame drawn at full resolution, and the picture is drawn
+// again only when the drift moved it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "Layer.h"
+#include "ScreensFixture.h"
+
+namespace {
+
+class MenuPictureTest : public ScreensFixture {
+protected:
+    cocos2d::Size windowSize() const override { return cocos2d::Size(1280, 720); }
+
+    void TearDown() override
+    {
+        cocos2d::CachedLayer::setCachingEnabled(true);
+        ScreensFixture::TearDown();
+    }
+
+    std::vector<uint8_t> frame(bool cached)
+    {
+        cocos2d::CachedLayer::setCachingEnabled(cached);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(director()->readFrame(rgba, w, h));
+        cocos2d::CachedLayer::setCachingEnabled(true);
+        return rgba;
+    }
+
+    static cocos2d::CachedLayer* backgroundOf(cocos2d::Scene* scene)
+    {
+        for (cocos2d::Node* child : scene->getChildren())
+            if (auto* layer = dynamic_cast<cocos2d::CachedLayer*>(child))
+                return layer;
+        return nullptr;
+    }
+};
+
+TEST_F(MenuPictureTest, TheMainMenuMatchesTheFullResolutionPicture)
+{
+    DesktopMainMenuScene* scene = runMainMenu();
+    cocos2d::CachedLayer* background = backgroundOf(scene);
+    ASSERT_NE(background, nullptr);
+    advance(90); // the drift has moved the patterns
+    const double psnr = pictureSignalToNoise(frame(true), frame(false));
+    std::printf("main menu: %.1f dB\n", psnr);
+    EXPECT_GE(psnr, 35.0);
+
+    // Idle, the slow drift moves the patterns by a pixel only every few frames.
+    const int before = background->getRedrawCount();
+    advance(60);
+    const int redraws = background->getRedrawCount() - before;
+    EXPECT_GT(redraws, 0);
+    EXPECT_LT(redraws, 60);
+}
+
+} // namespace
