@@ -119,10 +119,20 @@ void placeIndicators(std::vector<Placement>& shown, cocos2d::Node* layer, Health
             taken.push_back(boxIn(layer, pause));
     std::stable_sort(shown.begin(), shown.end(),
                      [](const Placement& a, const Placement& b) { return a.distance < b.distance; });
+    // An edge holds far fewer markers side by side than this (the smallest
+    // marker is a tenth of the screen's height across), so once this many
+    // have looked for room along it, the edge is full: the farther ones keep
+    // where their line leaves the screen without searching, and a crowd of
+    // drones off screen costs each frame in proportion to its size.
+    constexpr int kSearchedPerEdge = 64;
+    const std::vector<cocos2d::Rect> nothingTaken;
+    int searched[4] = {0, 0, 0, 0};
     for (const Placement& marker : shown) {
-        const cocos2d::Vec2 at = placeOnEdge(marker, size, taken);
+        const bool search = searched[marker.edge & 3]++ < kSearchedPerEdge;
+        const cocos2d::Vec2 at = placeOnEdge(marker, size, search ? taken : nothingTaken);
         marker.node->setPosition(at);
-        taken.emplace_back(at.x - marker.half, at.y - marker.half, 2.0f * marker.half, 2.0f * marker.half);
+        if (search)
+            taken.emplace_back(at.x - marker.half, at.y - marker.half, 2.0f * marker.half, 2.0f * marker.half);
     }
 }
 
