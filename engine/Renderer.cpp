@@ -79,6 +79,11 @@ void Renderer::textureWillBeDestroyed(SDL_Texture* texture)
         bool held = false;
         for (size_t i = 0; i < renderer->_heldCount && !held; ++i)
             held = !renderer->_held[i].cleared && renderer->_held[i].batch.texture == texture;
+        // A frame shown with it can no more be told from one drawn with
+        // a new texture at the same address.
+        for (size_t i = 0; i < renderer->_shownCount && renderer->_shownValid; ++i)
+            if (!renderer->_shown[i].cleared && renderer->_shown[i].batch.texture == texture)
+                renderer->_shownValid = false;
         if (held) {
             renderer->flush();
             if (!renderer->_targets.empty() && renderer->_renderer)
@@ -145,24 +150,26 @@ void Renderer::send(const Batch& batch)
 }
 
 namespace {
-// FNV-1a, a word at a time.
-inline void digest(uint64_t& h, uint64_t word)
+// Positions may differ by less than half a point from the frame shown: it
+// still shows them where they are, to the eye.
+constexpr float kPositionTolerance = 0.5f;
+
+bool sameBatchDrawn(const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex>& b)
 {
-    h ^= word;
-    h *= 1099511628211ull;
-}
-inline uint32_t bitsOf(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-// Positions count by half points: a vertex that moved less than that since
-// the frame shown may still shows as it was.
-inline uint64_t halfPoints(float v)
-{
-    const float q = std::round(v * 2.0f);
-    return q > -1e9f && q < 1e9f ? uint64_t(int64_t(q)) : uint64_t(bitsOf(v));
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const SDL_Vertex& u = a[i];
+        const SDL_Vertex& v = b[i];
+        if (!(std::fabs(u.position.x - v.position.x) < kPositionTolerance) ||
+            !(std::fabs(u.position.y - v.position.y) < kPositionTolerance))
+            return false;
+        if (u.color.r != v.color.r || u.color.g != v.color.g || u.color.b != v.color.b || u.color.a != v.color.a)
+            return false;
+        if (std::memcmp(&u.tex_coord, &v.tex_coord, sizeof u.tex_coord) != 0)
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -176,20 +183,32 @@ void Renderer::hold(Batch& batch)
     held.batch.blend = batch.blend;
     held.batch.vertices.swap(batch.vertices);
     held.batch.indices.swap(batch.indices);
-    digest(_frameDigest, uint64_t(reinterpret_cast<uintptr_t>(batch.texture)));
-    digest(_frameDigest, (uint64_t(batch.blend.src) << 32) | batch.blend.dst);
-    for (const SDL_Vertex& v : held.batch.vertices) {
-        digest(_frameDigest, halfPoints(v.position.x));
-        digest(_frameDigest, halfPoints(v.position.y));
-        digest(_frameDigest, (uint64_t(v.color.r) << 24) | (uint64_t(v.color.g) << 16) | (uint64_t(v.color.b) << 8) |
-                                 v.color.a);
-        digest(_frameDigest, (uint64_t(bitsOf(v.tex_coord.x)) << 32) | bitsOf(v.tex_coord.y));
-    }
-    for (int index : held.batch.indices)
-        digest(_frameDigest, uint64_t(uint32_t(index)));
 }
 
-void Renderer::sendHeld()
+bool Renderer::heldMatchesShown() const
+{
+    if (!_shownValid || _heldCount != _shownCount)
+        return false;
+    for (size_t i = 0; i < _heldCount; ++i) {
+        const Held& a = _held[i];
+        const Held& b = _shown[i];
+        if (a.cleared != b.cleared)
+            return false;
+        if (a.cleared) {
+            if (a.colour.r != b.colour.r || a.colour.g != b.colour.g || a.colour.b != b.colour.b ||
+                a.colour.a != b.colour.a)
+                return false;
+            continue;
+        }
+        if (a.batch.texture != b.batch.texture || a.batch.blend.src != b.batch.blend.src ||
+            a.batch.blend.dst != b.batch.blend.dst || a.batch.indices != b.batch.indices ||
+            !sameBatchDrawn(a.batch.vertices, b.batch.vertices))
+            return false;
+    }
+    return true;
+}
+
+void Renderer::sendHeld(bool keepAsShown)
 {
     for (size_t i = 0; i < _heldCount; ++i) {
         Held& held = _held[i];
@@ -202,8 +221,18 @@ void Renderer::sendHeld()
                 send(held.batch);
             }
         }
+        if (keepAsShown) {
+            // The frame on screen now, to tell the next ones from.
+            if (i == _shown.size())
+                _shown.emplace_back();
+            std::swap(_shown[i], held);
+        }
         held.batch.vertices.clear();
         held.batch.indices.clear();
+    }
+    if (keepAsShown) {
+        _shownCount = _heldCount;
+        _shownValid = true;
     }
     _heldCount = 0;
 }
@@ -214,7 +243,6 @@ void Renderer::holdWindowDraws()
     _holding = true;
     _drewOffscreen = false;
     _heldCount = 0;
-    _frameDigest = 14695981039346656037ull;
 }
 
 bool Renderer::finishWindowFrame(bool force)
@@ -224,15 +252,16 @@ bool Renderer::finishWindowFrame(bool force)
     _holding = false;
     const uint64_t textures = Texture2D::getContentGeneration();
     const bool changed =
-        force || !holding || _drewOffscreen || _frameDigest != _shownDigest || textures != _shownTextures;
+        force || !holding || _drewOffscreen || textures != _shownTextures || !heldMatchesShown();
     if (changed) {
         // Sent into the window, whatever target the frame ended on.
         if (!_targets.empty() && _renderer)
             SDL_SetRenderTarget(_renderer, nullptr);
-        sendHeld();
+        sendHeld(holding);
         if (!_targets.empty() && _renderer)
             SDL_SetRenderTarget(_renderer, _targets.back().texture);
-        _shownDigest = _frameDigest;
+        if (!holding)
+            _shownValid = false; // drawn straight into the window, not kept
         _shownTextures = textures;
     } else {
         for (size_t i = 0; i < _heldCount; ++i) {
@@ -429,8 +458,6 @@ void Renderer::clear(const Color4B& color)
         Held& held = _held[_heldCount++];
         held.cleared = true;
         held.colour = color;
-        digest(_frameDigest, 0xC1EA4ull);
-        digest(_frameDigest, (uint64_t(color.r) << 24) | (uint64_t(color.g) << 16) | (uint64_t(color.b) << 8) | color.a);
         return;
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);

@@ -127,7 +127,9 @@ private:
     void send(const Batch& batch);
     // Keeps a window batch back (its buffers are swapped, not copied).
     void hold(Batch& batch);
-    void sendHeld();
+    // Sends the kept frame; kept as the frame shown when `keepAsShown`.
+    void sendHeld(bool keepAsShown = false);
+    bool heldMatchesShown() const;
     Batch& batchFor(SDL_Texture* texture, const BlendFunc& blend, const Box& box);
     bool usesTexture(SDL_Texture* texture) const;
     void chooseFilter(Texture2D* texture, bool pixelExact);
@@ -164,7 +166,11 @@ private:
     size_t _heldCount = 0;
     bool _holding = false;
     bool _drewOffscreen = false;
-    uint64_t _frameDigest = 0, _shownDigest = 0;
+    // The window frame last shown, as kept (valid only when every draw of
+    // it was kept).
+    std::vector<Held> _shown;
+    size_t _shownCount = 0;
+    bool _shownValid = false;
     uint64_t _shownTextures = ~0ull;
 };
 

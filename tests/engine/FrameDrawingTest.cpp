@@ -223,8 +223,8 @@ TEST_F(FrameDrawingTest, ASamplingChangeMidFrameLeavesOtherImagesDrawnWithTheirO
 }
 
 // A frame that draws as the one shown is not shown again; one where
-// anything moved by half a point, changed colour or picture, or a texture
-// came, is.
+// anything moved by half a point from where the frame shown has it, changed
+// colour or picture, or a texture came, is.
 TEST_F(FrameDrawingTest, OnlyFramesThatDrawDifferentlyAreShown)
 {
     Scene* scene = Scene::create();
@@ -247,6 +247,10 @@ TEST_F(FrameDrawingTest, OnlyFramesThatDrawDifferentlyAreShown)
         {"nothing changed", [] {}, 0u},
         {"a tenth of a point", [sprite] { sprite->setPosition(40.4f, 30.3f); }, 0u},
         {"a whole point", [sprite] { sprite->setPosition(41.4f, 30.3f); }, 1u},
+        // Measured from the frame shown, not by where a point's halves fall.
+        {"across a half point, less than half a point from the frame shown",
+         [sprite] { sprite->setPosition(41.8f, 30.3f); }, 0u},
+        {"past half a point from the frame shown, bit by bit", [sprite] { sprite->setPosition(42.0f, 30.3f); }, 1u},
         {"a turn", [sprite] { sprite->setRotation(30.0f); }, 1u},
         {"a colour", [sprite] { sprite->setColor(Color3B(0, 255, 0)); }, 1u},
         {"an opacity", [sprite] { sprite->setOpacity(100); }, 1u},
