@@ -85,7 +85,79 @@ bool s_cachingEnabled = true;
 
 CachedLayer::CachedLayer() = default;
 
-CachedLayer::~CachedLayer() { safeRelease(_picture); }
+CachedLayer::~CachedLayer()
+{
+    setGuest(nullptr);
+    safeRelease(_picture);
+}
+
+void CachedLayer::setGuest(Node* guest)
+{
+    if (guest == _guest)
+        return;
+    if (_guest) {
+        _guest->setDrawnElsewhere(false);
+        _guest->release();
+    }
+    _guest = guest;
+    if (_guest) {
+        _guest->retain();
+        _guest->setDrawnElsewhere(true);
+    }
+    _dirty = true;
+}
+
+bool CachedLayer::guestShown() const
+{
+    if (!_guest || !_guest->isRunning() || !_guest->getParent())
+        return false;
+    for (const Node* n = _guest; n; n = n->getParent())
+        if (!n->isVisible())
+            return false;
+    return true;
+}
+
+namespace {
+
+void appendNodeKey(const Node* node, std::vector<float>& key)
+{
+    const AffineTransform t = node->getNodeToParentTransform();
+    const Color3B c = node->getDisplayedColor();
+    const Size& size = node->getContentSize();
+    key.insert(key.end(), {t.a, t.b, t.c, t.d, t.tx, t.ty, float(node->getDisplayedOpacity()), float(c.r),
+                           float(c.g), float(c.b), node->isVisible() ? 1.0f : 0.0f, size.width, size.height});
+    for (const Node* child : node->getChildren())
+        if (child)
+            appendNodeKey(child, key);
+}
+
+} // namespace
+
+AffineTransform CachedLayer::guestPlace() const
+{
+    const AffineTransform world = _guest->getParent()->getNodeToWorldTransform();
+    return _parent ? _parent->getNodeToWorldTransform().inverse() * world : world;
+}
+
+void CachedLayer::readGuestKey(std::vector<float>& key) const
+{
+    key.clear();
+    if (!guestShown())
+        return;
+    const AffineTransform place = guestPlace();
+    key.insert(key.end(), {place.a, place.b, place.c, place.d, place.tx, place.ty});
+    appendNodeKey(_guest, key);
+}
+
+void CachedLayer::drawGuest(Renderer* renderer, const AffineTransform& parentTransform, uint32_t flags)
+{
+    if (!guestShown())
+        return;
+    const AffineTransform place = guestPlace();
+    _guest->setDrawnElsewhere(false);
+    _guest->visit(renderer, parentTransform * place, flags);
+    _guest->setDrawnElsewhere(true);
+}
 
 CachedLayer* CachedLayer::create(float fraction)
 {
@@ -131,8 +203,10 @@ bool CachedLayer::ensurePicture(Renderer* renderer, int width, int height)
 
 void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
 {
-    if (!_visible)
+    if (!_visible) {
+        drawGuest(renderer, parentTransform, parentFlags); // it is not the layer's to hide
         return;
+    }
     const Size destination = renderer ? renderer->getTargetSize() : Size::ZERO;
     // The picture's pixels per point of what it is shown in.
     const float density = _fraction * (renderer ? renderer->getPixelsPerPoint() : 1.0f);
@@ -141,6 +215,7 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
     if (!s_cachingEnabled || !renderer || width <= 0 || height <= 0 || width > 8192 || height > 8192 ||
         !ensurePicture(renderer, width, height)) {
         Node::visit(renderer, parentTransform, parentFlags);
+        drawGuest(renderer, parentTransform, parentFlags);
         return;
     }
 
@@ -148,7 +223,9 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
     const bool backdrop = _backdrop && _backdrop->getParent() == this && _backdrop->isVisible() &&
                           _backdrop->getDisplayedOpacity() == 255;
     const float tolerance = 0.5f / density; // half a picture pixel, in points
-    if (_dirty || !(_drawnSize == destination) || !(_drawnTransform == transform) || keyMoved(tolerance)) {
+    readGuestKey(_guestKey);
+    if (_dirty || !(_drawnSize == destination) || !(_drawnTransform == transform) || keyMoved(tolerance) ||
+        _guestKey != _drawnGuestKey) {
         const float sx = float(width) / destination.width, sy = float(height) / destination.height;
         renderer->pushTarget(_picture->getSDLTexture(), width, height);
         if (backdrop) {
@@ -161,10 +238,12 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
         Node::visit(renderer, AffineTransform::scale(sx, sy) * parentTransform, parentFlags);
         if (backdrop)
             _backdrop->setVisible(true);
+        drawGuest(renderer, AffineTransform::scale(sx, sy) * parentTransform, parentFlags);
         renderer->popTarget();
         _drawnSize = destination;
         _drawnTransform = transform;
         _drawnKey = _key;
+        _drawnGuestKey = _guestKey;
         _dirty = false;
         ++_redraws;
     }

@@ -47,7 +47,8 @@ class Texture2D;
 // moved by half a picture pixel or more, on markDirty, or when the window's
 // size or renderer changed. Made for soft, slow backgrounds: the opaque
 // colour layer under them (the backdrop) is drawn by clearing the picture
-// to its colour.
+// to its colour. A still node drawn just above the layer (the guest) can
+// go into the picture too.
 class CachedLayer : public Layer {
 public:
     // `fraction` of the window's pixels in each direction (0..1].
@@ -61,6 +62,15 @@ public:
     void markDirty() { _dirty = true; }
     // A child filling the layer with one opaque colour: drawn by clearing.
     void setBackdrop(LayerColor* backdrop) { _backdrop = backdrop; }
+    // A node elsewhere in the scene that is drawn right after the layer
+    // (nothing lies between them) and stands still: it is drawn over the
+    // children, into the picture when there is one, instead of where it
+    // stands, so a frame that shows it fills its pixels only once. The
+    // picture is drawn again when the guest or anything under it moved,
+    // turned, changed size, colour or opacity, or was shown or hidden.
+    // Null gives it back to its place.
+    void setGuest(Node* guest);
+    Node* getGuest() const { return _guest; }
 
     float getFraction() const { return _fraction; }
     // Times the picture was drawn (for tests).
@@ -79,6 +89,15 @@ public:
 private:
     bool ensurePicture(Renderer* renderer, int width, int height);
     bool keyMoved(float tolerance) const;
+    // The guest drawn as it would be where it stands, the layer's parent
+    // drawn with `parentTransform`; nothing when it is not shown there.
+    void drawGuest(Renderer* renderer, const AffineTransform& parentTransform, uint32_t flags);
+    bool guestShown() const;
+    // The guest's parent's place, relative to the layer's parent.
+    AffineTransform guestPlace() const;
+    // Where the guest stands relative to the layer's parent, and how every
+    // node under it is placed and coloured.
+    void readGuestKey(std::vector<float>& key) const;
 
     float _fraction = 0.5f;
     Texture2D* _picture = nullptr; // retained
@@ -87,6 +106,8 @@ private:
     AffineTransform _drawnTransform;
     std::vector<float> _key, _drawnKey;
     LayerColor* _backdrop = nullptr; // a child, not retained
+    Node* _guest = nullptr; // retained
+    std::vector<float> _guestKey, _drawnGuestKey;
     bool _dirty = true;
     int _redraws = 0;
 };

@@ -729,7 +729,7 @@ void Node::resume()
 
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
 {
-    if (!_visible)
+    if (!_visible || _drawnElsewhere)
         return;
     AffineTransform transform = parentTransform * getNodeToParentTransform();
     sortAllChildren();

@@ -180,6 +180,10 @@ public:
     // Draws the node and its children: children with negative z first,
     // then the node itself, then the rest.
     virtual void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags);
+    // Drawn by another node (a cached picture that holds it) instead of
+    // where it stands: visit passes it over.
+    void setDrawnElsewhere(bool elsewhere) { _drawnElsewhere = elsewhere; }
+    bool isDrawnElsewhere() const { return _drawnElsewhere; }
     // Draws the node's own content; `transform` is node-to-world.
     virtual void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags);
 
@@ -232,6 +236,7 @@ protected:
     bool _useAdditionalTransform = false;
 
     bool _visible = true;
+    bool _drawnElsewhere = false;
     uint8_t _realOpacity = 255, _displayedOpacity = 255;
     Color3B _realColor = Color3B::WHITE, _displayedColor = Color3B::WHITE;
     bool _cascadeOpacityEnabled = false;

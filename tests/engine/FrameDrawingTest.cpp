@@ -306,3 +306,59 @@ TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixel
     }
     EXPECT_GE(pictureSignalToNoise(pictures[0], pictures[1]), 50.0);
 }
+
+// A still node drawn right above a cached layer goes into the layer's
+// picture: drawn there once, not again where it stands, looking as it does
+// drawn in place; the picture follows it when it moves or hides, and given
+// back it is drawn where it stands again.
+TEST_F(FrameDrawingTest, AStillGuestIsDrawnOnceIntoTheCachedPicture)
+{
+    Scene* scene = Scene::create();
+    auto* layer = CachedLayer::create(0.5f);
+    LayerColor* backdrop = LayerColor::create(Color4B(0, 0, 200, 255));
+    layer->addChild(backdrop);
+    layer->setBackdrop(backdrop);
+    scene->addChild(layer, 0);
+    // Half see-through: drawn twice, it would show redder than drawn once.
+    Sprite* guest = addSprite(scene, solid(Color4B(128, 0, 0, 128)), 80.0f, 60.0f, 4.0f);
+    guest->setLocalZOrder(1);
+    runScene(scene);
+    const Color4B inPlace = pixelAt(80, 60);
+    EXPECT_GT(inPlace.r, 50);
+
+    layer->setGuest(guest);
+    EXPECT_TRUE(guest->isDrawnElsewhere());
+    advance(1);
+    const Color4B cached = pixelAt(80, 60);
+    EXPECT_NEAR(cached.r, inPlace.r, 2);
+    EXPECT_NEAR(cached.b, inPlace.b, 2);
+    std::vector<uint8_t> fromPicture, full;
+    int w = 0, h = 0;
+    ASSERT_TRUE(director()->readFrame(fromPicture, w, h));
+    CachedLayer::setCachingEnabled(false);
+    ASSERT_TRUE(director()->readFrame(full, w, h));
+    CachedLayer::setCachingEnabled(true);
+    EXPECT_GE(pictureSignalToNoise(fromPicture, full), 35.0);
+    EXPECT_NEAR(full[(size_t(h - 1 - 60) * w + 80) * 4], inPlace.r, 1) << "drawn once at full resolution too";
+
+    // Still: the picture stays; moved or hidden: drawn again, and shown so.
+    int redraws = layer->getRedrawCount();
+    advance(2);
+    EXPECT_EQ(layer->getRedrawCount(), redraws);
+    guest->setPosition(40.0f, 60.0f);
+    advance(1);
+    EXPECT_EQ(layer->getRedrawCount(), redraws + 1);
+    EXPECT_NEAR(pixelAt(40, 60).r, inPlace.r, 2);
+    EXPECT_EQ(pixelAt(80, 60).r, 0);
+    guest->setVisible(false);
+    advance(1);
+    EXPECT_EQ(layer->getRedrawCount(), redraws + 2);
+    EXPECT_EQ(pixelAt(40, 60).r, 0);
+
+    // Given back, it is drawn where it stands.
+    guest->setVisible(true);
+    layer->setGuest(nullptr);
+    EXPECT_FALSE(guest->isDrawnElsewhere());
+    advance(1);
+    EXPECT_EQ(pixelAt(40, 60).r, inPlace.r);
+}
