@@ -100,6 +100,10 @@ void TessivarMenuScene::buildBackground()
     // The background's picture is drawn again once the patterns moved by
     // half a pixel of it.
     updaters.push_back([background, sprites, visible] { background->setViewKey(patternKey(sprites, visible)); });
+    // At rest, the rings of the page at the bottom of the stack stand still
+    // right above the patterns: they go into the same picture, so a frame
+    // fills the window once for both.
+    updaters.push_back([this, background] { background->setGuest(stillRings(background)); });
 
     if (!withPlasmaCounter)
         return;
@@ -117,6 +121,19 @@ void TessivarMenuScene::buildBackground()
                                cocos2d::Vec2(visible.width / 2.0f, visible.height / 2.0f));
     plasmaCounter->setVisible(false);
     addChild(plasmaCounter, counterZ);
+}
+
+cocos2d::Node* TessivarMenuScene::stillRings(cocos2d::Node* background) const
+{
+    if (getStateId() != BioMenuStateId::Idle || menuStack.empty() || !menuStack.front()->hasNode())
+        return nullptr;
+    // Nothing may be drawn between the patterns and the pages.
+    for (cocos2d::Node* child : getChildren())
+        if (child && child != background && child != rootNode && child->isVisible() &&
+            child->getLocalZOrder() >= background->getLocalZOrder() &&
+            child->getLocalZOrder() <= rootNode->getLocalZOrder())
+            return nullptr;
+    return menuStack.front()->node->getChildByTag(menu_layer::backgroundTag);
 }
 
 cocos2d::SpriteExt* TessivarMenuScene::addTiledLayer(cocos2d::Node* parent, const std::string& image,

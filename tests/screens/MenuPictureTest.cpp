@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Layer.h"
+#include "menu/BioMenu.h"
+#include "menu/BioMenuButton.h"
 #include "ScreensFixture.h"
 
 namespace {
@@ -58,6 +60,40 @@ TEST_F(MenuPictureTest, TheMainMenuMatchesTheFullResolutionPicture)
     const int redraws = background->getRedrawCount() - before;
     EXPECT_GT(redraws, 0);
     EXPECT_LT(redraws, 60);
+}
+
+// At rest, the rings of the page at the bottom stand still: they are drawn
+// into the background's picture with the patterns (still looking as drawn
+// at full resolution). While a page zooms they are drawn where they stand,
+// moving with it, and at rest again they go back into the picture.
+TEST_F(MenuPictureTest, TheRingsAtRestAreDrawnWithThePatternsAndMoveWithAZoom)
+{
+    DesktopMainMenuScene* scene = runMainMenu();
+    cocos2d::CachedLayer* background = backgroundOf(scene);
+    ASSERT_NE(background, nullptr);
+    advance(90);
+    ASSERT_EQ(scene->getStateId(), BioMenuStateId::Idle);
+    ASSERT_NE(scene->mainMenu->node, nullptr);
+    cocos2d::Node* rings = scene->mainMenu->node->getChildByTag(menu_layer::backgroundTag);
+    ASSERT_NE(rings, nullptr);
+    EXPECT_EQ(background->getGuest(), rings);
+    EXPECT_TRUE(rings->isDrawnElsewhere());
+
+    scene->showMenu(scene->settingsMenu, scene->settingsOpener, true, BioInputSource::None);
+    advance(3);
+    ASSERT_NE(scene->getStateId(), BioMenuStateId::Idle);
+    EXPECT_EQ(background->getGuest(), nullptr);
+    EXPECT_FALSE(rings->isDrawnElsewhere());
+    const double zooming = pictureSignalToNoise(frame(true), frame(false));
+    std::printf("zooming into the settings: %.1f dB\n", zooming);
+    EXPECT_GE(zooming, 35.0);
+
+    advance(120);
+    ASSERT_EQ(scene->getStateId(), BioMenuStateId::Idle);
+    EXPECT_EQ(background->getGuest(), rings) << "the main menu is still at the bottom";
+    const double settings = pictureSignalToNoise(frame(true), frame(false));
+    std::printf("settings at rest: %.1f dB\n", settings);
+    EXPECT_GE(settings, 35.0);
 }
 
 } // namespace
