@@ -5,8 +5,13 @@
 // CPU is the whole process's (the GL driver's threads included) per second
 // of wall time; the three loops take turns, and each turn of the menu
 // gives one ratio against the bare loop of the same turn. The target
-// counts the bare loop as at least 5 % of a core.
-// Run by hand: DISPLAY=:108 ./bench_idle [turns]   (headless without DISPLAY)
+// counts the bare loop as at least 5 % of a core. A turn also says how
+// often the menu's background picture was drawn again, and the CPU per
+// frame against the bare loop's (the same ratio while both hold 60 fps; on
+// a busy machine that holds the menu lower, the one that still compares).
+// Run by hand from the build's data folder (the game's files are found
+// from there): cd build/data && DISPLAY=:108 ../bench/bench_idle [turns]
+// (headless without DISPLAY)
 
 #include <SDL.h>
 
@@ -25,6 +30,7 @@
 #include "BenchRun.h"
 #include "Director.h"
 #include "GLView.h"
+#include "Layer.h"
 #include "Scene.h"
 #include "Scheduler.h"
 #include "screens/DesktopMainMenuScene.h"
@@ -42,7 +48,21 @@ struct Figures {
     double fps = 0.0;
     double allocationsPerFrame = 0.0;
     double shown = 1.0; // share of the frames that differed and were shown
+    double redrawn = 0.0; // share of the frames that drew the background's picture again
+    bool ringsCached = false; // the page's rings went into that picture
 };
+
+// The menu's background picture, when the scene has one.
+CachedLayer* backgroundPicture()
+{
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene)
+        return nullptr;
+    for (Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<CachedLayer*>(child))
+            return layer;
+    return nullptr;
+}
 
 // Counts the frames of the director's loop; measures CPU and wall time
 // over kFrames after kWarmFrames, then ends the loop.
@@ -56,6 +76,8 @@ public:
             wall0 = bench::wallSeconds();
             allocations0 = bench::allocations();
             presented0 = Director::getInstance()->getPresentedFrames();
+            if (CachedLayer* picture = backgroundPicture())
+                redraws0 = picture->getRedrawCount();
         }
         if (frames == kWarmFrames + kFrames) {
             const double wall = bench::wallSeconds() - wall0;
@@ -63,6 +85,10 @@ public:
             figures.fps = kFrames / wall;
             figures.allocationsPerFrame = double(bench::allocations() - allocations0) / kFrames;
             figures.shown = double(Director::getInstance()->getPresentedFrames() - presented0) / kFrames;
+            if (CachedLayer* picture = backgroundPicture()) {
+                figures.redrawn = double(picture->getRedrawCount() - redraws0) / kFrames;
+                figures.ringsCached = picture->getGuest() != nullptr;
+            }
             Director::getInstance()->end();
         }
     }
@@ -73,6 +99,7 @@ private:
     double cpu0 = 0.0, wall0 = 0.0;
     long allocations0 = 0;
     unsigned presented0 = 0;
+    int redraws0 = 0;
 };
 
 // The engine's loop at 60 fps over the scene `make` gives.
@@ -182,7 +209,7 @@ int main(int argc, char** argv)
     std::printf("idle screens at %dx%d under the 60 fps cap, %d turns; load average at start: %s\n", kWidth, kHeight,
                 turns, bench::loadAverage().c_str());
     std::vector<Figures> bare, empty, menu;
-    std::vector<double> menuRatios;
+    std::vector<double> menuRatios, frameRatios;
     for (int t = 0; t < turns; ++t) {
         // The order turns too, so drift on the machine hits all three.
         if (t % 2 == 0) {
@@ -196,11 +223,17 @@ int main(int argc, char** argv)
         }
         const double floor = std::max(bare.back().cpuPerSecond, kBareFloor);
         menuRatios.push_back(menu.back().cpuPerSecond / floor);
+        // A busy machine can hold the menu below 60 fps, which lowers its
+        // CPU per second: per frame, the two loops compare as at 60 fps.
+        const double bareFrame = std::max(bare.back().cpuPerSecond, kBareFloor) / std::max(bare.back().fps, 1.0);
+        const double menuFrame = menu.back().cpuPerSecond / std::max(menu.back().fps, 1.0);
+        frameRatios.push_back(menuFrame / bareFrame);
         std::printf("turn %2d: bare %5.1f %% at %4.1f fps, empty scene %5.1f %% at %4.1f fps, main menu %6.1f %% at "
-                    "%4.1f fps (%3.0f %% shown), ratio %.2f\n",
+                    "%4.1f fps (%3.0f %% shown, picture drawn in %3.0f %%%s), ratio %.2f (per frame %.2f)\n",
                     t + 1, bare.back().cpuPerSecond * 100.0, bare.back().fps, empty.back().cpuPerSecond * 100.0,
                     empty.back().fps, menu.back().cpuPerSecond * 100.0, menu.back().fps, menu.back().shown * 100.0,
-                    menuRatios.back());
+                    menu.back().redrawn * 100.0, menu.back().ringsCached ? " with the rings" : "", menuRatios.back(),
+                    frameRatios.back());
         std::fflush(stdout);
     }
     bench::report("idle CPU, empty scene", "% core", column(bare, &Figures::cpuPerSecond, 100.0),
@@ -213,6 +246,8 @@ int main(int argc, char** argv)
                 kBareFloor * 100.0, r.median, r.min, bench::summarise(column(menu, &Figures::fps)).median,
                 bench::summarise(column(menu, &Figures::allocationsPerFrame)).median,
                 bench::summarise(column(empty, &Figures::allocationsPerFrame)).median);
+    std::printf("per frame, as if both held 60 fps: median %.2f (min %.2f)\n", bench::summarise(frameRatios).median,
+                bench::summarise(frameRatios).min);
     std::printf("load average at end: %s\n", bench::loadAverage().c_str());
     std::error_code ignored;
     std::filesystem::remove_all(profile, ignored);
