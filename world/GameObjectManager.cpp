@@ -94,30 +94,6 @@ GameObject* GameObjectManager::getObject(int id) const
     return it == objects.end() ? nullptr : it->second;
 }
 
-void GameObjectManager::forEachObject(const std::function<void(GameObject*)>& fn) { walk(fn); }
-
-template <class Fn>
-void GameObjectManager::walk(Fn&& fn)
-{
-    // Objects filed meanwhile go behind the position (their ids are
-    // larger) or, filed out of turn, move it on (see file); removed ones
-    // leave holes, which are closed once no walk is under way.
-    size_t at = 0;
-    walks.push_back(&at);
-    struct Done {
-        GameObjectManager* manager;
-        ~Done()
-        {
-            manager->walks.pop_back();
-            manager->closeHoles();
-        }
-    } done{this};
-    for (; at < walkOrder.size(); ++at) {
-        if (GameObject* object = walkOrder[at].object)
-            fn(object);
-    }
-}
-
 void GameObjectManager::file(GameObject* object)
 {
     const unsigned int id = object->getId();

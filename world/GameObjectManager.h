@@ -38,7 +38,13 @@ public:
     // next larger id after each call, so objects that fn removes or files
     // don't upset the walk (new ones, having larger ids, are visited too;
     // removed ones are not).
-    void forEachObject(const std::function<void(GameObject*)>& fn);
+    // fn is called directly (a lambda is not wrapped in a std::function):
+    // the director walks every object each frame.
+    template <class Fn>
+    void forEachObject(Fn&& fn)
+    {
+        walk(fn);
+    }
 
     // ---- manager-level listeners (not owned; each held once) ----
     void addActionListener(GameObjectActionListener* listener);
@@ -140,6 +146,28 @@ private:
     template <class Fn>
     void forEachManagerListener(Fn&& fn);
 };
+
+template <class Fn>
+void GameObjectManager::walk(Fn&& fn)
+{
+    // Objects filed meanwhile go behind the position (their ids are
+    // larger) or, filed out of turn, move it on (see file); removed ones
+    // leave holes, which are closed once no walk is under way.
+    size_t at = 0;
+    walks.push_back(&at);
+    struct Done {
+        GameObjectManager* manager;
+        ~Done()
+        {
+            manager->walks.pop_back();
+            manager->closeHoles();
+        }
+    } done{this};
+    for (; at < walkOrder.size(); ++at) {
+        if (GameObject* object = walkOrder[at].object)
+            fn(object);
+    }
+}
 
 template <class Fn>
 void GameObjectManager::forEachManagerListener(Fn&& fn)
