@@ -57,6 +57,18 @@ private:
     bool ready = false;
 };
 
+// gameObjectOfBody with the memo, its usual case (the body still leads
+// where it led last time) checked here without a call; the lookup itself
+// only when something changed.
+inline GameObject* objectOfBody(b2Body* body, BodyObjectMemo& memo)
+{
+    const auto* node = reinterpret_cast<const cocos2d::Node*>(body->GetUserData().pointer);
+    if (node && node == memo.node && memo.object && node->getUserObject() == memo.object
+        && &typeid(*memo.object) == memo.kind)
+        return memo.object;
+    return gameObjectOfBody(body, memo);
+}
+
 // Another fixture contact between a and b than `ending` that touches, or null.
 b2Contact* otherTouchingContact(b2Body* a, b2Body* b, b2Contact* ending)
 {
@@ -149,10 +161,8 @@ void GameObjectManager::removeActionListener(GameObjectActionListener* listener)
         ++listenerChanges;
 }
 
-void GameObjectManager::listListeners()
+void GameObjectManager::relistListeners()
 {
-    if (listedAt == listenerChanges)
-        return;
     listedListeners.clear();
     for (GameObjectActionListener* listener : actionListeners)
         listedListeners.push_back({listener, listener->wantsContactPoint()});
@@ -391,8 +401,8 @@ void GameObjectManager::dispatchContact(TouchingPairs::Pair& pair)
     // until they are called, and is not looked at after that.
     b2Fixture* fixtureA = pair.fixtureA;
     b2Fixture* fixtureB = pair.fixtureB;
-    GameObject* objectA = gameObjectOfBody(pair.firstIsA ? pair.first : pair.second, pair.objectA);
-    GameObject* objectB = gameObjectOfBody(pair.firstIsA ? pair.second : pair.first, pair.objectB);
+    GameObject* objectA = objectOfBody(pair.firstIsA ? pair.first : pair.second, pair.objectA);
+    GameObject* objectB = objectOfBody(pair.firstIsA ? pair.second : pair.first, pair.objectB);
     if (!objectA || !objectB)
         return;
 

@@ -137,7 +137,12 @@ private:
     };
     std::vector<ListedListener> listedListeners;
     uint64_t listedAt = ~uint64_t(0);
-    void listListeners();
+    void listListeners()
+    {
+        if (listedAt != listenerChanges)
+            relistListeners();
+    }
+    void relistListeners();
 
     // Calls fn(listener, wantsPoint) on every manager-level listener in
     // address order, as forEachListener walks a set: once a call adds or
@@ -174,8 +179,11 @@ void GameObjectManager::forEachManagerListener(Fn&& fn)
 {
     listListeners();
     const uint64_t changes = listenerChanges;
-    for (size_t i = 0; i < listedListeners.size(); ++i) {
-        const ListedListener listed = listedListeners[i];
+    // The list is made anew only after a change, so while there is none
+    // it stays where it is and can be walked by pointer.
+    const ListedListener* const end = listedListeners.data() + listedListeners.size();
+    for (const ListedListener* at = listedListeners.data(); at != end; ++at) {
+        const ListedListener listed = *at;
         fn(listed.listener, listed.wantsPoint);
         if (listenerChanges == changes)
             continue;
