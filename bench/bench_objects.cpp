@@ -11,12 +11,16 @@
 // Blocks of frames of the two alternate, and the ratio of their times per
 // step is taken per repeat; min and median over the repeats are printed.
 //
-// Run by hand from a Release build: ./bench_objects [repeats [bodies...]]
+// Run by hand from a Release build:
+//   ./bench_objects [--only bare|objects] [repeats [bodies...]]
+// --only times one side alone (both still settle alike), for a profiler:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timeFrames*' ...
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <utility>
@@ -190,8 +194,9 @@ private:
     Counter counter;
 };
 
+// Kept out of line, so that a profiler can count just the timed frames.
 template <class Scene>
-double timeFrames(Scene& scene, int frames)
+__attribute__((noinline)) double timeFrames(Scene& scene, int frames)
 {
     const double start = threadMicroseconds();
     for (int i = 0; i < frames; ++i)
@@ -201,7 +206,10 @@ double timeFrames(Scene& scene, int frames)
 
 double minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
-void run(int count, bool readsPoint, int repeats)
+// Which sides run timed: both, or one alone (--only).
+enum class Sides { BOTH, BARE, OBJECTS };
+
+void run(int count, bool readsPoint, int repeats, Sides sides)
 {
     // Short blocks, many repeats: the two blocks of a repeat run close
     // together, so whatever else the machine does hits both alike.
@@ -212,6 +220,17 @@ void run(int count, bool readsPoint, int repeats)
     // piles stay alike.
     for (int i = 0; i < kSettleFrames; ++i)
         bare.frame(objects.frame());
+    if (sides != Sides::BOTH) {
+        // One side alone: its blocks, with steps and time per step.
+        const long stepsBefore = objects.stepsTaken;
+        double us = 0.0;
+        for (int r = 0; r < repeats; ++r)
+            us += sides == Sides::BARE ? timeFrames(bare, frames) : timeFrames(objects, frames);
+        const long steps = sides == Sides::BARE ? static_cast<long>(repeats) * frames : objects.stepsTaken - stepsBefore;
+        std::printf("%6d %5s only %s: %ld steps, %.1f us per step\n", count, readsPoint ? "yes" : "no",
+                    sides == Sides::BARE ? "bare" : "objects", steps, us / static_cast<double>(steps));
+        return;
+    }
     // One untimed block each, so the first timed one starts warm too.
     timeFrames(bare, frames);
     timeFrames(objects, frames);
@@ -244,6 +263,20 @@ void run(int count, bool readsPoint, int repeats)
 
 int main(int argc, char** argv)
 {
+    Sides sides = Sides::BOTH;
+    if (argc > 2 && std::strcmp(argv[1], "--only") == 0) {
+        if (std::strcmp(argv[2], "bare") == 0) {
+            sides = Sides::BARE;
+        } else if (std::strcmp(argv[2], "objects") == 0) {
+            sides = Sides::OBJECTS;
+        } else {
+            std::fprintf(stderr, "bench_objects: --only takes bare or objects\n");
+            return 2;
+        }
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
     std::printf("Objects + physics vs a bare b2World, CPU microseconds per step (%d repeats)\n", repeats);
     std::printf("%6s %5s %9s %9s %10s %10s %10s %10s %7s %7s\n", "bodies", "point", "touch", "touch", "bare",
@@ -258,6 +291,6 @@ int main(int argc, char** argv)
     if (runs.empty())
         runs = {{100, false}, {300, false}, {1000, false}, {3000, false}, {300, true}, {3000, true}};
     for (const auto& [count, readsPoint] : runs)
-        run(count, readsPoint, repeats);
+        run(count, readsPoint, repeats, sides);
     return 0;
 }

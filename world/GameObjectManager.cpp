@@ -57,6 +57,18 @@ private:
     bool ready = false;
 };
 
+// gameObjectOfBody with the memo, its usual case (the body still leads
+// where it led last time) checked here without a call; the lookup itself
+// only when something changed.
+inline GameObject* objectOfBody(b2Body* body, BodyObjectMemo& memo)
+{
+    const auto* node = reinterpret_cast<const cocos2d::Node*>(body->GetUserData().pointer);
+    if (node && node == memo.node && memo.object && node->getUserObject() == memo.object
+        && &typeid(*memo.object) == memo.kind)
+        return memo.object;
+    return gameObjectOfBody(body, memo);
+}
+
 // Another fixture contact between a and b than `ending` that touches, or null.
 b2Contact* otherTouchingContact(b2Body* a, b2Body* b, b2Contact* ending)
 {
@@ -92,30 +104,6 @@ GameObject* GameObjectManager::getObject(int id) const
         return nullptr;
     auto it = objects.find(static_cast<unsigned int>(id));
     return it == objects.end() ? nullptr : it->second;
-}
-
-void GameObjectManager::forEachObject(const std::function<void(GameObject*)>& fn) { walk(fn); }
-
-template <class Fn>
-void GameObjectManager::walk(Fn&& fn)
-{
-    // Objects filed meanwhile go behind the position (their ids are
-    // larger) or, filed out of turn, move it on (see file); removed ones
-    // leave holes, which are closed once no walk is under way.
-    size_t at = 0;
-    walks.push_back(&at);
-    struct Done {
-        GameObjectManager* manager;
-        ~Done()
-        {
-            manager->walks.pop_back();
-            manager->closeHoles();
-        }
-    } done{this};
-    for (; at < walkOrder.size(); ++at) {
-        if (GameObject* object = walkOrder[at].object)
-            fn(object);
-    }
 }
 
 void GameObjectManager::file(GameObject* object)
@@ -173,10 +161,8 @@ void GameObjectManager::removeActionListener(GameObjectActionListener* listener)
         ++listenerChanges;
 }
 
-void GameObjectManager::listListeners()
+void GameObjectManager::relistListeners()
 {
-    if (listedAt == listenerChanges)
-        return;
     listedListeners.clear();
     for (GameObjectActionListener* listener : actionListeners)
         listedListeners.push_back({listener, listener->wantsContactPoint()});
@@ -415,8 +401,8 @@ void GameObjectManager::dispatchContact(TouchingPairs::Pair& pair)
     // until they are called, and is not looked at after that.
     b2Fixture* fixtureA = pair.fixtureA;
     b2Fixture* fixtureB = pair.fixtureB;
-    GameObject* objectA = gameObjectOfBody(pair.firstIsA ? pair.first : pair.second, pair.objectA);
-    GameObject* objectB = gameObjectOfBody(pair.firstIsA ? pair.second : pair.first, pair.objectB);
+    GameObject* objectA = objectOfBody(pair.firstIsA ? pair.first : pair.second, pair.objectA);
+    GameObject* objectB = objectOfBody(pair.firstIsA ? pair.second : pair.first, pair.objectB);
     if (!objectA || !objectB)
         return;
 

@@ -38,7 +38,13 @@ public:
     // next larger id after each call, so objects that fn removes or files
     // don't upset the walk (new ones, having larger ids, are visited too;
     // removed ones are not).
-    void forEachObject(const std::function<void(GameObject*)>& fn);
+    // fn is called directly (a lambda is not wrapped in a std::function):
+    // the director walks every object each frame.
+    template <class Fn>
+    void forEachObject(Fn&& fn)
+    {
+        walk(fn);
+    }
 
     // ---- manager-level listeners (not owned; each held once) ----
     void addActionListener(GameObjectActionListener* listener);
@@ -131,7 +137,12 @@ private:
     };
     std::vector<ListedListener> listedListeners;
     uint64_t listedAt = ~uint64_t(0);
-    void listListeners();
+    void listListeners()
+    {
+        if (listedAt != listenerChanges)
+            relistListeners();
+    }
+    void relistListeners();
 
     // Calls fn(listener, wantsPoint) on every manager-level listener in
     // address order, as forEachListener walks a set: once a call adds or
@@ -142,12 +153,37 @@ private:
 };
 
 template <class Fn>
+void GameObjectManager::walk(Fn&& fn)
+{
+    // Objects filed meanwhile go behind the position (their ids are
+    // larger) or, filed out of turn, move it on (see file); removed ones
+    // leave holes, which are closed once no walk is under way.
+    size_t at = 0;
+    walks.push_back(&at);
+    struct Done {
+        GameObjectManager* manager;
+        ~Done()
+        {
+            manager->walks.pop_back();
+            manager->closeHoles();
+        }
+    } done{this};
+    for (; at < walkOrder.size(); ++at) {
+        if (GameObject* object = walkOrder[at].object)
+            fn(object);
+    }
+}
+
+template <class Fn>
 void GameObjectManager::forEachManagerListener(Fn&& fn)
 {
     listListeners();
     const uint64_t changes = listenerChanges;
-    for (size_t i = 0; i < listedListeners.size(); ++i) {
-        const ListedListener listed = listedListeners[i];
+    // The list is made anew only after a change, so while there is none
+    // it stays where it is and can be walked by pointer.
+    const ListedListener* const end = listedListeners.data() + listedListeners.size();
+    for (const ListedListener* at = listedListeners.data(); at != end; ++at) {
+        const ListedListener listed = *at;
         fn(listed.listener, listed.wantsPoint);
         if (listenerChanges == changes)
             continue;
