@@ -190,20 +190,6 @@ GameObject* gameObjectOfBody(b2Body* body)
     return asGameObject(node->getUserObject());
 }
 
-GameObject* gameObjectOfBody(b2Body* body, BodyObjectMemo& memo)
-{
-    const auto* node = body ? reinterpret_cast<const cocos2d::Node*>(body->GetUserData().pointer) : nullptr;
-    // The node holds the remembered object, so it is alive; the same kind
-    // means it is still a game object and not another at the same address.
-    if (node && node == memo.node && memo.object && node->getUserObject() == memo.object
-        && &typeid(*memo.object) == memo.kind)
-        return memo.object;
-    memo.node = node;
-    memo.object = node ? asGameObject(node->getUserObject()) : nullptr;
-    memo.kind = memo.object ? &typeid(*memo.object) : nullptr;
-    return memo.object;
-}
-
 void interpolateNodeTransform(cocos2d::Node* node, b2Body* body, const cocos2d::Vec2& previousPosition, float alpha,
                               float previousRotation)
 {

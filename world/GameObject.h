@@ -178,17 +178,13 @@ public:
 // object is looked up once per kind of user object, then remembered.
 GameObject* gameObjectOfBody(b2Body* body);
 
-// What a body led to when it was last looked up.
+// What a body led to when it was last looked up (the bodies of a touching
+// pair are looked up every step; see the object manager's contact reports).
 struct BodyObjectMemo {
     const cocos2d::Node* node = nullptr;
     GameObject* object = nullptr;
     const std::type_info* kind = nullptr;
 };
-// gameObjectOfBody for a body looked up again and again (the bodies of a
-// touching pair, every step): while the body still holds the remembered
-// node, the node that object and the object is of the same kind, the
-// answer is the remembered one and no lookup is made.
-GameObject* gameObjectOfBody(b2Body* body, BodyObjectMemo& memo);
 
 // Places `node` between `previousPosition`/`previousRotation` (alpha 1) and
 // the body's transform (alpha 0); only for a dynamic body.

@@ -57,16 +57,21 @@ private:
     bool ready = false;
 };
 
-// gameObjectOfBody with the memo, its usual case (the body still leads
-// where it led last time) checked here without a call; the lookup itself
-// only when something changed.
+// gameObjectOfBody for a body looked up again and again: while the body
+// still holds the remembered node, the node that object and the object is
+// of the same kind, the answer is the remembered one and no lookup is
+// made. The node holds the remembered object, so it is alive; the same
+// kind means it is still a game object and not another at the same address.
 inline GameObject* objectOfBody(b2Body* body, BodyObjectMemo& memo)
 {
     const auto* node = reinterpret_cast<const cocos2d::Node*>(body->GetUserData().pointer);
     if (node && node == memo.node && memo.object && node->getUserObject() == memo.object
         && &typeid(*memo.object) == memo.kind)
         return memo.object;
-    return gameObjectOfBody(body, memo);
+    memo.node = node;
+    memo.object = gameObjectOfBody(body);
+    memo.kind = memo.object ? &typeid(*memo.object) : nullptr;
+    return memo.object;
 }
 
 // Another fixture contact between a and b than `ending` that touches, or null.
