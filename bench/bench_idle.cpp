@@ -9,6 +9,13 @@
 // often the menu's background picture was drawn again, and the CPU per
 // frame against the bare loop's (the same ratio while both hold 60 fps; on
 // a busy machine that holds the menu lower, the one that still compares).
+// A fourth loop puts a floor under the menu's figure: a bare SDL loop that
+// does only the least the menu's look needs. It shows the share of frames
+// the menu showed in the same turn (the floating logo and buttons move by
+// half a point about every other frame), each with one window-sized opaque
+// picture scaled up from half size (the patterns) and the area the logo and
+// buttons cover blended over it, and never draws the picture again. Nothing
+// that keeps the menu as it looks can cost less than that floor.
 // Run by hand from the build's data folder (the game's files are found
 // from there): cd build/data && DISPLAY=:108 ../bench/bench_idle [turns]
 // (headless without DISPLAY)
@@ -136,15 +143,30 @@ Figures engineRun(const std::function<Scene*()>& make)
     return app.meter.figures;
 }
 
-// The same cap as the engine's loop: sleep until the next frame is due.
-Figures bareRun()
+// A plain SDL window and renderer of the benchmark's size.
+struct BareWindow {
+    BareWindow()
+    {
+        window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                                  SDL_WINDOW_SHOWN);
+        renderer =
+            window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    }
+    ~BareWindow()
+    {
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+    }
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+// `frame` for each frame under the same cap as the engine's loop (sleep
+// until the next frame is due), measured as the engine's loop is.
+Figures pacedRun(const std::function<void(int)>& frameFn)
 {
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                          SDL_WINDOW_SHOWN);
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    if (!renderer)
-        return Figures();
     using Clock = std::chrono::steady_clock;
     const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
     Clock::time_point next = Clock::now();
@@ -154,9 +176,7 @@ Figures bareRun()
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
+        frameFn(frame);
         if (frame == kWarmFrames) {
             cpu0 = bench::cpuSeconds();
             wall0 = bench::wallSeconds();
@@ -173,8 +193,84 @@ Figures bareRun()
         else if (next > now)
             std::this_thread::sleep_until(next);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    return figures;
+}
+
+// Clears and presents every frame.
+Figures bareRun()
+{
+    BareWindow bare;
+    SDL_Renderer* renderer = bare.renderer;
+    if (!renderer)
+        return Figures();
+    return pacedRun([renderer](int) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    });
+}
+
+// The window pixels the menu's logo and buttons cover at 1280x720, as
+// their drawn triangles add up (the visible parts of their rings).
+constexpr double kMenuItemPixels = 640000.0;
+
+// The least work for the menu's look: `shown` of the frames show the
+// background picture and the items' area, the rest show nothing new.
+Figures floorRun(double shown)
+{
+    BareWindow bare;
+    SDL_Renderer* renderer = bare.renderer;
+    if (!renderer)
+        return Figures();
+    constexpr int kItemSide = 320;
+    SDL_Texture* picture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kWidth / 2, kHeight / 2);
+    SDL_Texture* item =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kItemSide, kItemSide);
+    std::vector<Uint32> pixels(size_t(kWidth / 2) * (kHeight / 2));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xff000000u | Uint32(i * 2654435761u >> 8);
+    if (picture)
+        SDL_UpdateTexture(picture, nullptr, pixels.data(), (kWidth / 2) * 4);
+    for (Uint32& p : pixels)
+        p = (p & 0x007f7f7fu) | 0x80000000u; // half covered, premultiplied
+    if (item)
+        SDL_UpdateTexture(item, nullptr, pixels.data(), kItemSide * 4);
+    // Sampled as the game samples what it scales.
+    SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(item, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(item, SDL_BLENDMODE_BLEND);
+    auto drawQuad = [renderer](SDL_Texture* texture, float x, float y, float w, float h) {
+        const SDL_Color white{255, 255, 255, 255};
+        const SDL_Vertex v[4] = {{{x, y}, white, {0, 0}},
+                                 {{x + w, y}, white, {1, 0}},
+                                 {{x, y + h}, white, {0, 1}},
+                                 {{x + w, y + h}, white, {1, 1}}};
+        const int indices[6] = {0, 1, 2, 1, 3, 2};
+        SDL_RenderGeometry(renderer, texture, v, 4, indices, 6);
+    };
+    const float itemSide = 400.0f;
+    const int items = int(kMenuItemPixels / (itemSide * itemSide) + 0.5);
+    double owed = 0.0;
+    Figures figures = pacedRun([&](int frame) {
+        owed += shown;
+        if (owed < 1.0)
+            return;
+        owed -= 1.0;
+        drawQuad(picture, 0.0f, 0.0f, float(kWidth), float(kHeight));
+        // The items float: a little off where they were.
+        const float drift = float(frame % 5) * 0.3f;
+        for (int i = 0; i < items; ++i)
+            drawQuad(item, float((i * 277) % (kWidth - int(itemSide))) + drift,
+                     float((i * 131) % (kHeight - int(itemSide))), itemSide, itemSide);
+        SDL_RenderPresent(renderer);
+    });
+    figures.shown = shown;
+    if (item)
+        SDL_DestroyTexture(item);
+    if (picture)
+        SDL_DestroyTexture(picture);
     return figures;
 }
 
@@ -208,32 +304,38 @@ int main(int argc, char** argv)
     const int turns = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::repeats(11);
     std::printf("idle screens at %dx%d under the 60 fps cap, %d turns; load average at start: %s\n", kWidth, kHeight,
                 turns, bench::loadAverage().c_str());
-    std::vector<Figures> bare, empty, menu;
-    std::vector<double> menuRatios, frameRatios;
+    std::vector<Figures> bare, empty, menu, least;
+    std::vector<double> menuRatios, frameRatios, leastRatios, overLeast;
     for (int t = 0; t < turns; ++t) {
-        // The order turns too, so drift on the machine hits all three.
+        // The order turns too, so drift on the machine hits all of them;
+        // the floor follows the menu, whose share of frames shown it takes.
         if (t % 2 == 0) {
             bare.push_back(bareRun());
             empty.push_back(engineRun(emptyScene));
             menu.push_back(engineRun(mainMenu));
+            least.push_back(floorRun(menu.back().shown));
         } else {
             menu.push_back(engineRun(mainMenu));
+            least.push_back(floorRun(menu.back().shown));
             empty.push_back(engineRun(emptyScene));
             bare.push_back(bareRun());
         }
         const double floor = std::max(bare.back().cpuPerSecond, kBareFloor);
         menuRatios.push_back(menu.back().cpuPerSecond / floor);
+        leastRatios.push_back(least.back().cpuPerSecond / floor);
+        overLeast.push_back(menu.back().cpuPerSecond / std::max(least.back().cpuPerSecond, 1e-6));
         // A busy machine can hold the menu below 60 fps, which lowers its
         // CPU per second: per frame, the two loops compare as at 60 fps.
         const double bareFrame = std::max(bare.back().cpuPerSecond, kBareFloor) / std::max(bare.back().fps, 1.0);
         const double menuFrame = menu.back().cpuPerSecond / std::max(menu.back().fps, 1.0);
         frameRatios.push_back(menuFrame / bareFrame);
         std::printf("turn %2d: bare %5.1f %% at %4.1f fps, empty scene %5.1f %% at %4.1f fps, main menu %6.1f %% at "
-                    "%4.1f fps (%3.0f %% shown, picture drawn in %3.0f %%%s), ratio %.2f (per frame %.2f)\n",
+                    "%4.1f fps (%3.0f %% shown, picture drawn in %3.0f %%%s), ratio %.2f (per frame %.2f); least "
+                    "work for its look %5.1f %%, ratio %.2f\n",
                     t + 1, bare.back().cpuPerSecond * 100.0, bare.back().fps, empty.back().cpuPerSecond * 100.0,
                     empty.back().fps, menu.back().cpuPerSecond * 100.0, menu.back().fps, menu.back().shown * 100.0,
                     menu.back().redrawn * 100.0, menu.back().ringsCached ? " with the rings" : "", menuRatios.back(),
-                    frameRatios.back());
+                    frameRatios.back(), least.back().cpuPerSecond * 100.0, leastRatios.back());
         std::fflush(stdout);
     }
     bench::report("idle CPU, empty scene", "% core", column(bare, &Figures::cpuPerSecond, 100.0),
@@ -248,6 +350,11 @@ int main(int argc, char** argv)
                 bench::summarise(column(empty, &Figures::allocationsPerFrame)).median);
     std::printf("per frame, as if both held 60 fps: median %.2f (min %.2f)\n", bench::summarise(frameRatios).median,
                 bench::summarise(frameRatios).min);
+    std::printf("least work for the menu's look (the frames it shows, one window-sized picture and the items "
+                "blended, no picture drawn again) against the bare loop: median %.2f (min %.2f); the menu costs "
+                "%.2f times that floor\n",
+                bench::summarise(leastRatios).median, bench::summarise(leastRatios).min,
+                bench::summarise(overLeast).median);
     std::printf("load average at end: %s\n", bench::loadAverage().c_str());
     std::error_code ignored;
     std::filesystem::remove_all(profile, ignored);
