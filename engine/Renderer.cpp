@@ -195,14 +195,12 @@ bool Renderer::heldMatchesShown() const
         if (a.cleared != b.cleared)
             return false;
         if (a.cleared) {
-            if (a.colour.r != b.colour.r || a.colour.g != b.colour.g || a.colour.b != b.colour.b ||
-                a.colour.a != b.colour.a)
+            if (!(a.colour == b.colour))
                 return false;
             continue;
         }
-        if (a.batch.texture != b.batch.texture || a.batch.blend.src != b.batch.blend.src ||
-            a.batch.blend.dst != b.batch.blend.dst || a.batch.indices != b.batch.indices ||
-            !sameBatchDrawn(a.batch.vertices, b.batch.vertices))
+        if (a.batch.texture != b.batch.texture || !(a.batch.blend == b.batch.blend) ||
+            a.batch.indices != b.batch.indices || !sameBatchDrawn(a.batch.vertices, b.batch.vertices))
             return false;
     }
     return true;
