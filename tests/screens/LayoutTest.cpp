@@ -4,9 +4,14 @@
 
 #include "ScreensFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
+#include <limits>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Label.h"
@@ -294,5 +299,252 @@ TEST_F(LayoutTest, ToastTextStaysInsideTheFrame)
         advance(200);
     }
 }
+
+// ---- every window shape the game can open ----
+
+// Windowed, the settings offer these sizes; full screen takes the desktop's,
+// so any shape can come, down to the small-screen fallback.
+struct WindowShape {
+    const char* name;
+    int width;
+    int height;
+    bool fullscreen;
+};
+
+const WindowShape windowShapes[] = {
+    {"Window640x480", 640, 480, false},        {"Window800x600", 800, 600, false},
+    {"Window1024x768", 1024, 768, false},      {"Full5to4_1280x1024", 1280, 1024, true},
+    {"Full4to3_1024x768", 1024, 768, true},    {"Full16to10_1280x800", 1280, 800, true},
+    {"Full16to9_1280x720", 1280, 720, true},   {"Full16to9_1920x1080", 1920, 1080, true},
+    {"Full21to9_2560x1080", 2560, 1080, true}, {"FullSmall_584x438", 584, 438, true},
+};
+
+// The screen boxes of what is drawn under a node: each visible node with a
+// size, the node itself included.
+void collectDrawnBoxes(const cocos2d::Node* node, std::vector<std::pair<const cocos2d::Node*, Rect>>& boxes)
+{
+    if (!node->isVisible())
+        return;
+    const cocos2d::Size size = node->getContentSize();
+    if (size.width > 0.0f && size.height > 0.0f)
+        boxes.emplace_back(node, screenBox(node));
+    for (const cocos2d::Node* child : node->getChildren())
+        collectDrawnBoxes(child, boxes);
+}
+
+Rect widened(const Rect& r, float by)
+{
+    return Rect(r.origin.x - by, r.origin.y - by, r.size.width + 2 * by, r.size.height + 2 * by);
+}
+
+// How an item moves over a minute and a half of its animation: where it is
+// at each moment (points), the farthest it gets from its place, the
+// largest it grows. It is left at rest (the start of its animation).
+struct Motion {
+    std::vector<Vec2> track;
+    float reach = 0.0f;
+    float largestScale = 1.0f;
+};
+
+Motion motionOf(BioMenuItem* item)
+{
+    Motion motion;
+    if (!item->hasNode())
+        return motion;
+    motion.largestScale = item->node->getScale();
+    if (!item->animation)
+        return motion;
+    item->animation(item, 0.0f, 0.0f);
+    const Vec2 rest = item->node->getPosition();
+    for (float t = 0.0f; t < 90.0f; t += 0.05f) {
+        item->animation(item, 0.0f, t);
+        const Vec2 at = item->node->getPosition();
+        motion.track.push_back(at);
+        motion.reach = std::max({motion.reach, std::fabs(at.x - rest.x), std::fabs(at.y - rest.y)});
+        motion.largestScale = std::max(motion.largestScale, item->node->getScale());
+    }
+    item->animation(item, 0.0f, 0.0f);
+    return motion;
+}
+
+// How much nearer two items can come than they stand at rest: nothing for
+// items that float together (one wobble moves them alike), else each one's
+// reach towards the other.
+float closing(const Motion& a, const Motion& b)
+{
+    if (a.track.size() == b.track.size() && !a.track.empty()) {
+        const Vec2 apart = a.track.front() - b.track.front();
+        bool together = true;
+        for (size_t i = 0; i < a.track.size() && together; ++i)
+            together = (a.track[i] - b.track[i] - apart).length() < 0.01f;
+        if (together)
+            return 0.0f;
+    }
+    return a.reach + b.reach;
+}
+
+class WindowShapeLayoutTest : public LayoutTest, public ::testing::WithParamInterface<WindowShape> {
+protected:
+    cocos2d::Size windowSize() const override
+    {
+        return cocos2d::Size(static_cast<float>(GetParam().width), static_cast<float>(GetParam().height));
+    }
+    void SetUp() override
+    {
+        LayoutTest::SetUp();
+        SettingsStore::setBool("fullscreen_enabled", GetParam().fullscreen);
+        SettingsStore::setInt("plasma_count", 99999);
+    }
+
+    // Draws only `target` (and what it holds) for one frame, every item of
+    // `page` at the start of its animation, over a colour the menus never
+    // use, and returns the screen points it covers (y up). Each of
+    // `spacing` points in each direction gives one.
+    std::vector<Vec2> drawnPoints(cocos2d::Node* target, BioMenu* page, int spacing = 1)
+    {
+        std::vector<cocos2d::Node*> hidden;
+        for (cocos2d::Node* node = target; node->getParent(); node = node->getParent())
+            for (cocos2d::Node* sibling : node->getParent()->getChildren())
+                if (sibling != node && sibling->isVisible()) {
+                    sibling->setVisible(false);
+                    hidden.push_back(sibling);
+                }
+        for (BioMenuItem* item : page->items)
+            item->elapsed = 0.0f;
+        const cocos2d::Color4B key(0, 0, 255, 255);
+        director()->setClearColor(key);
+        advance(1, 0.0f);
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        EXPECT_TRUE(director()->readFrame(rgba, width, height));
+        director()->setClearColor(cocos2d::Color4B(0, 0, 0, 255));
+        for (cocos2d::Node* node : hidden)
+            node->setVisible(true);
+        std::vector<Vec2> points;
+        for (int y = 0; y < height; y += spacing)
+            for (int x = 0; x < width; x += spacing) {
+                const uint8_t* p = &rgba[(size_t(height - 1 - y) * width + x) * 4];
+                if (p[0] > 24 || p[1] > 24 || p[2] < 231)
+                    points.emplace_back(x + 0.5f, y + 0.5f);
+            }
+        return points;
+    }
+    // The box of the ink of `target` as drawn now, in its own space.
+    Rect ownInkBox(cocos2d::Node* target, BioMenu* page)
+    {
+        const std::vector<Vec2> points = drawnPoints(target, page);
+        EXPECT_FALSE(points.empty());
+        if (points.empty())
+            return Rect(Vec2::ZERO, target->getContentSize());
+        Rect box(points.front(), cocos2d::Size::ZERO);
+        for (const Vec2& p : points)
+            box.merge(Rect(p, cocos2d::Size::ZERO));
+        return target->getWorldToNodeTransform().apply(widened(box, 0.5f));
+    }
+    // Every item of the page with how it moves; each is left at rest.
+    static std::map<BioMenuItem*, Motion> motions(BioMenu* page)
+    {
+        std::map<BioMenuItem*, Motion> found;
+        for (BioMenuItem* item : page->items)
+            found[item] = motionOf(item);
+        return found;
+    }
+    // Every item at rest, grown as far as it breathes.
+    static void poseAtLargest(BioMenu* page, const std::map<BioMenuItem*, Motion>& motion)
+    {
+        for (BioMenuItem* item : page->items)
+            if (item->hasNode()) {
+                if (item->animation)
+                    item->animation(item, 0.0f, 0.0f);
+                item->node->setScale(motion.at(item).largestScale);
+            }
+    }
+    // The item whose node holds `node`.
+    static BioMenuItem* itemHolding(BioMenu* page, const cocos2d::Node* node)
+    {
+        for (BioMenuItem* item : page->items)
+            for (const cocos2d::Node* n = node; n; n = n->getParent())
+                if (item->hasNode() && n == item->node)
+                    return item;
+        return nullptr;
+    }
+};
+
+// The level card of every level of every world: its title and its best
+// score clear the thumbnail, the trophy, the microbes and every other item
+// of the page, wherever they float.
+TEST_P(WindowShapeLayoutTest, EveryLevelTitleClearsTheShopCard)
+{
+    DesktopMainMenuScene* menu = runMainMenu();
+    openShopFor(menu, &LEVEL_BASICS, nullptr, BioInputSource::Mouse);
+    settle(menu);
+    BacteriaMenuSection* shop = menu->bacteriaSection;
+    BioMenu* page = shop->bacteriaPage;
+    ASSERT_EQ(menu->getTopMenu(), page);
+    BioMenuItem* titleItem = nullptr;
+    for (BioMenuItem* item : page->items)
+        if (item->hasNode() && item->node->getChildByTag(225))
+            titleItem = item;
+    ASSERT_NE(titleItem, nullptr);
+    auto* title = static_cast<cocos2d::Label*>(titleItem->node->getChildByTag(225));
+    BioMenuItem* scoreItem = itemHolding(page, shop->bestScoreLabel);
+    ASSERT_NE(scoreItem, nullptr);
+    const std::map<BioMenuItem*, Motion> motion = motions(page);
+
+    int levels = 0;
+    for (const auto& [mode, worlds] : menu->modeWorlds)
+        for (World* world : worlds)
+            for (Level* level : world->getLevels()) {
+                SCOPED_TRACE(level->getTitle());
+                ++levels;
+                // A gold best with all the digits a record can hold (a
+                // save file may say anything): the widest score row.
+                ScoreRecords::ensureLoaded(false, level->getStorageKey());
+                ScoreRecords::submitIfHigher(std::numeric_limits<int32_t>::max(), level->getStorageKey());
+                selectedLevel = level;
+                page->notifyShown();
+                shop->showBestScore();
+                ASSERT_EQ(title->getString(), toUpper(level->getTitle()));
+                ASSERT_TRUE(shop->bestScoreLabel->isVisible());
+                ASSERT_TRUE(shop->trophySprite->isVisible());
+                // The texts and the trophy count by their ink (a letter's tail
+                // may reach into the trophy's empty corner).
+                const std::pair<cocos2d::Node*, BioMenuItem*> inked[] = {
+                    {title, titleItem}, {shop->bestScoreLabel, scoreItem}, {shop->trophySprite, nullptr}};
+                std::vector<Rect> inks;
+                for (const auto& [node, owner] : inked)
+                    inks.push_back(ownInkBox(node, page));
+                poseAtLargest(page, motion);
+                auto inkNow = [&](size_t i) { return inked[i].first->getNodeToWorldTransform().apply(inks[i]); };
+                for (size_t i = 0; i < 2; ++i) {
+                    const auto& [text, owner] = inked[i];
+                    const std::string name = static_cast<cocos2d::Label*>(text)->getString();
+                    const Rect ink = inkNow(i);
+                    for (BioMenuItem* item : page->items) {
+                        if (item == owner || !item->hasNode())
+                            continue;
+                        const float margin = closing(motion.at(owner), motion.at(item));
+                        std::vector<std::pair<const cocos2d::Node*, Rect>> parts;
+                        collectDrawnBoxes(item->node, parts);
+                        for (const auto& [part, box] : parts) {
+                            // A plain item's own node only marks its place.
+                            if (part == item->node && !dynamic_cast<BioMenuButton*>(item))
+                                continue;
+                            Rect drawn = box;
+                            for (size_t j = 0; j < inks.size(); ++j)
+                                if (part == inked[j].first)
+                                    drawn = inkNow(j);
+                            EXPECT_FALSE(overlap(widened(ink, margin), drawn))
+                                << name << " " << describe(ink) << " (coming " << margin << " nearer) over "
+                                << describe(drawn);
+                        }
+                    }
+                }
+            }
+    EXPECT_EQ(levels, 22);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapeLayoutTest, ::testing::ValuesIn(windowShapes),
+                         [](const ::testing::TestParamInfo<WindowShape>& info) { return std::string(info.param.name); });
 
 } // namespace
