@@ -42,6 +42,7 @@ constexpr int levelThumbnailTag = 226;
 constexpr int boosterNameTag = 777;
 constexpr int boosterDescriptionTag = 778;
 constexpr float ringRadius = 0.22f;
+constexpr float slotButtonSize = 0.12f;
 // The level card: the thumbnail, and right of it the title over the best
 // score with its trophy, all starting one gap past the thumbnail (the
 // font is wider than the card was drawn for: centred, the title covered
@@ -244,11 +245,16 @@ void BacteriaMenuSection::buildBacteriaPage()
 
     const float slotOffsets[3] = {-0.288f, -0.156f, 0.156f};
     for (const BoosterSlot* slot : {&BOOSTER_SLOT_SPECIAL, &BOOSTER_SLOT_ONE, &BOOSTER_SLOT_TWO}) {
-        const float x = centrePlace.x + slotOffsets[slot->index];
+        // The special slot's button stands near the plasma counter (buttons
+        // float as far as the card does).
+        const ArenaSlotLayout place = scene->clearOfPlasmaCounter(
+            {cocos2d::Vec2(centrePlace.x + slotOffsets[slot->index], centrePlace.y), slotButtonSize},
+            defaultItemFloat);
         slotButtons[slot->index] =
             TessivarButtonBuilder(scene)
                 .setIcon(defaultSlotIcon(slot))
-                .setPosition(x, centrePlace.y)
+                .setPosition(place.position.x, place.position.y)
+                .setSize(place.size)
                 .setOnShow([this, slot](BioMenuObject*) { refreshSlotButton(slot); })
                 .setOnPress([this, slot](BioMenuButton* button, BioInputSource source) {
                     onSlotPressed(slot, button, source);

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -398,9 +399,10 @@ protected:
 
     // Draws only `target` (and what it holds) for one frame, every item of
     // `page` at the start of its animation, over a colour the menus never
-    // use, and returns the screen points it covers (y up). Each of
-    // `spacing` points in each direction gives one.
-    std::vector<Vec2> drawnPoints(cocos2d::Node* target, BioMenu* page, int spacing = 1)
+    // use, and returns the screen points (y up) where it drew. With `solid`,
+    // only where it looks the same over two opposite colours: its nearly
+    // opaque ink, without its faint or see-through parts.
+    std::vector<Vec2> drawnPoints(cocos2d::Node* target, BioMenu* page, bool solid = false)
     {
         std::vector<cocos2d::Node*> hidden;
         for (cocos2d::Node* node = target; node->getParent(); node = node->getParent())
@@ -409,22 +411,30 @@ protected:
                     sibling->setVisible(false);
                     hidden.push_back(sibling);
                 }
-        for (BioMenuItem* item : page->items)
-            item->elapsed = 0.0f;
-        const cocos2d::Color4B key(0, 0, 255, 255);
-        director()->setClearColor(key);
-        advance(1, 0.0f);
-        std::vector<uint8_t> rgba;
+        const cocos2d::Color4B keys[] = {cocos2d::Color4B(0, 0, 255, 255), cocos2d::Color4B(255, 255, 0, 255)};
+        std::vector<uint8_t> frames[2];
         int width = 0, height = 0;
-        EXPECT_TRUE(director()->readFrame(rgba, width, height));
+        for (int k = 0; k < (solid ? 2 : 1); ++k) {
+            for (BioMenuItem* item : page->items)
+                item->elapsed = 0.0f;
+            director()->setClearColor(keys[k]);
+            advance(1, 0.0f);
+            EXPECT_TRUE(director()->readFrame(frames[k], width, height));
+        }
         director()->setClearColor(cocos2d::Color4B(0, 0, 0, 255));
         for (cocos2d::Node* node : hidden)
             node->setVisible(true);
         std::vector<Vec2> points;
-        for (int y = 0; y < height; y += spacing)
-            for (int x = 0; x < width; x += spacing) {
-                const uint8_t* p = &rgba[(size_t(height - 1 - y) * width + x) * 4];
-                if (p[0] > 24 || p[1] > 24 || p[2] < 231)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const size_t at = (size_t(height - 1 - y) * width + x) * 4;
+                const uint8_t* p = &frames[0][at];
+                bool drawn = p[0] > 24 || p[1] > 24 || p[2] < 231;
+                if (solid) {
+                    const uint8_t* q = &frames[1][at];
+                    drawn = std::abs(p[0] - q[0]) <= 16 && std::abs(p[1] - q[1]) <= 16 && std::abs(p[2] - q[2]) <= 16;
+                }
+                if (drawn)
                     points.emplace_back(x + 0.5f, y + 0.5f);
             }
         return points;
@@ -542,6 +552,147 @@ TEST_P(WindowShapeLayoutTest, EveryLevelTitleClearsTheShopCard)
                 }
             }
     EXPECT_EQ(levels, 22);
+}
+
+// The main menu's logo floats, sways and leans. Over its whole range (the
+// float can take it anywhere in its hexagon, the lean and sway repeat each
+// minute), its solid ink (the lettering, the microbe, the drone; its pale
+// cell is meant to lie under the ring) stays off the four ring buttons and
+// their captions, wherever they float.
+TEST_P(WindowShapeLayoutTest, TheLogosWholeWobbleClearsTheRingButtonsAndCaptions)
+{
+    DesktopMainMenuScene* menu = runMainMenu();
+    BioMenu* page = menu->mainMenu;
+    BioMenuItem* logo = page->items.front();
+    ASSERT_TRUE(logo->hasNode());
+    auto* sprite = dynamic_cast<cocos2d::SpriteExt*>(logo->node->getChildren().front());
+    ASSERT_NE(sprite, nullptr);
+    const std::map<BioMenuItem*, Motion> motion = motions(page);
+    const float d = windowDiagonal();
+
+    // The ring buttons: round, and their captions by ink.
+    struct Obstacle {
+        std::string name;
+        Vec2 centre;    // a disc, when radius > 0
+        float radius = 0.0f;
+        Rect box;       // else a box
+        float reach = 0.0f; // how far it floats
+    };
+    std::vector<Obstacle> obstacles;
+    for (BioMenuItem* item : page->items) {
+        auto* button = dynamic_cast<BioMenuButton*>(item);
+        if (!button || !button->label)
+            continue;
+        const Rect box = screenBox(button->node);
+        obstacles.push_back({button->text, Vec2(box.getMidX(), box.getMidY()), 0.5f * box.size.width, Rect(),
+                             motion.at(item).reach});
+        const Rect ink = button->label->getNodeToWorldTransform().apply(ownInkBox(button->label, page));
+        obstacles.push_back({button->text + " caption", Vec2::ZERO, 0.0f, ink, motion.at(item).reach});
+    }
+    ASSERT_EQ(obstacles.size(), 8u);
+
+    // The logo's outline, in its own space, as drawn at the start.
+    std::vector<Vec2> outline;
+    {
+        const std::vector<Vec2> points = drawnPoints(sprite, page, true);
+        ASSERT_FALSE(points.empty());
+        std::set<std::pair<int, int>> lit;
+        for (const Vec2& p : points)
+            lit.emplace(int(p.x), int(p.y));
+        const cocos2d::AffineTransform toLogo = sprite->getWorldToNodeTransform();
+        for (const auto& [x, y] : lit)
+            if (!lit.count({x + 1, y}) || !lit.count({x - 1, y}) || !lit.count({x, y + 1}) || !lit.count({x, y - 1}))
+                outline.push_back(toLogo.apply(Vec2(x + 0.5f, y + 0.5f)));
+    }
+
+    logo->animation(logo, 0.0f, 0.0f);
+    const Vec2 rest = logo->node->getPosition();
+    const float logoReach = motion.at(logo).reach;
+    // The corners of a float's reach: both of a pair of floats share one
+    // slow swing and each adds its own, so they cover this hexagon.
+    const Vec2 hexagon[] = {{0, 0}, {1, 1}, {1, 0}, {0, -1}, {-1, -1}, {-1, 0}, {0, 1},
+                            {1, 0.5f}, {0.5f, -0.5f}, {-0.5f, -1}, {-1, -0.5f}, {-0.5f, 0.5f}, {0.5f, 1}};
+    std::map<std::string, float> deepest;
+    for (float t = 0.0f; t < 60.0f; t += 0.25f) {
+        logo->animation(logo, 0.0f, t);
+        for (const Obstacle& obstacle : obstacles)
+            for (const Vec2& corner : hexagon) {
+                logo->node->setPosition(rest + corner * (logoReach + obstacle.reach));
+                const cocos2d::AffineTransform toScreen = sprite->getNodeToWorldTransform();
+                for (const Vec2& local : outline) {
+                    const Vec2 p = toScreen.apply(local);
+                    float depth = 0.0f;
+                    if (obstacle.radius > 0.0f)
+                        depth = obstacle.radius - p.distance(obstacle.centre);
+                    else if (obstacle.box.containsPoint(p))
+                        depth = std::min({p.x - obstacle.box.getMinX(), obstacle.box.getMaxX() - p.x,
+                                          p.y - obstacle.box.getMinY(), obstacle.box.getMaxY() - p.y});
+                    if (depth > 0.0f)
+                        deepest[obstacle.name] = std::max(deepest[obstacle.name], depth / d);
+                }
+            }
+    }
+    for (const auto& [name, depth] : deepest)
+        ADD_FAILURE() << "the logo reaches " << depth << " of the diagonal into " << name;
+}
+
+// The plasma counter keeps the window's top-right corner over the pages it
+// shows on (the Survival arenas and the shop): nothing of them reaches under
+// it, wherever it floats.
+TEST_P(WindowShapeLayoutTest, ThePlasmaCounterClearsThePagesItShowsOver)
+{
+    DesktopMainMenuScene* menu = runMainMenu();
+    ASSERT_NE(menu->plasmaCounter, nullptr);
+    struct Case {
+        const char* page;
+        std::function<BioMenu*()> open;
+    };
+    const Case cases[] = {
+        {"Survival",
+         [&] {
+             menu->showMenu(menu->survivalArenaMenu, nullptr, false, BioInputSource::None);
+             return menu->survivalArenaMenu;
+         }},
+        {"shop",
+         [&] {
+             openShopFor(menu, &LEVEL_VETATI, nullptr, BioInputSource::Mouse);
+             return menu->bacteriaSection->bacteriaPage;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        BioMenu* page = c.open();
+        settle(menu);
+        advance(12); // the counter pops up once the page is open
+        ASSERT_EQ(menu->getTopMenu(), page);
+        ASSERT_TRUE(menu->plasmaCounter->isVisible());
+        ASSERT_FLOAT_EQ(menu->plasmaCounter->getScale(), 1.0f);
+        std::vector<std::pair<const cocos2d::Node*, Rect>> counter;
+        collectDrawnBoxes(menu->plasmaCounter, counter);
+        ASSERT_FALSE(counter.empty());
+        const std::map<BioMenuItem*, Motion> motion = motions(page);
+        poseAtLargest(page, motion);
+        int parts = 0;
+        for (BioMenuItem* item : page->items) {
+            if (!item->hasNode())
+                continue;
+            std::vector<std::pair<const cocos2d::Node*, Rect>> drawn;
+            collectDrawnBoxes(item->node, drawn);
+            for (const auto& [part, box] : drawn) {
+                if (part == item->node && !dynamic_cast<BioMenuButton*>(item))
+                    continue;
+                ++parts;
+                for (const auto& [counterPart, counterBox] : counter)
+                    EXPECT_FALSE(overlap(widened(box, motion.at(item).reach), counterBox))
+                        << describe(box) << " under the counter's " << describe(counterBox);
+            }
+        }
+        EXPECT_GT(parts, 10);
+        while (menu->menuStack.size() > 1) {
+            menu->goBack(nullptr, BioInputSource::None, nullptr);
+            settle(menu);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapeLayoutTest, ::testing::ValuesIn(windowShapes),
