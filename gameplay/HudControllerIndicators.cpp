@@ -1,8 +1,8 @@
 // The HUD's off-screen indicators: drones and special zones out of view get
 // a tinted marker centred where the line from the view centre to them
-// leaves the screen (half of it shows), larger the nearer they are, with a ring that blinks out when the
-// indicator is added and, for zones, keeps pulsing faster the nearer the
-// zone is.
+// leaves the screen (half of it shows), larger the nearer they are, with a
+// ring that blinks out when the indicator is added and, for zones, keeps
+// pulsing faster the nearer the zone is.
 
 #include <algorithm>
 #include <cmath>
@@ -44,22 +44,30 @@ cocos2d::Rect boxIn(const cocos2d::Node* target, const cocos2d::Node* node)
     return target->getWorldToNodeTransform().apply(node->getNodeToWorldTransform().apply(own));
 }
 
-// The HUD's own parts that the markers keep clear of, in the space of the
-// HUD layer: the health pips, the score and the pause button.
-std::vector<cocos2d::Rect> hudParts(cocos2d::Node* layer, HealthBarLayer* healthBar, cocos2d::Label* scoreLabel)
+// The HUD's own parts on the screen that the markers keep clear of, in the
+// space of the HUD layer: the health pips, the score and the pause button.
+// (However long the row of pips grows, only the few on screen count.)
+std::vector<cocos2d::Rect> hudParts(cocos2d::Node* layer, HealthBarLayer* healthBar, cocos2d::Label* scoreLabel,
+                                    const cocos2d::Size& screen)
 {
     std::vector<cocos2d::Rect> parts;
     if (!layer)
         return parts;
+    const cocos2d::Rect shown(cocos2d::Vec2::ZERO, screen);
+    auto add = [&](const cocos2d::Node* node) {
+        const cocos2d::Rect box = boxIn(layer, node);
+        if (box.intersectsRect(shown))
+            parts.push_back(box);
+    };
     if (healthBar && healthBar->isVisible())
         for (HealthPointNode* pip : healthBar->getPips())
             if (pip->isVisible())
-                parts.push_back(boxIn(layer, pip));
+                add(pip);
     if (scoreLabel && scoreLabel->isVisible())
-        parts.push_back(boxIn(layer, scoreLabel));
+        add(scoreLabel);
     if (cocos2d::Node* scene = layer->getParent())
         if (cocos2d::Node* pause = scene->getChildByTag(TessivarScene::kPauseButtonTag); pause && pause->isVisible())
-            parts.push_back(boxIn(layer, pause));
+            add(pause);
     return parts;
 }
 
@@ -331,7 +339,7 @@ void HudController::update(float dt)
         cocos2d::Vec2 point = computeEdgePoint(object->getPosition(), &edge);
         if (edge >= 0) {
             if (!measured) {
-                parts = hudParts(layer, healthBar, scoreLabel);
+                parts = hudParts(layer, healthBar, scoreLabel, size);
                 measured = true;
             }
             point = slidePastHud(edge, point, half, size, parts);
