@@ -119,6 +119,16 @@ cocos2d::Vec2 slidePastHud(int edge, const cocos2d::Vec2& point, float half, con
     return across ? cocos2d::Vec2(best, point.y) : cocos2d::Vec2(point.x, best);
 }
 
+// The first entry of an id-ordered map at or after `id`, looking on from
+// `from`: maps sharing their ids are walked side by side, each entry once a
+// frame, rather than searched for every object.
+template <class Map> typename Map::iterator seek(Map& map, typename Map::iterator from, int id)
+{
+    while (from != map.end() && from->first < id)
+        ++from;
+    return from;
+}
+
 IndicatorLook lookFor(int type)
 {
     switch (type) {
@@ -318,18 +328,26 @@ void HudController::update(float dt)
     // The HUD's parts are measured once a frame, and only when a marker shows.
     std::vector<cocos2d::Rect> parts;
     bool measured = false;
+    auto nodeAt = indicatorNodes.begin();
+    auto flagAt = showWhenDisabledFlags.begin();
+    auto distanceAt = distances.begin();
     for (auto& [id, object] : indicatedObjects) {
-        cocos2d::Node* node = getIndicatorNode(id);
-        if (!node)
+        nodeAt = seek(indicatorNodes, nodeAt, id);
+        if (nodeAt == indicatorNodes.end() || nodeAt->first != id)
             continue;
-        auto flag = showWhenDisabledFlags.find(id);
-        const bool showDisabled = flag != showWhenDisabledFlags.end() && flag->second;
+        cocos2d::Node* node = nodeAt->second;
+        flagAt = seek(showWhenDisabledFlags, flagAt, id);
+        const bool showDisabled = flagAt != showWhenDisabledFlags.end() && flagAt->first == id && flagAt->second;
         if ((!object->isEnabled() && !showDisabled) || isOnScreen(object)) {
             node->setVisible(false);
             continue;
         }
         const float distance = centre.distance(object->getPosition());
-        distances[id] = distance;
+        distanceAt = seek(distances, distanceAt, id);
+        if (distanceAt != distances.end() && distanceAt->first == id)
+            distanceAt->second = distance;
+        else
+            distanceAt = distances.emplace_hint(distanceAt, id, distance);
         float half = 0.0f;
         if (cocos2d::Node* marker = node->getChildByTag(kMarkerTag)) {
             marker->setScale(nearness(distance) + 0.5f);
