@@ -273,17 +273,28 @@ TEST_F(StartupTest, ASecondCopyOnTheSameSavesIsRefusedBeforeItTouchesThem)
     EXPECT_EQ(before, after) << "the refused copy changed the saves";
 }
 
-TEST_F(StartupTest, ASaveFolderThatCannotBeLockedStillLetsTheGamePlay)
+TEST_F(StartupTest, SomethingPlantedAtTheLockPathIsKeptAsideAndASecondCopyIsStillRefused)
 {
-    // Something that is no file stands where the lock goes.
+    // A directory where the lock file goes: it could switch the guard off.
     std::filesystem::create_directory(profileDir() + "/tessivar.lock");
-    Outcome outcome = runGame({}, [this](pid_t pid) {
+    writeFile(profileDir() + "/tessivar.lock/note.txt", "mine");
+    Outcome second;
+    Outcome first = runGame({}, [&](pid_t pid) {
         ASSERT_TRUE(waitForLaunch(pid));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        second = runGame({});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ::kill(pid, SIGTERM);
     });
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_TRUE(std::filesystem::is_directory(profileDir() + "/tessivar.lock"));
+    EXPECT_EQ(first.status, 0) << first.errors;
+    EXPECT_EQ(second.status, 255) << second.errors;
+    EXPECT_NE(second.errors.find("Tessivar is already running."), std::string::npos) << second.errors;
+    EXPECT_TRUE(std::filesystem::is_regular_file(profileDir() + "/tessivar.lock"));
+    std::vector<std::string> kept = filesStartingWith("tessivar.lock.damaged-");
+    ASSERT_EQ(kept.size(), 1u) << first.errors;
+    EXPECT_EQ(readFile(kept[0] + "/note.txt"), "mine");
+    EXPECT_NE(first.errors.find("The save folder's lock " + profileDir() + "/tessivar.lock was a directory; kept it as "),
+              std::string::npos)
+        << first.errors;
 }
 
 TEST_F(StartupTest, ACrashWritesAReportNamingTheBuildAndNoLevelYet)
