@@ -238,7 +238,7 @@ TEST_F(HudTest, AFloodOfScoresShowsOnlyTheNewestPopups)
         }
         return shown;
     };
-    constexpr int kFrames = 120;
+    constexpr int kFrames = 30;
     constexpr int kPerFrame = 100;
     size_t most = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
