@@ -30,7 +30,6 @@ constexpr long kHookInterval = 250;
 // that copy (string.rep, concatenation, table.concat) cost by what they make.
 constexpr size_t kBytesPerUnit = 128;
 // Bytes of the heap a full collection goes through per unit of the budget.
-// A refused allocation makes Lua run one before it gives up.
 constexpr size_t kCollectedBytesPerUnit = 16;
 // A new string's block holds its header and a closing zero besides the text.
 constexpr size_t kStringOverhead = 64;
@@ -135,10 +134,10 @@ void* limitedAlloc(void*, void* block, size_t oldSize, size_t newSize)
     if (newSize > old && limits.depth > 0) {
         if (limits.bytesInUse - old + newSize > limits.settings.memoryLimit ||
             !withinBlockCaps(block, oldSize, newSize)) {
-            // Lua collects the whole heap before it gives up: charged too,
-            // or a loop of refused allocations would run collections
-            // without end.
-            spend(static_cast<long>(limits.bytesInUse / kCollectedBytesPerUnit));
+            // Lua asks twice, collecting the whole heap in between: charged
+            // half of a collection each time, or a loop of refused
+            // allocations would run collections without end.
+            spend(static_cast<long>(limits.bytesInUse / kCollectedBytesPerUnit / 2));
             return nullptr;
         }
         // Charged here, raised at the next instruction: an allocator must not raise.

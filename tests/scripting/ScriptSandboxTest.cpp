@@ -43,6 +43,14 @@ protected:
     }
 };
 
+// This thread's processor time, in seconds.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 TEST_F(ScriptSandboxTest, NothingReachesFilesNativeCodeOrBinaryChunks)
 {
     startBare(R"(
@@ -243,11 +251,17 @@ TEST_F(ScriptSandboxTest, LibraryWorkThatRunsNoInstructionsIsChargedToTheBudget)
         longStrings + "function update() table.sort(t, function(a, b) return a < b end) end",
         numbers + "function update() s = table.concat(t, ',') end",
         words + "function update() s = table.concat(t) end",
+        // Lua collects the whole heap before it refuses an allocation.
+        "hog = {} pcall(function() while true do hog[#hog + 1] = {} end end) "
+        "function update() while true do pcall(function() return {} end) end end",
     };
     for (const std::string& script : cases) {
         SCOPED_TRACE(script);
+        const double begun = threadSeconds();
         startBare(script);
         frames(3);
+        // Stopped soon, not after the budget's worth of uncharged work.
+        EXPECT_LT(threadSeconds() - begun, 5.0);
         EXPECT_TRUE(ScriptBridge::isHalted());
         EXPECT_NE(ScriptBridge::getLastError().find("instruction budget"), std::string::npos)
             << ScriptBridge::getLastError();
@@ -347,14 +361,6 @@ TEST_F(ScriptSandboxTest, AScriptIsNotStoppedForTimeTheGameDidNotRun)
 
 } // namespace
 
-// This thread's processor time, in seconds.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 TEST_F(ScriptSandboxTest, HostileLibraryWorkEndsEveryCallWithinItsProcessorTime)
 {
     // The game's own limits: the point is that one call from the game into
@@ -364,9 +370,14 @@ TEST_F(ScriptSandboxTest, HostileLibraryWorkEndsEveryCallWithinItsProcessorTime)
     const double limit = ScriptBridge::getLimits().cpuTimeLimit;
     const std::string longest = std::to_string(ScriptLimits::kLongestString);
     const std::string lyingLength = "t = setmetatable({}, {__len = function() return 2^31 - 2 end}) ";
-    const std::string fullHeap = // small tables up to the memory limit
-        "hog = {} pcall(function() for i = 1, 1e9 do local t = {} hog[i] = t for j = 1, 4000 do t[j] = {} end "
-        "end end) ";
+    // Small tables, near a million of them, up to the memory limit, a few
+    // frames' worth at a time, then a loop.
+    const auto onFullHeap = [](const std::string& loop) {
+        return "hog = {} function update() if not full then full = not pcall(function() for k = 1, 40 do "
+               "local t = {} hog[#hog + 1] = t for j = 1, 4000 do t[j] = {} end end end) return end "
+               "while true do " +
+               loop + " end end";
+    };
     const std::string cases[] = {
         // Lua turns these counts into 2^31 - 1 copies of the empty text.
         "function update() s = string.rep('', -2147483649) end",
@@ -394,15 +405,15 @@ TEST_F(ScriptSandboxTest, HostileLibraryWorkEndsEveryCallWithinItsProcessorTime)
         "s = ('\\0'):rep(30e6) t = {} for i = 1, 12 do t[i] = s end function update() table.sort(t) end",
         "s = ('\\0'):rep(" + longest + ") t = {} for i = 1, 3000 do t[i] = s end function update() table.sort(t) end",
         // Every refused allocation makes Lua collect the whole heap first.
-        fullHeap + "function update() while true do pcall(string.rep, 'x', 2^20) end end",
-        fullHeap + "function update() while true do pcall(function() return {} end) end end",
+        onFullHeap("pcall(function() return {} end)"),
+        onFullHeap("pcall(string.rep, 'x', 100)"),
     };
     for (const std::string& script : cases) {
         SCOPED_TRACE(script);
         double before = threadSeconds();
         startBare(script);
         double longestCall = threadSeconds() - before;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 12 && !ScriptBridge::isHalted(); ++i) {
             before = threadSeconds();
             frames(1);
             longestCall = std::max(longestCall, threadSeconds() - before);
