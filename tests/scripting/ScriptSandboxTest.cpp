@@ -432,11 +432,11 @@ TEST_F(ScriptSandboxTest, HostileLibraryWorkEndsEveryCallWithinItsProcessorTime)
 TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetFrameAfterFrameIsStopped)
 {
     ScriptLimits::Settings limits;
-    limits.frameCpuBudget = 0.004;
+    limits.frameCpuBudget = 0.001;
     ScriptBridge::setLimits(limits);
-    // 4 million instructions a frame take well over 4 ms on any machine
-    // and stay within one call's limits; a tenth of that is spent in each
-    // of ten stun callbacks.
+    // 4 million instructions a frame take well over a millisecond on any
+    // machine and stay within one call's limits; a tenth of that is spent
+    // in each of ten stun callbacks.
     const std::string heavy = "local x = 0 for i = 1, 2e6 do x = x + i end";
     const std::string light = "local x = 0 for i = 1, 100 do x = x + i end";
     struct Case {
