@@ -32,6 +32,13 @@ public:
     // among equal z-orders. A child leaves in constant time: in a long list
     // its place is emptied, and the list is closed up once, the next time
     // it is read whole, whatever the number of children that left.
+    //
+    // While a walk over the list runs (the draw, a resize, the enter and
+    // exit calls, ...), children that leave only empty their places and
+    // nothing closes up or sorts the list, so the walk neither skips nor
+    // repeats a child. Read during such a walk, getChildren gives a copy
+    // without the gaps, which lives (with the children in it) until the
+    // walk ends; the walked list stays as it is.
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
@@ -40,6 +47,8 @@ public:
     Node* getChildByName(const std::string& name) const;
     const std::vector<Node*>& getChildren() const
     {
+        if (_childWalks != 0)
+            return childrenDuringWalk();
         if (_childGaps != 0)
             closeChildGaps();
         return _children;
@@ -201,7 +210,38 @@ protected:
     // Takes the child's place out of _children: in a short list at once,
     // in a long one by leaving a gap (null) that closeChildGaps removes.
     void vacateChildSlot(Node* child);
+    // Closes the gaps, unless a walk over the list runs (then they stay
+    // until the list is next read whole after it).
     void closeChildGaps() const;
+    const std::vector<Node*>& childrenDuringWalk() const;
+
+    // Marks a walk over the node's own child list for as long as it lives.
+    class ChildWalk {
+    public:
+        explicit ChildWalk(const Node* node) : _node(node) { ++node->_childWalks; }
+        ~ChildWalk();
+        ChildWalk(const ChildWalk&) = delete;
+        ChildWalk& operator=(const ChildWalk&) = delete;
+
+    private:
+        const Node* _node;
+    };
+    // Calls f(child) for each child, in list order, under a walk: gaps are
+    // skipped and each child is kept alive through its call. Children that
+    // arrive on the way are reached too when `arrivalsToo`.
+    template <class F> void forEachChild(F&& f, bool arrivalsToo = false)
+    {
+        ChildWalk walk(this);
+        const size_t present = _children.size();
+        for (size_t i = 0; i < _children.size() && (arrivalsToo || i < present); ++i) {
+            Node* child = _children[i];
+            if (!child)
+                continue;
+            child->retain();
+            f(child);
+            child->release();
+        }
+    }
     // Drawing order: by local z-order, then by arrival.
     static bool drawsBefore(const Node* a, const Node* b);
     void updateAnchorInPoints();
@@ -213,11 +253,13 @@ protected:
     // is next read whole; code that walks it directly skips them.
     mutable std::vector<Node*> _children;
     mutable size_t _childGaps = 0;
+    mutable unsigned _childWalks = 0; // walks over _children running now
+    struct WalkCopies;
+    mutable WalkCopies* _walkCopies = nullptr; // what getChildren gave during the walks
     // The leading children known to be in drawing order; those behind came
     // since (or were reordered) and are sorted in at the next sort.
     mutable size_t _sortedChildren = 0;
     size_t _slotInParent = 0; // this node's place in its parent's _children
-    bool _drawingChildren = false; // in visit's walk: children leave gaps, the list keeps its length
     Node* _parent = nullptr;
     int _localZOrder = 0;
     uint64_t _orderOfArrival = 0; // keeps insertion order among equal z
