@@ -7,6 +7,7 @@
 #include "ActionManager.h"
 #include "EventDispatcher.h"
 #include "GLView.h"
+#include "Layer.h"
 #include "Log.h"
 #include "Renderer.h"
 #include "Scene.h"
@@ -213,15 +214,30 @@ void Director::drawScene()
     // scenes offscreen itself; a read-back draws the frame again offscreen.
     // A frame that draws as the one shown (nothing moved by half a point)
     // is neither drawn nor shown: the window keeps showing the last one.
-    _renderer->holdWindowDraws();
-    _renderer->clear(_clearColor);
-    if (_runningScene)
-        _runningScene->visit(_renderer, AffineTransform::IDENTITY, 0);
+    drawPasses([this] {
+        _renderer->holdWindowDraws();
+        _renderer->clear(_clearColor);
+    });
     const bool present = _renderer->finishWindowFrame(_presentNext);
     _presentNext = false;
     if (present) {
         SDL_RenderPresent(_view->getSDLRenderer());
         ++_presentedFrames;
+    }
+}
+
+void Director::drawPasses(const std::function<void()>& start)
+{
+    // A pass that put a guest into a cached picture out of its place is
+    // drawn again: the guest is then drawn where it stands. Each pass takes
+    // at least one guest out, so a few passes always end it.
+    for (int pass = 0;; ++pass) {
+        start();
+        CachedLayer::beginFrame();
+        if (_runningScene)
+            _runningScene->visit(_renderer, AffineTransform::IDENTITY, 0);
+        if (CachedLayer::endFrame() || pass == 3)
+            break;
     }
 }
 
@@ -240,9 +256,7 @@ bool Director::drawFrameOffscreen()
     // was shown; the statistics stay those of the shown frame.
     const int drawCalls = _renderer->getDrawCalls(), triangles = _renderer->getDrawnTriangles();
     _renderer->pushTarget(_captureTarget, int(_winSize.width), int(_winSize.height));
-    _renderer->clear(_clearColor);
-    if (_runningScene)
-        _runningScene->visit(_renderer, AffineTransform::IDENTITY, 0);
+    drawPasses([this] { _renderer->clear(_clearColor); });
     _renderer->flush();
     _renderer->restoreStats(drawCalls, triangles);
     return true;

@@ -117,6 +117,9 @@ private:
 
     void setNextScene();
     void drawScene();
+    // Draws the running scene after `start` (which readies the target),
+    // again when a pass drew a cached picture's guest out of place.
+    void drawPasses(const std::function<void()>& start);
     void logStats();
     void releaseFrameTarget();
     // Draws the running scene into the capture target, left pushed on the

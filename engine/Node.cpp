@@ -7,6 +7,7 @@
 #include "ActionManager.h"
 #include "Director.h"
 #include "EventDispatcher.h"
+#include "Layer.h"
 #include "Scene.h"
 #include "Scheduler.h"
 
@@ -785,9 +786,14 @@ void Node::resume()
 
 // ---------------------------------------------------------------- drawing
 
+bool Node::drawnElsewhere(Renderer* renderer)
+{
+    return _guestOf && _guestOf->guestDrawnInPicture(this, renderer);
+}
+
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
 {
-    if (!_visible || _drawnElsewhere)
+    if (!_visible || drawnElsewhere(renderer))
         return;
     AffineTransform transform = parentTransform * getNodeToParentTransform();
     sortAllChildren();

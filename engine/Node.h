@@ -13,6 +13,7 @@ namespace cocos2d {
 
 class Action;
 class ActionManager;
+class CachedLayer;
 class EventDispatcher;
 class Renderer;
 class Scene;
@@ -189,14 +190,15 @@ public:
     // Draws the node and its children: children with negative z first,
     // then the node itself, then the rest.
     virtual void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags);
-    // Drawn by another node (a cached picture that holds it) instead of
-    // where it stands: visit passes it over.
-    void setDrawnElsewhere(bool elsewhere) { _drawnElsewhere = elsewhere; }
-    bool isDrawnElsewhere() const { return _drawnElsewhere; }
+    // May be drawn by a cached picture that holds it (a CachedLayer's
+    // guest); visit passes it over in the frames the picture does.
+    bool isDrawnElsewhere() const { return _guestOf != nullptr; }
     // Draws the node's own content; `transform` is node-to-world.
     virtual void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags);
 
     virtual bool init();
+
+    friend class CachedLayer;
 
     // Public so the create helpers can construct; hold nodes by reference
     // counting, never delete them directly.
@@ -248,6 +250,9 @@ protected:
     void cascadeOpacityToChildren();
     void cascadeColorToChildren();
     void markTransformDirty() { _transformDirty = true; }
+    // Whether this frame draws the node inside the picture of the layer
+    // that holds it as a guest (so its own visit draws nothing).
+    bool drawnElsewhere(Renderer* renderer);
 
     // Retained. May hold gaps (null) where children left, until the list
     // is next read whole; code that walks it directly skips them.
@@ -278,7 +283,7 @@ protected:
     bool _useAdditionalTransform = false;
 
     bool _visible = true;
-    bool _drawnElsewhere = false;
+    CachedLayer* _guestOf = nullptr; // the layer that may draw it into its picture
     uint8_t _realOpacity = 255, _displayedOpacity = 255;
     Color3B _realColor = Color3B::WHITE, _displayedColor = Color3B::WHITE;
     bool _cascadeOpacityEnabled = false;

@@ -160,7 +160,7 @@ void PartitionNode::reorderChild(Node* child, int localZOrder)
 void PartitionNode::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
 {
     _drawnCount = 0;
-    if (!_visible || _drawnElsewhere || !renderer)
+    if (!_visible || drawnElsewhere(renderer) || !renderer)
         return;
     AffineTransform transform = parentTransform * getNodeToParentTransform();
     sortAllChildren();

@@ -143,7 +143,7 @@ bool TransitionCrossFade::ensureTargets(Renderer* renderer)
 void TransitionCrossFade::drawScene(Renderer* renderer, Scene* scene, Texture2D* target,
                                     const AffineTransform& transform, uint32_t flags)
 {
-    renderer->pushTarget(target->getSDLTexture(), target->getPixelsWide(), target->getPixelsHigh());
+    renderer->pushTarget(target);
     renderer->clear(Color4B(0, 0, 0, 255));
     scene->visit(renderer, transform, flags);
     renderer->popTarget();
