@@ -9,6 +9,7 @@
 #include "GLView.h"
 #include "Layer.h"
 #include "Log.h"
+#include "MessageBox.h"
 #include "Renderer.h"
 #include "Scene.h"
 #include "Scheduler.h"
@@ -365,6 +366,26 @@ void Director::setOpenGLView(GLView* view)
     _view->fitPictureToWindow();
     _renderer = new Renderer(sdl);
     _nextDeltaTimeZero = true;
+}
+
+void Director::renderTargetsReset()
+{
+    if (_renderer)
+        _renderer->renderTargetsLost();
+    // The capture target is drawn afresh at every read; dropping it is enough.
+    releaseFrameTarget();
+    _presentNext = true;
+}
+
+void Director::renderDeviceLost()
+{
+    // Every texture is gone with the device. Rather than show pictures
+    // drawn from lost textures, the game ends, as when its window is closed.
+    log("Director: the graphics device was reset and every texture was lost; ending");
+    MessageBox("The graphics device was reset and the game's pictures were lost. The game will close now; "
+               "please start it again.",
+               "Graphics device reset");
+    end();
 }
 
 void Director::windowResized()

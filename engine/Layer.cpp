@@ -185,8 +185,9 @@ bool CachedLayer::ensurePicture(Renderer* renderer, int width, int height)
 {
     SDL_Renderer* sdl = renderer->getSDLRenderer();
     if (_picture && _pictureRenderer == sdl && _picture->getSDLTexture() && _picture->getPixelsWide() == width &&
-        _picture->getPixelsHigh() == height)
+        _picture->getPixelsHigh() == height && _pictureEpoch == renderer->getRenderTargetEpoch())
         return true;
+    // A new picture, or one whose pixels the renderer lost: made again.
     safeRelease(_picture);
     _pictureRenderer = nullptr;
     _dirty = true;
@@ -197,6 +198,7 @@ bool CachedLayer::ensurePicture(Renderer* renderer, int width, int height)
         return false;
     _picture->retain();
     _pictureRenderer = sdl;
+    _pictureEpoch = renderer->getRenderTargetEpoch();
     return true;
 }
 

@@ -47,8 +47,8 @@ class Texture2D;
 // the children's draws are recorded (not drawn) and compared with those
 // the picture was drawn from: the picture is drawn again only when they
 // differ (anything moved by half a picture pixel or more, a colour,
-// texture, blend or the list of draws changed), or when the window's size
-// or renderer changed. Made for
+// texture, blend or the list of draws changed), when the window's size or
+// renderer changed, or when the render targets lost their pixels. Made for
 // soft, slow backgrounds: the opaque colour layer under them (the backdrop)
 // is drawn by clearing the picture to its colour. The layer's opacity and
 // colour (its own and what its parent cascades) apply to the picture as a
@@ -113,6 +113,7 @@ private:
     float _fraction = 0.5f;
     Texture2D* _picture = nullptr; // retained
     void* _pictureRenderer = nullptr;
+    unsigned _pictureEpoch = 0;
     DrawRecord _record, _drawnRecord; // this frame's draws, and the picture's
     LayerColor* _backdrop = nullptr; // a child, not retained
     Node* _guest = nullptr; // retained

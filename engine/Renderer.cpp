@@ -359,6 +359,12 @@ bool Renderer::finishWindowFrame(bool force)
     return changed;
 }
 
+void Renderer::renderTargetsLost()
+{
+    ++_targetEpoch;
+    _shownValid = false;
+}
+
 void Renderer::flush()
 {
     DrawRecord* record = keptIn();

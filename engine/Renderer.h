@@ -118,8 +118,9 @@ public:
     // Sends what was kept back and returns true when the frame differs
     // from the last one sent: anything moved by half a pixel or more (at
     // the window's render scale), a colour, blend, picture or texture
-    // changed, something was drawn offscreen, or `force`. Otherwise drops
-    // it and returns false (nothing to show).
+    // changed, something was drawn offscreen, the render targets were
+    // lost, or `force`. Otherwise drops it and returns false (nothing to
+    // show).
     bool finishWindowFrame(bool force);
 
     // Offscreen drawing: everything drawn between push and pop lands in
@@ -140,6 +141,11 @@ public:
     // mean nothing was drawn between them.
     uint64_t getDrawMark() const { return _drawMark; }
 
+    // Render target textures lost their pixels (the window's renderer
+    // reset them): whoever keeps a picture in one draws it again, and the
+    // next window frame is shown. Counted, so keepers can tell.
+    void renderTargetsLost();
+    unsigned getRenderTargetEpoch() const { return _targetEpoch; }
     // The window's size or the picture's place in it changed; what is
     // drawn into the window next follows.
     void windowChanged();
@@ -225,6 +231,7 @@ private:
     DrawRecord _shown;
     bool _shownValid = false;
     uint64_t _drawMark = 0;
+    unsigned _targetEpoch = 0;
 };
 
 } // namespace cocos2d

@@ -119,9 +119,12 @@ bool TransitionCrossFade::ensureTargets(Renderer* renderer)
 {
     Size size = Director::getInstance()->getWinSize();
     int w = int(size.width), h = int(size.height);
+    // Targets whose pixels the renderer lost are made again.
     if (_outTarget && _inTarget && _outTarget->getSDLTexture() && _inTarget->getSDLTexture() &&
-        _outTarget->getPixelsWide() == w && _outTarget->getPixelsHigh() == h)
+        _outTarget->getPixelsWide() == w && _outTarget->getPixelsHigh() == h &&
+        _targetEpoch == renderer->getRenderTargetEpoch())
         return true;
+    _targetEpoch = renderer->getRenderTargetEpoch();
     safeRelease(_outTarget);
     safeRelease(_inTarget);
     SDL_Renderer* sdl = renderer->getSDLRenderer();

@@ -2,15 +2,18 @@
 // the layer or in its guest, the next frame is shown with the change, drawn
 // as it would be without the picture. The picture is not drawn again for
 // moves under half of its pixels; the layer's own opacity and colour apply
-// to it; and a guest is never drawn under something that stands between it
-// and its layer.
+// to it; a guest is never drawn under something that stands between it and
+// its layer; and render targets that lose their pixels are drawn again.
 
 #include "EngineFixture.h"
+
+#include <SDL.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "GLView.h"
 #include "Label.h"
 #include "Layer.h"
 #include "Renderer.h"
@@ -18,6 +21,7 @@
 #include "SpriteFrame.h"
 #include "TestFont.h"
 #include "Texture2D.h"
+#include "Transition.h"
 
 using namespace cocos2d;
 
@@ -114,6 +118,12 @@ protected:
         return Color4B(p[0], p[1], p[2], p[3]);
     }
 
+    static void pushEvent(Uint32 type)
+    {
+        SDL_Event event{};
+        event.type = type;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
 };
 
 TEST_F(CachedPictureTest, TheNextFrameShowsAnyChangeToAChildOrTheGuest)
@@ -289,4 +299,54 @@ TEST_F(CachedPictureTest, NothingDrawnBetweenTheLayerAndItsGuestEndsUpOverTheGue
     advance(3);
     EXPECT_FALSE(layer->isGuestInPicture());
     EXPECT_TRUE(colorNear(pixelAt(80, 60), kBackdrop));
+}
+
+// Render targets that lost their pixels are drawn again, the cached
+// picture and a cross-fade's alike, and the next frame is shown; a lost
+// device ends the game with a message instead of drawing from lost textures.
+TEST_F(CachedPictureTest, LostRenderTargetsAreDrawnAgainAndALostDeviceEndsTheGame)
+{
+    Stage stage = buildStage(false);
+    runScene(stage.scene);
+    GLView* view = director()->getOpenGLView();
+    view->pollEvents(); // what the window had to say since it opened
+    advance(3, 0.0f);
+    auto counts = [&] { return std::make_pair(director()->getPresentedFrames(), stage.layer->getRedrawCount()); };
+
+    auto still = counts();
+    view->pollEvents();
+    advance(1, 0.0f);
+    EXPECT_EQ(counts(), still) << "a still frame is neither drawn nor shown";
+
+    pushEvent(SDL_RENDER_TARGETS_RESET);
+    view->pollEvents();
+    advance(1, 0.0f);
+    EXPECT_EQ(counts(), std::make_pair(still.first + 1, still.second + 1));
+    EXPECT_GE(pictureSignalToNoise(readBack(true), readBack(false)), 45.0);
+
+    // Half way through a cross-fade to a green scene.
+    Scene* green = Scene::create();
+    green->addChild(LayerColor::create(Color4B(0, 200, 0, 255)));
+    director()->replaceScene(TransitionCrossFade::create(1.0f, green));
+    advance(1, 0.0f);
+    advance(1, 0.5f);
+    const Color4B halfWay = windowPixel(10, 110);
+    pushEvent(SDL_RENDER_TARGETS_RESET);
+    view->pollEvents();
+    const unsigned beforeFade = director()->getPresentedFrames();
+    advance(1, 0.0f);
+    EXPECT_EQ(director()->getPresentedFrames(), beforeFade + 1);
+    EXPECT_TRUE(colorNear(windowPixel(10, 110), halfWay));
+    EXPECT_GT(halfWay.g, 60);
+    EXPECT_GT(halfWay.b, 60);
+
+    testing::internal::CaptureStderr();
+    pushEvent(SDL_RENDER_DEVICE_RESET);
+    view->pollEvents();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(director()->isEnded());
+    EXPECT_NE(said.find("graphics device was reset"), std::string::npos) << said;
+    const unsigned atReset = director()->getPresentedFrames();
+    advance(2);
+    EXPECT_EQ(director()->getPresentedFrames(), atReset) << "nothing is drawn from lost textures";
 }
