@@ -94,7 +94,7 @@ public:
             figures.shown = double(Director::getInstance()->getPresentedFrames() - presented0) / kFrames;
             if (CachedLayer* picture = backgroundPicture()) {
                 figures.redrawn = double(picture->getRedrawCount() - redraws0) / kFrames;
-                figures.ringsCached = picture->getGuest() != nullptr;
+                figures.ringsCached = picture->isGuestInPicture();
             }
             Director::getInstance()->end();
         }
