@@ -218,9 +218,11 @@ bool submitIfHigher(int32_t value, std::string key)
         record.load();
     if (!(record.value < value))
         return false;
+    // A new best is a new best whether or not it reached the file: the
+    // session keeps it, and a failed write is told once on its own.
     record.value = value;
     record.rewrite();
-    return !record.unsaved;
+    return true;
 }
 
 } // namespace ScoreRecords

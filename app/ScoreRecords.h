@@ -56,11 +56,10 @@ void ensureLoaded(bool force, std::string key);
 // The best score kept for the key, 0 when it has no record. Reads no file.
 int32_t get(std::string key);
 // When the key has a record holding less than value, keeps value and writes
-// the file (an unreadable record's file is read again first). True only
-// for a new best that reached the file: a failed write
-// is not reported as a new record (the value still rises in memory, so the
-// session shows it and a later save can still keep it). Never creates a
-// record.
+// the file (an unreadable record's file is read again first). True for
+// every new best, also one whose write failed: the value rises in memory,
+// so the session shows it and a later save can still keep it. Never creates
+// a record.
 bool submitIfHigher(int32_t value, std::string key);
 
 } // namespace ScoreRecords

@@ -1,8 +1,8 @@
 // The HUD's off-screen indicators: drones and special zones out of view get
-// a tinted marker where the line from the view centre to them leaves the
-// screen, larger the nearer they are, with a ring that blinks out when the
-// indicator is added and, for zones, keeps pulsing faster the nearer the
-// zone is.
+// a tinted marker centred where the line from the view centre to them
+// leaves the screen (half of it shows), larger the nearer they are, with a
+// ring that blinks out when the indicator is added and, for zones, keeps
+// pulsing faster the nearer the zone is.
 
 #include <algorithm>
 #include <cmath>
@@ -37,16 +37,6 @@ struct IndicatorLook {
     float blinkScale;
 };
 
-// A marker on its way to the border: which edge, where the line from the
-// centre leaves the screen, half its side, how far its object is.
-struct Placement {
-    cocos2d::Node* node;
-    int edge;
-    cocos2d::Vec2 point;
-    float half;
-    float distance;
-};
-
 // A node's box in the space of `target`.
 cocos2d::Rect boxIn(const cocos2d::Node* target, const cocos2d::Node* node)
 {
@@ -54,86 +44,89 @@ cocos2d::Rect boxIn(const cocos2d::Node* target, const cocos2d::Node* node)
     return target->getWorldToNodeTransform().apply(node->getNodeToWorldTransform().apply(own));
 }
 
-// Puts the marker fully inside the screen on its edge, at the free place
-// along that edge nearest to where its line leaves the screen: clear of the
-// boxes in `taken` (the HUD's own parts and the markers placed before it).
-cocos2d::Vec2 placeOnEdge(const Placement& marker, const cocos2d::Size& screen,
-                          const std::vector<cocos2d::Rect>& taken)
+// The HUD's own parts on the screen that the markers keep clear of, in the
+// space of the HUD layer: the health pips, the score and the pause button.
+// (However long the row of pips grows, only the few on screen count.)
+std::vector<cocos2d::Rect> hudParts(cocos2d::Node* layer, HealthBarLayer* healthBar, cocos2d::Label* scoreLabel,
+                                    const cocos2d::Size& screen)
 {
-    const bool across = marker.edge == 0 || marker.edge == 2; // runs along x
+    std::vector<cocos2d::Rect> parts;
+    if (!layer)
+        return parts;
+    const cocos2d::Rect shown(cocos2d::Vec2::ZERO, screen);
+    auto add = [&](const cocos2d::Node* node) {
+        const cocos2d::Rect box = boxIn(layer, node);
+        if (box.intersectsRect(shown))
+            parts.push_back(box);
+    };
+    if (healthBar && healthBar->isVisible())
+        for (HealthPointNode* pip : healthBar->getPips())
+            if (pip->isVisible())
+                add(pip);
+    if (scoreLabel && scoreLabel->isVisible())
+        add(scoreLabel);
+    if (cocos2d::Node* scene = layer->getParent())
+        if (cocos2d::Node* pause = scene->getChildByTag(TessivarScene::kPauseButtonTag); pause && pause->isVisible())
+            add(pause);
+    return parts;
+}
+
+// A marker's middle sits on the border where its object's line leaves the
+// screen, so only its inner half shows: half a disc at the edge reads as
+// "something beyond here". When that half would cover a part of the HUD,
+// the marker slides along its edge, the least way that clears them all,
+// its middle staying on the edge between the corners; an edge with no such
+// place keeps it where it points. Markers may overlap one another.
+cocos2d::Vec2 slidePastHud(int edge, const cocos2d::Vec2& point, float half, const cocos2d::Size& screen,
+                           const std::vector<cocos2d::Rect>& parts)
+{
+    const bool across = edge == 0 || edge == 2; // runs along x
     const float length = across ? screen.width : screen.height;
     const float depth = across ? screen.height : screen.width;
-    const float r = marker.half;
-    const float middle = marker.edge == 0 || marker.edge == 1 ? depth - r : r; // its middle, off the edge
-    const float low = std::min(r, 0.5f * length);
-    const float high = std::max(length - r, 0.5f * length);
-    const float wanted = std::clamp(across ? marker.point.x : marker.point.y, low, high);
+    // The shown half lies between these two depths off the edge.
+    const float inner = edge == 0 || edge == 1 ? depth - half : 0.0f;
+    const float outer = inner + half;
+    const float wanted = across ? point.x : point.y;
 
-    // Along the edge, each box in the marker's strip rules out an open span.
+    // Along the edge, each part the shown half reaches rules out an open span.
     std::vector<std::pair<float, float>> blocked;
-    for (const cocos2d::Rect& box : taken) {
+    for (const cocos2d::Rect& box : parts) {
         const float boxLow = across ? box.getMinY() : box.getMinX();
         const float boxHigh = across ? box.getMaxY() : box.getMaxX();
-        if (boxHigh <= middle - r || boxLow >= middle + r)
+        if (boxHigh <= inner || boxLow >= outer)
             continue;
         const float from = across ? box.getMinX() : box.getMinY();
         const float to = across ? box.getMaxX() : box.getMaxY();
-        blocked.emplace_back(from - r, to + r);
+        blocked.emplace_back(from - half, to + half);
     }
     auto free = [&](float at) {
         return std::none_of(blocked.begin(), blocked.end(),
                             [at](const auto& span) { return at > span.first && at < span.second; });
     };
+    if (free(wanted))
+        return point;
     float best = wanted;
-    bool found = free(wanted);
+    bool found = false;
     for (const auto& span : blocked)
         for (float at : {span.first, span.second}) {
-            if (at < low || at > high || !free(at))
+            if (at < 0.0f || at > length || !free(at))
                 continue;
             if (!found || std::fabs(at - wanted) < std::fabs(best - wanted)) {
                 best = at;
                 found = true;
             }
         }
-    // An edge with no room left keeps the marker where it points.
-    return across ? cocos2d::Vec2(best, middle) : cocos2d::Vec2(middle, best);
+    return across ? cocos2d::Vec2(best, point.y) : cocos2d::Vec2(point.x, best);
 }
 
-// The markers stay whole inside the play area, clear of the health bar,
-// the score and the pause button; markers that would overlap make way for
-// one another along their edge, the nearest object's marker first.
-void placeIndicators(std::vector<Placement>& shown, cocos2d::Node* layer, HealthBarLayer* healthBar,
-                     cocos2d::Label* scoreLabel, const cocos2d::Size& size)
+// The first entry of an id-ordered map at or after `id`, looking on from
+// `from`: maps sharing their ids are walked side by side, each entry once a
+// frame, rather than searched for every object.
+template <class Map> typename Map::iterator seek(Map& map, typename Map::iterator from, int id)
 {
-    if (shown.empty() || !layer)
-        return;
-    std::vector<cocos2d::Rect> taken;
-    if (healthBar && healthBar->isVisible())
-        for (HealthPointNode* pip : healthBar->getPips())
-            if (pip->isVisible())
-                taken.push_back(boxIn(layer, pip));
-    if (scoreLabel && scoreLabel->isVisible())
-        taken.push_back(boxIn(layer, scoreLabel));
-    if (cocos2d::Node* scene = layer->getParent())
-        if (cocos2d::Node* pause = scene->getChildByTag(TessivarScene::kPauseButtonTag); pause && pause->isVisible())
-            taken.push_back(boxIn(layer, pause));
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const Placement& a, const Placement& b) { return a.distance < b.distance; });
-    // An edge holds far fewer markers side by side than this (the smallest
-    // marker is a tenth of the screen's height across), so once this many
-    // have looked for room along it, the edge is full: the farther ones keep
-    // where their line leaves the screen without searching, and a crowd of
-    // drones off screen costs each frame in proportion to its size.
-    constexpr int kSearchedPerEdge = 64;
-    const std::vector<cocos2d::Rect> nothingTaken;
-    int searched[4] = {0, 0, 0, 0};
-    for (const Placement& marker : shown) {
-        const bool search = searched[marker.edge & 3]++ < kSearchedPerEdge;
-        const cocos2d::Vec2 at = placeOnEdge(marker, size, search ? taken : nothingTaken);
-        marker.node->setPosition(at);
-        if (search)
-            taken.emplace_back(at.x - marker.half, at.y - marker.half, 2.0f * marker.half, 2.0f * marker.half);
-    }
+    while (from != map.end() && from->first < id)
+        ++from;
+    return from;
 }
 
 IndicatorLook lookFor(int type)
@@ -332,32 +325,46 @@ void HudController::update(float dt)
     for (float& timer : edgeBlinkTimers)
         if (timer > 0.0f)
             timer -= dt;
-    std::vector<Placement> shown;
+    // The HUD's parts are measured once a frame, and only when a marker shows.
+    std::vector<cocos2d::Rect> parts;
+    bool measured = false;
+    auto nodeAt = indicatorNodes.begin();
+    auto flagAt = showWhenDisabledFlags.begin();
+    auto distanceAt = distances.begin();
     for (auto& [id, object] : indicatedObjects) {
-        cocos2d::Node* node = getIndicatorNode(id);
-        if (!node)
+        nodeAt = seek(indicatorNodes, nodeAt, id);
+        if (nodeAt == indicatorNodes.end() || nodeAt->first != id)
             continue;
-        auto flag = showWhenDisabledFlags.find(id);
-        const bool showDisabled = flag != showWhenDisabledFlags.end() && flag->second;
+        cocos2d::Node* node = nodeAt->second;
+        flagAt = seek(showWhenDisabledFlags, flagAt, id);
+        const bool showDisabled = flagAt != showWhenDisabledFlags.end() && flagAt->first == id && flagAt->second;
         if ((!object->isEnabled() && !showDisabled) || isOnScreen(object)) {
             node->setVisible(false);
             continue;
         }
         const float distance = centre.distance(object->getPosition());
-        distances[id] = distance;
+        distanceAt = seek(distances, distanceAt, id);
+        if (distanceAt != distances.end() && distanceAt->first == id)
+            distanceAt->second = distance;
+        else
+            distanceAt = distances.emplace_hint(distanceAt, id, distance);
         float half = 0.0f;
         if (cocos2d::Node* marker = node->getChildByTag(kMarkerTag)) {
             marker->setScale(nearness(distance) + 0.5f);
             half = 0.5f * marker->getContentSize().width * marker->getScale();
         }
         int edge = -1;
-        const cocos2d::Vec2 point = computeEdgePoint(object->getPosition(), &edge);
+        cocos2d::Vec2 point = computeEdgePoint(object->getPosition(), &edge);
+        if (edge >= 0) {
+            if (!measured) {
+                parts = hudParts(layer, healthBar, scoreLabel, size);
+                measured = true;
+            }
+            point = slidePastHud(edge, point, half, size, parts);
+        }
         node->setPosition(point);
         node->setVisible(true);
-        if (edge >= 0)
-            shown.push_back({node, edge, point, half, distance});
     }
-    placeIndicators(shown, layer, healthBar, scoreLabel, size);
 }
 
 void HudController::onSpawned(int, int newId, const GameObject::Spec*)

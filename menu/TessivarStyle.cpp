@@ -13,12 +13,13 @@
 #include "menu/BioMenuButton.h"
 #include "resources/Images.h"
 
-const BioMenuItem::Animation defaultFloatingAnimation = makeFloatingAnimation(0.005f, 10.0f);
+const BioMenuItem::Animation defaultFloatingAnimation = makeFloatingAnimation(defaultItemFloat, 10.0f);
 
 const BioMenuItem::Animation defaultItemAnimation = [](BioMenuItem* item, float dt, float elapsed) {
     defaultFloatingAnimation(item, dt, elapsed);
+    constexpr float breath = 0.5f * (defaultItemLargestScale - 1.0f);
     if (item->hasNode())
-        item->node->setScale(1.02f + 0.02f * std::sin(elapsed * 2.0f * 3.14159265f / 5.0f));
+        item->node->setScale(1.0f + breath + breath * std::sin(elapsed * 2.0f * 3.14159265f / 5.0f));
 };
 
 const std::map<bool, const Gfx*> fullscreenIcons = {

@@ -22,8 +22,13 @@ inline constexpr cocos2d::Color4B menuOutlineColor{101, 15, 44, 255};
 inline constexpr cocos2d::Color4B greenTextColor{0, 194, 0, 255};
 inline constexpr cocos2d::Color4B greenOutlineColor{57, 180, 57, 255};
 
+// How far the default float takes an item off its place each way (window
+// diagonals), and the largest the default pulse makes it: layouts leave
+// that much room.
+inline constexpr float defaultItemFloat = 0.005f;
+inline constexpr float defaultItemLargestScale = 1.04f;
 // A slow float around the item's place (amplitude 0.005, period 10 s),
-// drawn once for the whole game.
+// drawn once for the whole game: every item using it moves alike.
 extern const BioMenuItem::Animation defaultFloatingAnimation;
 // That float plus a five-second pulse between scale 1.00 and 1.04: the
 // items of the shop and the settings screens.

@@ -42,14 +42,16 @@ constexpr int levelThumbnailTag = 226;
 constexpr int boosterNameTag = 777;
 constexpr int boosterDescriptionTag = 778;
 constexpr float ringRadius = 0.22f;
+constexpr float slotButtonSize = 0.12f;
 // The level card: the thumbnail, and right of it the title over the best
 // score with its trophy, all starting one gap past the thumbnail (the
 // font is wider than the card was drawn for: centred, the title covered
-// the thumbnail and the score its trophy).
+// the thumbnail and the score its trophy). The score row sits a little
+// lower than drawn, so a letter's tail (the Q) clears the trophy.
 const cocos2d::Vec2 cardThumbnailAt(-0.23f, 0.175f);
 constexpr float cardThumbnailWidth = 0.05f;
 const cocos2d::Vec2 cardTitleAt(-0.2f, 0.19f);
-const cocos2d::Vec2 cardScoreAt(-0.2f, 0.16f);
+const cocos2d::Vec2 cardScoreAt(-0.2f, 0.155f);
 constexpr float cardGap = 0.01f;
 // Where a booster cell's texts stand (points from the cell's middle): the
 // name's and the description's own places, the highest the name may rise
@@ -100,6 +102,33 @@ MicrobePlace microbePlace(int key)
     case 2: return {&GFX_BACTERIA_SLOW_BUTTON, 0.081f, centrePlace + polarOffset(48.0f, 0.144f)};
     default: return {&GFX_BACTERIA_NORMAL_BUTTON, 0.18f, centrePlace};
     }
+}
+
+// A card text of the item at `itemX` that would run past `end` (window
+// diagonals from the page's centre) is shrunk to the room before it, the
+// card being at its largest (it breathes).
+void fitCardText(cocos2d::Label* text, float itemX, float end)
+{
+    text->setScale(1.0f);
+    const float room = (end - itemX) * windowDiagonal() / defaultItemLargestScale - text->getPositionX();
+    const float width = text->getContentSize().width;
+    if (width > room && width > 0.0f)
+        text->setScale(std::max(room, 0.0f) / width);
+}
+
+// The title ends a gap short of the small microbe above the big one (which
+// stays still while the card floats); the best score a gap short of the
+// big microbe's cell (both float, each its own way).
+float cardTitleEnd()
+{
+    const MicrobePlace microbe = microbePlace(1);
+    return microbe.position.x - 0.5f * microbe.size - defaultItemFloat - cardGap;
+}
+
+float cardScoreEnd()
+{
+    const MicrobePlace cell = microbePlace(0);
+    return cell.position.x - 0.5f * cell.size - 2.0f * defaultItemFloat - cardGap;
 }
 
 std::map<const Gfx*, int> microbeIcons()
@@ -216,11 +245,16 @@ void BacteriaMenuSection::buildBacteriaPage()
 
     const float slotOffsets[3] = {-0.288f, -0.156f, 0.156f};
     for (const BoosterSlot* slot : {&BOOSTER_SLOT_SPECIAL, &BOOSTER_SLOT_ONE, &BOOSTER_SLOT_TWO}) {
-        const float x = centrePlace.x + slotOffsets[slot->index];
+        // The special slot's button stands near the plasma counter (buttons
+        // float as far as the card does).
+        const ArenaSlotLayout place = scene->clearOfPlasmaCounter(
+            {cocos2d::Vec2(centrePlace.x + slotOffsets[slot->index], centrePlace.y), slotButtonSize},
+            defaultItemFloat);
         slotButtons[slot->index] =
             TessivarButtonBuilder(scene)
                 .setIcon(defaultSlotIcon(slot))
-                .setPosition(x, centrePlace.y)
+                .setPosition(place.position.x, place.position.y)
+                .setSize(place.size)
                 .setOnShow([this, slot](BioMenuObject*) { refreshSlotButton(slot); })
                 .setOnPress([this, slot](BioMenuButton* button, BioInputSource source) {
                     onSlotPressed(slot, button, source);
@@ -266,8 +300,10 @@ void BacteriaMenuSection::buildLevelCard(BioMenu* page)
         })
         .setOnShow([](BioMenuObject* item) {
             auto* title = dynamic_cast<cocos2d::Label*>(item->node->getChildByTag(levelTitleTag));
-            if (title && selectedLevel)
-                title->setString(toUpper(selectedLevel->getTitle()));
+            if (!title || !selectedLevel)
+                return;
+            title->setString(toUpper(selectedLevel->getTitle()));
+            fitCardText(title, cardTitleAt.x, cardTitleEnd());
         })
         .addTo(page);
 
@@ -315,13 +351,14 @@ void BacteriaMenuSection::showBestScore()
     if (trophy == Trophy::None) {
         trophySprite->setVisible(false);
         bestScoreLabel->setPosition(cocos2d::Vec2(start, 0.0f));
-        return;
+    } else {
+        trophySprite->setTexture(trophyIcons[static_cast<int>(trophy) - 1]->getName());
+        trophySprite->setContentSize(cocos2d::Size(t, t));
+        trophySprite->setPosition(cocos2d::Vec2(start + 0.5f * t, 0.0f));
+        trophySprite->setVisible(true);
+        bestScoreLabel->setPosition(cocos2d::Vec2(start + 1.2f * t, 0.0f));
     }
-    trophySprite->setTexture(trophyIcons[static_cast<int>(trophy) - 1]->getName());
-    trophySprite->setContentSize(cocos2d::Size(t, t));
-    trophySprite->setPosition(cocos2d::Vec2(start + 0.5f * t, 0.0f));
-    trophySprite->setVisible(true);
-    bestScoreLabel->setPosition(cocos2d::Vec2(start + 1.2f * t, 0.0f));
+    fitCardText(bestScoreLabel, cardScoreAt.x, cardScoreEnd());
 }
 
 void BacteriaMenuSection::addLink(int key)

@@ -32,6 +32,12 @@ constexpr double pi = 3.141592653589793;
 // page keeps its back button where "Exit" is.
 constexpr float ringRadius = 0.22f;
 constexpr float backAngle = 215.0f;
+// The logo's height. The logo leans 10 degrees each way and floats: at the
+// height it was drawn for (0.28) the ends of its lettering swung under
+// Settings and Infect, and the microbe and the drone at its corners lay
+// under Survival and Exit even at rest. At this height none of it reaches
+// a button, whatever the window's shape.
+constexpr float logoHeight = 0.17f;
 
 const std::vector<ArenaSlotLayout> infectLayout = {
     {cocos2d::Vec2(-0.2f, 0.1f), 0.25f},
@@ -42,6 +48,10 @@ const std::vector<ArenaSlotLayout> survivalLayout = {
     {cocos2d::Vec2(-0.15f, 0.1f), 0.26f},
     {cocos2d::Vec2(0.15f, 0.02f), 0.35f},
 };
+
+// Room kept between the plasma counter and what stands near it, and at the
+// window's foot.
+constexpr float counterGap = 0.01f;
 
 // The logo floats, sways and leans slowly.
 BioMenuItem::Animation makeLogoAnimation()
@@ -119,7 +129,7 @@ void MainMenuScene::buildMenu()
             logo->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
             const float height = logo->getContentSize().height;
             if (height > 0.0f)
-                logo->setScale(0.28f * windowDiagonal() / height);
+                logo->setScale(logoHeight * windowDiagonal() / height);
             item->node->addChild(logo);
         })
         .setAnimation(makeLogoAnimation())
@@ -162,7 +172,11 @@ BioMenu* MainMenuScene::buildInfectArenaMenu(BioMenuButton* opener)
 
 BioMenu* MainMenuScene::buildSurvivalArenaMenu(BioMenuButton* opener)
 {
-    return buildArenaMenu(opener, survivalMode, modeWorlds[survivalMode], survivalLayout, false);
+    // The plasma counter shows over this page; the rings keep still.
+    std::vector<ArenaSlotLayout> layout = survivalLayout;
+    for (ArenaSlotLayout& slot : layout)
+        slot = clearOfPlasmaCounter(slot, 0.0f);
+    return buildArenaMenu(opener, survivalMode, modeWorlds[survivalMode], layout, false);
 }
 
 BioMenu* MainMenuScene::buildArenaMenu(BioMenuButton* opener, int mode, const std::list<World*>& worlds,
@@ -199,6 +213,44 @@ BioMenu* MainMenuScene::buildArenaMenu(BioMenuButton* opener, int mode, const st
         ++i;
     }
     return menu;
+}
+
+cocos2d::Rect MainMenuScene::plasmaCounterPlace() const
+{
+    if (!plasmaCounter || plasmaCounter->getChildren().empty())
+        return cocos2d::Rect();
+    const cocos2d::Node* plate = plasmaCounter->getChildren().front();
+    const cocos2d::Rect box =
+        plate->getNodeToWorldTransform().apply(cocos2d::Rect(cocos2d::Vec2::ZERO, plate->getContentSize()));
+    const float d = windowDiagonal();
+    if (d <= 0.0f)
+        return cocos2d::Rect();
+    const cocos2d::Vec2 centre = cocos2d::Vec2(cocos2d::Director::getInstance()->getWinSize()) / 2.0f;
+    return cocos2d::Rect((box.origin - centre) / d, cocos2d::Size(box.size.width / d, box.size.height / d));
+}
+
+ArenaSlotLayout MainMenuScene::clearOfPlasmaCounter(ArenaSlotLayout slot, float drift) const
+{
+    const cocos2d::Rect counter = plasmaCounterPlace();
+    if (counter.size.width <= 0.0f || counter.size.height <= 0.0f)
+        return slot;
+    const float d = windowDiagonal();
+    const float foot = -0.5f * cocos2d::Director::getInstance()->getWinSize().height / d + counterGap;
+    const float ceiling = counter.getMinY() - counterGap;
+    // How far from its place the element reaches.
+    const float reach = 0.5f * slot.size + drift;
+    const bool beside = slot.position.x + reach + counterGap <= counter.getMinX() ||
+                        slot.position.x - reach - counterGap >= counter.getMaxX();
+    if (beside || slot.position.y + reach <= ceiling)
+        return slot;
+    const float lowest = std::min(foot, slot.position.y - reach);
+    if (ceiling - 2.0f * reach >= lowest) {
+        slot.position.y = ceiling - reach;
+        return slot;
+    }
+    slot.size = std::max(ceiling - lowest - 2.0f * drift, 0.0f);
+    slot.position.y = 0.5f * (ceiling + lowest);
+    return slot;
 }
 
 BioMenuObject* MainMenuScene::findLevelButton(Level* level) const

@@ -54,6 +54,15 @@ public:
     void pickArena(BioMenuButton* button, BioInputSource source, int mode, World* world, Level* level);
     // The button of the level's ring, or null.
     BioMenuObject* findLevelButton(Level* level) const;
+    // Where the plasma counter's plate stands, in window diagonals from the
+    // window's centre (where a page's centre rests); empty without one.
+    cocos2d::Rect plasmaCounterPlace() const;
+    // The counter keeps the window's top-right corner, which comes down into
+    // the page on wide windows: an element (square, floating `drift` each
+    // way) that would reach under it moves down the least that clears it,
+    // and where the window is too short for that, shrinks into the room
+    // between the counter and the window's foot.
+    ArenaSlotLayout clearOfPlasmaCounter(ArenaSlotLayout slot, float drift) const;
     BioMenu* buildArenaMenu(BioMenuButton* opener, int mode, const std::list<World*>& worlds,
                             std::vector<ArenaSlotLayout> layouts, bool drawConnectors);
     // "Unlock <title> arena for <price> plasma?"

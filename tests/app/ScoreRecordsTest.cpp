@@ -159,10 +159,11 @@ TEST_F(ScoreRecordsTest, ABestNotYetWrittenOutlivesARereadOfALowerOne)
     const std::string key = "grp.tessivar.unsaved_best.bin";
     ScoreRecords::ensureLoaded(false, key);
     ASSERT_TRUE(ScoreRecords::submitIfHigher(700, key));
-    // The disk refuses the next best: the session keeps it.
+    // The disk refuses the next best: still a new best, the session keeps it.
     const std::string blocker = recordFile(key) + ".tmp." + std::to_string(::getpid());
     std::filesystem::create_directory(blocker);
-    EXPECT_FALSE(ScoreRecords::submitIfHigher(900, key));
+    EXPECT_TRUE(ScoreRecords::submitIfHigher(900, key));
+    EXPECT_EQ(readFile(recordFile(key)), stored("10 700"));
     std::filesystem::remove(blocker);
 
     // Read again (as the results screen does): the file's 700 does not undo
@@ -178,7 +179,7 @@ TEST_F(ScoreRecordsTest, ABestNotYetWrittenOutlivesARereadOfALowerOne)
     EXPECT_FALSE(ScoreRecords::submitIfHigher(1000, key));
 }
 
-TEST_F(ScoreRecordsTest, WritesReplaceTheFileWholeAndReportFailure)
+TEST_F(ScoreRecordsTest, WritesReplaceTheFileWholeOrLeaveItUntouched)
 {
     const std::string key = "grp.tessivar.atomic.bin";
     ScoreRecords::ensureLoaded(false, key);
@@ -191,13 +192,13 @@ TEST_F(ScoreRecordsTest, WritesReplaceTheFileWholeAndReportFailure)
     EXPECT_EQ(files, 1);
 
     // Something that can't be replaced stands where the record goes: the
-    // write fails, says so, and leaves it untouched.
+    // write fails and leaves it untouched; the best still rises.
     const std::string blocked = "grp.tessivar.blocked.bin";
     ScoreRecords::ensureLoaded(false, blocked);
     std::filesystem::remove(recordFile(blocked));
     std::filesystem::create_directory(recordFile(blocked));
     std::filesystem::create_directory(recordFile(blocked) + "/keep");
-    EXPECT_FALSE(ScoreRecords::submitIfHigher(3000, blocked));
+    EXPECT_TRUE(ScoreRecords::submitIfHigher(3000, blocked)) << "a new best, kept or not";
     EXPECT_EQ(ScoreRecords::get(blocked), 3000); // still shown this session
     EXPECT_TRUE(std::filesystem::is_directory(recordFile(blocked) + "/keep"));
     files = 0;
@@ -255,7 +256,7 @@ TEST_F(ScoreRecordsTest, ARecordThatCannotBeReadIsNeverWrittenOver)
     {
         NoMoreFiles exhausted;
         ScoreRecords::ensureLoaded(false, locked);
-        EXPECT_FALSE(ScoreRecords::submitIfHigher(100, locked));
+        EXPECT_TRUE(ScoreRecords::submitIfHigher(100, locked)) << "a new best of the session";
     }
     EXPECT_EQ(ScoreRecords::get(locked), 100);
     EXPECT_EQ(readFile(recordFile(locked)), stored("10 2200"));

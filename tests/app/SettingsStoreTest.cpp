@@ -202,7 +202,7 @@ TEST_F(SettingsStoreTest, ThePlayerIsToldOnceWhenProgressCanNotBeWritten)
     SettingsStore::setWriteFailureHandler(listen);
     EXPECT_TRUE(SettingsStore::setInt("plasma_count", 42));
     EXPECT_TRUE(told.empty());
-    EXPECT_FALSE(ScoreRecords::submitIfHigher(500, record));
+    EXPECT_TRUE(ScoreRecords::submitIfHigher(500, record));
     EXPECT_EQ(told, std::vector<std::string>{folder});
     SettingsStore::setWriteFailureHandler(nullptr);
 }

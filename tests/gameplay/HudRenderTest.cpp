@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameplayFixture.h"
@@ -112,24 +114,20 @@ TEST_F(HudRenderTest, ScorePipsToastAndMarkersAppearWhereTheLayoutPutsThem)
     const Rect toastBox(toastAt.x - toastSize.width * 0.4f, toastAt.y - toastSize.height * 0.3f,
                         toastSize.width * 0.8f, toastSize.height * 0.6f);
 
-    // Whole on screen against their edges.
-    auto halfOf = [](cocos2d::Node* indicator) {
-        cocos2d::Node* marker = indicator->getChildByTag(HudController::kMarkerTag);
-        return 0.5f * marker->getContentSize().width * marker->getScale();
-    };
-    EXPECT_FLOAT_EQ(droneMarker->getPositionX(), w - halfOf(droneMarker)) << "at the right edge";
+    // Their middles on the border: the inner half of each shows.
+    EXPECT_FLOAT_EQ(droneMarker->getPositionX(), w) << "on the right edge";
     EXPECT_NEAR(droneMarker->getPositionY(), h / 2, 1.0f);
-    EXPECT_FLOAT_EQ(zoneMarker->getPositionY(), h - halfOf(zoneMarker)) << "at the top edge";
+    EXPECT_FLOAT_EQ(zoneMarker->getPositionY(), h) << "on the top edge";
     const Vec2 droneAt = droneMarker->getPosition();
     const Vec2 zoneAt = zoneMarker->getPosition();
     const float side = h / 5.0f;
-    const Rect droneBox(droneAt.x - side * 0.2f, droneAt.y - side * 0.2f, side * 0.4f, side * 0.4f);
-    const Rect zoneBox(zoneAt.x - side * 0.2f, zoneAt.y - side * 0.2f, side * 0.4f, side * 0.4f);
+    const Rect droneBox(droneAt.x - side * 0.2f, droneAt.y - side * 0.2f, side * 0.2f, side * 0.4f);
+    const Rect zoneBox(zoneAt.x - side * 0.2f, zoneAt.y - side * 0.2f, side * 0.4f, side * 0.2f);
 
     // The markers are tinted by kind.
-    const Color4B red = pixelAt(droneAt.x + side * 0.2f, droneAt.y);
+    const Color4B red = pixelAt(droneAt.x - side * 0.1f, droneAt.y);
     EXPECT_GT(red.r, red.g + 40) << int(red.r) << "," << int(red.g) << "," << int(red.b);
-    const Color4B green = pixelAt(zoneAt.x, zoneAt.y + side * 0.2f);
+    const Color4B green = pixelAt(zoneAt.x, zoneAt.y - side * 0.1f);
     EXPECT_GT(green.g, green.r + 40) << int(green.r) << "," << int(green.g) << "," << int(green.b);
 
     // Each part drawn where it stands: hiding it changes its own box and
@@ -163,10 +161,11 @@ TEST_F(HudRenderTest, ScorePipsToastAndMarkersAppearWhereTheLayoutPutsThem)
     }
 }
 
-// Markers for objects beyond every corner and several beyond one edge: each
-// stays whole on screen, clear of the health pips, the score and the pause
-// button, and of every other marker; the nearest of a stack keeps its place.
-TEST_F(HudRenderTest, MarkersStayInsideClearOfTheHudAndOfEachOther)
+// Markers sit with their middle on the border where their object's line
+// leaves the screen. Where the half that shows would cover the health pips,
+// the score or the pause button, the marker slides along its own edge by
+// the least distance that clears it; markers may lie over one another.
+TEST_F(HudRenderTest, MarkersSitOnTheBorderAndSlidePastTheHud)
 {
     TessivarScene* scene = startPlaying();
     GameDirector& run = scene->getDirector();
@@ -174,62 +173,95 @@ TEST_F(HudRenderTest, MarkersStayInsideClearOfTheHudAndOfEachOther)
     const float w = 320.0f, h = 180.0f;
     const Vec2 centre(w / 2, h / 2);
     run.getScoreboard()->addScore(ScoreCategory::KILLS, 987654, nullptr);
-
-    // Along the diagonals, so the lines leave right at the corners.
-    std::vector<int> ids;
-    for (const Vec2& corner : {Vec2(0, h), Vec2(w, h), Vec2(0, 0), Vec2(w, 0)})
-        ids.push_back(spawnAt(scene, ObjectType::DRONE, centre + (corner - centre) * 2.5f));
-    // Four beyond the right edge, near and far, pointing almost the same way.
-    std::vector<int> stack;
-    for (float k : {6.0f, 1.6f, 3.0f, 2.2f})
-        stack.push_back(spawnAt(scene, ObjectType::DRONE, centre + Vec2(w / 2, 8.0f) * k));
-    ids.insert(ids.end(), stack.begin(), stack.end());
-    // And two zones beyond the top, close together.
-    ids.push_back(spawnAt(scene, ObjectType::SPECIAL_ZONE, Vec2(w * 0.55f, h + 100)));
-    ids.push_back(spawnAt(scene, ObjectType::SPECIAL_ZONE, Vec2(w * 0.6f, h + 140)));
-    advance(40);
-    advance(1, 0.0f);
-    ASSERT_TRUE(saveFrame(tempDir() + "/markers.png"));
+    advance(40); // the score's bump is over
 
     cocos2d::Node* layer = hud->getLayer();
     auto boxOf = [layer](const cocos2d::Node* node) {
         const Rect own(Vec2::ZERO, node->getContentSize());
         return layer->getWorldToNodeTransform().apply(node->getNodeToWorldTransform().apply(own));
     };
-    std::vector<std::pair<std::string, Rect>> hudParts;
+    ASSERT_FALSE(hud->getHealthBar()->getPips().empty());
+    Rect pips = boxOf(hud->getHealthBar()->getPips().front());
     for (HealthPointNode* pip : hud->getHealthBar()->getPips())
-        hudParts.emplace_back("a health pip", boxOf(pip));
-    hudParts.emplace_back("the score", boxOf(hud->getScoreLabel()));
-    cocos2d::Node* pause = scene->getChildByTag(TessivarScene::kPauseButtonTag);
-    ASSERT_NE(pause, nullptr);
-    hudParts.emplace_back("the pause button", boxOf(pause));
+        pips.merge(boxOf(pip));
+    const Rect score = boxOf(hud->getScoreLabel());
+    cocos2d::Node* pauseButton = scene->getChildByTag(TessivarScene::kPauseButtonTag);
+    ASSERT_NE(pauseButton, nullptr);
+    const Rect pause = boxOf(pauseButton);
+    const std::vector<std::pair<std::string, Rect>> hudParts = {{"the pips", pips}, {"the score", score},
+                                                                {"the pause button", pause}};
 
-    // The marker's own square, shrunk by a hair for rounding.
-    auto markerBox = [&](int id) {
-        Rect box = boxOf(hud->getIndicatorNode(id)->getChildByTag(HudController::kMarkerTag));
-        return Rect(box.origin.x + 0.01f, box.origin.y + 0.01f, box.size.width - 0.02f, box.size.height - 0.02f);
+    struct Case {
+        const char* name;
+        Vec2 leaves;     // where the object's line leaves the screen
+        const Rect* part; // what the marker must slide past there, or none
     };
-    for (size_t i = 0; i < ids.size(); ++i) {
-        SCOPED_TRACE("marker " + std::to_string(i));
-        ASSERT_TRUE(hud->getIndicatorNode(ids[i])->isVisible());
-        const Rect box = markerBox(ids[i]);
-        EXPECT_TRUE(box.getMinX() >= 0 && box.getMaxX() <= w && box.getMinY() >= 0 && box.getMaxY() <= h)
-            << "whole on screen: " << box.origin.x << ", " << box.origin.y << " " << box.size.width;
-        for (const auto& [what, part] : hudParts)
-            EXPECT_FALSE(box.intersectsRect(part)) << "over " << what;
-        for (size_t j = i + 1; j < ids.size(); ++j)
-            EXPECT_FALSE(box.intersectsRect(markerBox(ids[j]))) << "over marker " << j;
-    }
+    const Rect* none = nullptr;
+    const std::vector<Case> cases = {
+        {"off the right edge", {w, h / 2}, none},
+        {"off the top edge", {w * 0.45f, h}, none},
+        {"off the bottom edge", {w * 0.6f, 0}, none},
+        {"off the left edge", {0, h / 2}, none},
+        {"beyond the bottom-right corner", {w, 3}, none},
+        {"beyond the top-left corner, into the pips", {3, h}, &pips},
+        {"off the top edge into the pips", {pips.getMidX(), h}, &pips},
+        {"off the left edge into the pips", {0, pips.getMidY()}, &pips},
+        {"off the left edge just below the pips", {0, pips.getMinY() - 4}, &pips},
+        {"beyond the top-right corner, into the score", {w - 3, h}, &score},
+        {"off the top edge into the score", {score.getMidX(), h}, &score},
+        {"off the right edge into the score", {w, score.getMidY()}, &score},
+        {"beyond the bottom-left corner, into the pause button", {0, 3}, &pause},
+        {"off the bottom edge into the pause button", {pause.getMidX(), 0}, &pause},
+        {"off the left edge into the pause button", {0, pause.getMidY()}, &pause},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = spawnAt(scene, ObjectType::DRONE, centre + (c.leaves - centre) * 1.6f);
+        const int twin = spawnAt(scene, ObjectType::DRONE, centre + (c.leaves - centre) * 1.6f);
+        advance(1);
+        GameObject* object = run.getObjectManager()->getObject(id);
+        int edge = -1;
+        const Vec2 point = hud->computeEdgePoint(object->getPosition(), &edge);
+        ASSERT_GE(edge, 0);
+        cocos2d::Node* node = hud->getIndicatorNode(id);
+        ASSERT_TRUE(node->isVisible());
+        cocos2d::Node* marker = node->getChildByTag(HudController::kMarkerTag);
+        const float half = 0.5f * marker->getContentSize().width * marker->getScale();
+        const bool across = edge == 0 || edge == 2;
 
-    // The nearest of the stack sits where its line leaves the screen.
-    GameObject* nearest = run.getObjectManager()->getObject(stack[1]);
-    int edge = -1;
-    const Vec2 point = hud->computeEdgePoint(nearest->getPosition(), &edge);
-    EXPECT_EQ(edge, 1);
-    cocos2d::Node* marker = hud->getIndicatorNode(stack[1]);
-    const float half = 0.5f * markerBox(stack[1]).size.width;
-    EXPECT_NEAR(marker->getPositionX(), w - half, 0.05f);
-    EXPECT_NEAR(marker->getPositionY(), point.y, 0.05f);
+        // Where it should be along its edge: where it points, or past the
+        // part by the shorter way that keeps its middle on the edge.
+        float expected = across ? point.x : point.y;
+        if (c.part) {
+            const float low = (across ? c.part->getMinX() : c.part->getMinY()) - half;
+            const float high = (across ? c.part->getMaxX() : c.part->getMaxY()) + half;
+            const float length = across ? w : h;
+            ASSERT_TRUE(expected > low && expected < high) << "the case aims into the part";
+            const bool lowFits = low >= 0, highFits = high <= length;
+            ASSERT_TRUE(lowFits || highFits);
+            expected = !highFits || (lowFits && expected - low <= high - expected) ? low : high;
+        }
+        const Vec2 at = node->getPosition();
+        EXPECT_NEAR(across ? at.x : at.y, expected, 0.05f);
+        EXPECT_NEAR(across ? at.y : at.x, across ? point.y : point.x, 0.001f) << "its middle on the border";
+        const Vec2 twinAt = hud->getIndicatorNode(twin)->getPosition();
+        EXPECT_TRUE(twinAt.x == at.x && twinAt.y == at.y) << "markers lie over one another";
+
+        // What shows of it covers no part of the HUD.
+        const Rect box(at.x - half, at.y - half, 2 * half, 2 * half);
+        const Rect shown(std::max(box.getMinX(), 0.0f), std::max(box.getMinY(), 0.0f),
+                         std::min(box.getMaxX(), w) - std::max(box.getMinX(), 0.0f) - 0.01f,
+                         std::min(box.getMaxY(), h) - std::max(box.getMinY(), 0.0f) - 0.01f);
+        for (const auto& [what, part] : hudParts) {
+            const Rect inner(part.origin.x + 0.01f, part.origin.y + 0.01f, part.size.width - 0.02f,
+                             part.size.height - 0.02f);
+            EXPECT_FALSE(shown.intersectsRect(inner)) << "over " << what;
+        }
+        run.getObjectManager()->destroyObject(id);
+        run.getObjectManager()->destroyObject(twin);
+    }
+    advance(1, 0.0f);
+    ASSERT_TRUE(saveFrame(tempDir() + "/markers.png"));
 }
 
 } // namespace

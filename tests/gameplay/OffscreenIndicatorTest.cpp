@@ -116,20 +116,16 @@ TEST_F(OffscreenIndicatorTest, MarkersSitWhereTheLineFromTheCentreLeavesTheScree
         EXPECT_NEAR(point.x, c.point.x, 0.01f);
         EXPECT_NEAR(point.y, c.point.y, 0.01f);
 
-        // A drone there: its marker shows at that point, moved in off the
-        // edge until it is whole on screen, or not at all.
+        // A drone there: its marker's middle sits right at that point, on
+        // the border (only its inner half shows), or it is not shown at all.
         ProbeObject* drone = spawn(ObjectType::DRONE, c.at);
         ASSERT_TRUE(hud()->hasIndicator(static_cast<int>(drone->getId())));
         EXPECT_EQ(hud()->isOnScreen(drone), c.edge < 0);
         frame();
         EXPECT_EQ(node(drone)->isVisible(), c.edge >= 0);
         if (c.edge >= 0) {
-            const float half = 0.5f * marker(drone)->getContentSize().width * marker(drone)->getScale();
-            const Vec2 inward[4] = {{0, -half}, {-half, 0}, {0, half}, {half, 0}};
-            const Vec2 expected(std::clamp(c.point.x + inward[c.edge].x, half, kW - half),
-                                std::clamp(c.point.y + inward[c.edge].y, half, kH - half));
-            EXPECT_NEAR(node(drone)->getPositionX(), expected.x, 0.01f);
-            EXPECT_NEAR(node(drone)->getPositionY(), expected.y, 0.01f);
+            EXPECT_NEAR(node(drone)->getPositionX(), c.point.x, 0.01f);
+            EXPECT_NEAR(node(drone)->getPositionY(), c.point.y, 0.01f);
         }
         hud()->removeIndicator(static_cast<int>(drone->getId()));
     }
@@ -237,8 +233,7 @@ TEST_F(OffscreenIndicatorTest, AZoneAddedInViewGetsNoRingButIsMarkedOnceItLeaves
     zone->setPosition(Vec2(200, 400) / kScale);
     frame();
     EXPECT_TRUE(node(zone)->isVisible());
-    EXPECT_NEAR(node(zone)->getPositionY(), kH - 0.5f * marker(zone)->getContentSize().height * marker(zone)->getScale(),
-                0.01f);
+    EXPECT_NEAR(node(zone)->getPositionY(), kH, 0.01f) << "on the top border";
     frames(1.5f);
     EXPECT_FALSE(ring(zone)->isVisible());
 }

@@ -4,9 +4,15 @@
 
 #include "ScreensFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
+#include <limits>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Label.h"
@@ -294,5 +300,402 @@ TEST_F(LayoutTest, ToastTextStaysInsideTheFrame)
         advance(200);
     }
 }
+
+// ---- every window shape the game can open ----
+
+// Windowed, the settings offer these sizes; full screen takes the desktop's,
+// so any shape can come, down to the small-screen fallback.
+struct WindowShape {
+    const char* name;
+    int width;
+    int height;
+    bool fullscreen;
+};
+
+const WindowShape windowShapes[] = {
+    {"Window640x480", 640, 480, false},        {"Window800x600", 800, 600, false},
+    {"Window1024x768", 1024, 768, false},      {"Full5to4_1280x1024", 1280, 1024, true},
+    {"Full4to3_1024x768", 1024, 768, true},    {"Full16to10_1280x800", 1280, 800, true},
+    {"Full16to9_1280x720", 1280, 720, true},   {"Full16to9_1920x1080", 1920, 1080, true},
+    {"Full21to9_2560x1080", 2560, 1080, true}, {"FullSmall_584x438", 584, 438, true},
+};
+
+// The screen boxes of what is drawn under a node: each visible node with a
+// size, the node itself included.
+void collectDrawnBoxes(const cocos2d::Node* node, std::vector<std::pair<const cocos2d::Node*, Rect>>& boxes)
+{
+    if (!node->isVisible())
+        return;
+    const cocos2d::Size size = node->getContentSize();
+    if (size.width > 0.0f && size.height > 0.0f)
+        boxes.emplace_back(node, screenBox(node));
+    for (const cocos2d::Node* child : node->getChildren())
+        collectDrawnBoxes(child, boxes);
+}
+
+Rect widened(const Rect& r, float by)
+{
+    return Rect(r.origin.x - by, r.origin.y - by, r.size.width + 2 * by, r.size.height + 2 * by);
+}
+
+// How an item moves over a minute and a half of its animation: where it is
+// at each moment (points), the farthest it gets from its place, the
+// largest it grows. It is left at rest (the start of its animation).
+struct Motion {
+    std::vector<Vec2> track;
+    float reach = 0.0f;
+    float largestScale = 1.0f;
+};
+
+Motion motionOf(BioMenuItem* item)
+{
+    Motion motion;
+    if (!item->hasNode())
+        return motion;
+    motion.largestScale = item->node->getScale();
+    if (!item->animation)
+        return motion;
+    item->animation(item, 0.0f, 0.0f);
+    const Vec2 rest = item->node->getPosition();
+    for (float t = 0.0f; t < 90.0f; t += 0.05f) {
+        item->animation(item, 0.0f, t);
+        const Vec2 at = item->node->getPosition();
+        motion.track.push_back(at);
+        motion.reach = std::max({motion.reach, std::fabs(at.x - rest.x), std::fabs(at.y - rest.y)});
+        motion.largestScale = std::max(motion.largestScale, item->node->getScale());
+    }
+    item->animation(item, 0.0f, 0.0f);
+    return motion;
+}
+
+// How much nearer two items can come than they stand at rest: nothing for
+// items that float together (one wobble moves them alike), else each one's
+// reach towards the other.
+float closing(const Motion& a, const Motion& b)
+{
+    if (a.track.size() == b.track.size() && !a.track.empty()) {
+        const Vec2 apart = a.track.front() - b.track.front();
+        bool together = true;
+        for (size_t i = 0; i < a.track.size() && together; ++i)
+            together = (a.track[i] - b.track[i] - apart).length() < 0.01f;
+        if (together)
+            return 0.0f;
+    }
+    return a.reach + b.reach;
+}
+
+class WindowShapeLayoutTest : public LayoutTest, public ::testing::WithParamInterface<WindowShape> {
+protected:
+    cocos2d::Size windowSize() const override
+    {
+        return cocos2d::Size(static_cast<float>(GetParam().width), static_cast<float>(GetParam().height));
+    }
+    void SetUp() override
+    {
+        LayoutTest::SetUp();
+        SettingsStore::setBool("fullscreen_enabled", GetParam().fullscreen);
+        SettingsStore::setInt("plasma_count", 99999);
+    }
+
+    // Draws only `target` (and what it holds) for one frame, every item of
+    // `page` at the start of its animation, over a colour the menus never
+    // use, and returns the screen points (y up) where it drew. With `solid`,
+    // only where it looks the same over two opposite colours: its nearly
+    // opaque ink, without its faint or see-through parts.
+    std::vector<Vec2> drawnPoints(cocos2d::Node* target, BioMenu* page, bool solid = false)
+    {
+        std::vector<cocos2d::Node*> hidden;
+        for (cocos2d::Node* node = target; node->getParent(); node = node->getParent())
+            for (cocos2d::Node* sibling : node->getParent()->getChildren())
+                if (sibling != node && sibling->isVisible()) {
+                    sibling->setVisible(false);
+                    hidden.push_back(sibling);
+                }
+        const cocos2d::Color4B keys[] = {cocos2d::Color4B(0, 0, 255, 255), cocos2d::Color4B(255, 255, 0, 255)};
+        std::vector<uint8_t> frames[2];
+        int width = 0, height = 0;
+        for (int k = 0; k < (solid ? 2 : 1); ++k) {
+            for (BioMenuItem* item : page->items)
+                item->elapsed = 0.0f;
+            director()->setClearColor(keys[k]);
+            advance(1, 0.0f);
+            EXPECT_TRUE(director()->readFrame(frames[k], width, height));
+        }
+        director()->setClearColor(cocos2d::Color4B(0, 0, 0, 255));
+        for (cocos2d::Node* node : hidden)
+            node->setVisible(true);
+        std::vector<Vec2> points;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const size_t at = (size_t(height - 1 - y) * width + x) * 4;
+                const uint8_t* p = &frames[0][at];
+                bool drawn = p[0] > 24 || p[1] > 24 || p[2] < 231;
+                if (solid) {
+                    const uint8_t* q = &frames[1][at];
+                    drawn = std::abs(p[0] - q[0]) <= 16 && std::abs(p[1] - q[1]) <= 16 && std::abs(p[2] - q[2]) <= 16;
+                }
+                if (drawn)
+                    points.emplace_back(x + 0.5f, y + 0.5f);
+            }
+        return points;
+    }
+    // The box of the ink of `target` as drawn now, in its own space.
+    Rect ownInkBox(cocos2d::Node* target, BioMenu* page)
+    {
+        const std::vector<Vec2> points = drawnPoints(target, page);
+        EXPECT_FALSE(points.empty());
+        if (points.empty())
+            return Rect(Vec2::ZERO, target->getContentSize());
+        Rect box(points.front(), cocos2d::Size::ZERO);
+        for (const Vec2& p : points)
+            box.merge(Rect(p, cocos2d::Size::ZERO));
+        return target->getWorldToNodeTransform().apply(widened(box, 0.5f));
+    }
+    // Every item of the page with how it moves; each is left at rest.
+    static std::map<BioMenuItem*, Motion> motions(BioMenu* page)
+    {
+        std::map<BioMenuItem*, Motion> found;
+        for (BioMenuItem* item : page->items)
+            found[item] = motionOf(item);
+        return found;
+    }
+    // Every item at rest, grown as far as it breathes.
+    static void poseAtLargest(BioMenu* page, const std::map<BioMenuItem*, Motion>& motion)
+    {
+        for (BioMenuItem* item : page->items)
+            if (item->hasNode()) {
+                if (item->animation)
+                    item->animation(item, 0.0f, 0.0f);
+                item->node->setScale(motion.at(item).largestScale);
+            }
+    }
+    // The item whose node holds `node`.
+    static BioMenuItem* itemHolding(BioMenu* page, const cocos2d::Node* node)
+    {
+        for (BioMenuItem* item : page->items)
+            for (const cocos2d::Node* n = node; n; n = n->getParent())
+                if (item->hasNode() && n == item->node)
+                    return item;
+        return nullptr;
+    }
+};
+
+// The level card of every level of every world: its title and its best
+// score clear the thumbnail, the trophy, the microbes and every other item
+// of the page, wherever they float.
+TEST_P(WindowShapeLayoutTest, EveryLevelTitleClearsTheShopCard)
+{
+    DesktopMainMenuScene* menu = runMainMenu();
+    openShopFor(menu, &LEVEL_BASICS, nullptr, BioInputSource::Mouse);
+    settle(menu);
+    BacteriaMenuSection* shop = menu->bacteriaSection;
+    BioMenu* page = shop->bacteriaPage;
+    ASSERT_EQ(menu->getTopMenu(), page);
+    BioMenuItem* titleItem = nullptr;
+    for (BioMenuItem* item : page->items)
+        if (item->hasNode() && item->node->getChildByTag(225))
+            titleItem = item;
+    ASSERT_NE(titleItem, nullptr);
+    auto* title = static_cast<cocos2d::Label*>(titleItem->node->getChildByTag(225));
+    BioMenuItem* scoreItem = itemHolding(page, shop->bestScoreLabel);
+    ASSERT_NE(scoreItem, nullptr);
+    const std::map<BioMenuItem*, Motion> motion = motions(page);
+
+    int levels = 0;
+    for (const auto& [mode, worlds] : menu->modeWorlds)
+        for (World* world : worlds)
+            for (Level* level : world->getLevels()) {
+                SCOPED_TRACE(level->getTitle());
+                ++levels;
+                // A gold best with all the digits a record can hold (a
+                // save file may say anything): the widest score row.
+                ScoreRecords::ensureLoaded(false, level->getStorageKey());
+                ScoreRecords::submitIfHigher(std::numeric_limits<int32_t>::max(), level->getStorageKey());
+                selectedLevel = level;
+                page->notifyShown();
+                shop->showBestScore();
+                ASSERT_EQ(title->getString(), toUpper(level->getTitle()));
+                ASSERT_TRUE(shop->bestScoreLabel->isVisible());
+                ASSERT_TRUE(shop->trophySprite->isVisible());
+                // The texts and the trophy count by their ink (a letter's tail
+                // may reach into the trophy's empty corner).
+                const std::pair<cocos2d::Node*, BioMenuItem*> inked[] = {
+                    {title, titleItem}, {shop->bestScoreLabel, scoreItem}, {shop->trophySprite, nullptr}};
+                std::vector<Rect> inks;
+                for (const auto& [node, owner] : inked)
+                    inks.push_back(ownInkBox(node, page));
+                poseAtLargest(page, motion);
+                auto inkNow = [&](size_t i) { return inked[i].first->getNodeToWorldTransform().apply(inks[i]); };
+                for (size_t i = 0; i < 2; ++i) {
+                    const auto& [text, owner] = inked[i];
+                    const std::string name = static_cast<cocos2d::Label*>(text)->getString();
+                    const Rect ink = inkNow(i);
+                    for (BioMenuItem* item : page->items) {
+                        if (item == owner || !item->hasNode())
+                            continue;
+                        const float margin = closing(motion.at(owner), motion.at(item));
+                        std::vector<std::pair<const cocos2d::Node*, Rect>> parts;
+                        collectDrawnBoxes(item->node, parts);
+                        for (const auto& [part, box] : parts) {
+                            // A plain item's own node only marks its place.
+                            if (part == item->node && !dynamic_cast<BioMenuButton*>(item))
+                                continue;
+                            Rect drawn = box;
+                            for (size_t j = 0; j < inks.size(); ++j)
+                                if (part == inked[j].first)
+                                    drawn = inkNow(j);
+                            EXPECT_FALSE(overlap(widened(ink, margin), drawn))
+                                << name << " " << describe(ink) << " (coming " << margin << " nearer) over "
+                                << describe(drawn);
+                        }
+                    }
+                }
+            }
+    EXPECT_EQ(levels, 22);
+}
+
+// The main menu's logo floats, sways and leans. Over its whole range (the
+// float can take it anywhere in its hexagon, the lean and sway repeat each
+// minute), its solid ink (the lettering, the microbe, the drone; its pale
+// cell is meant to lie under the ring) stays off the four ring buttons and
+// their captions, wherever they float.
+TEST_P(WindowShapeLayoutTest, TheLogosWholeWobbleClearsTheRingButtonsAndCaptions)
+{
+    DesktopMainMenuScene* menu = runMainMenu();
+    BioMenu* page = menu->mainMenu;
+    BioMenuItem* logo = page->items.front();
+    ASSERT_TRUE(logo->hasNode());
+    auto* sprite = dynamic_cast<cocos2d::SpriteExt*>(logo->node->getChildren().front());
+    ASSERT_NE(sprite, nullptr);
+    const std::map<BioMenuItem*, Motion> motion = motions(page);
+    const float d = windowDiagonal();
+
+    // The ring buttons: round, and their captions by ink.
+    struct Obstacle {
+        std::string name;
+        Vec2 centre;    // a disc, when radius > 0
+        float radius = 0.0f;
+        Rect box;       // else a box
+        float reach = 0.0f; // how far it floats
+    };
+    std::vector<Obstacle> obstacles;
+    for (BioMenuItem* item : page->items) {
+        auto* button = dynamic_cast<BioMenuButton*>(item);
+        if (!button || !button->label)
+            continue;
+        const Rect box = screenBox(button->node);
+        obstacles.push_back({button->text, Vec2(box.getMidX(), box.getMidY()), 0.5f * box.size.width, Rect(),
+                             motion.at(item).reach});
+        const Rect ink = button->label->getNodeToWorldTransform().apply(ownInkBox(button->label, page));
+        obstacles.push_back({button->text + " caption", Vec2::ZERO, 0.0f, ink, motion.at(item).reach});
+    }
+    ASSERT_EQ(obstacles.size(), 8u);
+
+    // The logo's outline, in its own space, as drawn at the start.
+    std::vector<Vec2> outline;
+    {
+        const std::vector<Vec2> points = drawnPoints(sprite, page, true);
+        ASSERT_FALSE(points.empty());
+        std::set<std::pair<int, int>> lit;
+        for (const Vec2& p : points)
+            lit.emplace(int(p.x), int(p.y));
+        const cocos2d::AffineTransform toLogo = sprite->getWorldToNodeTransform();
+        for (const auto& [x, y] : lit)
+            if (!lit.count({x + 1, y}) || !lit.count({x - 1, y}) || !lit.count({x, y + 1}) || !lit.count({x, y - 1}))
+                outline.push_back(toLogo.apply(Vec2(x + 0.5f, y + 0.5f)));
+    }
+
+    logo->animation(logo, 0.0f, 0.0f);
+    const Vec2 rest = logo->node->getPosition();
+    const float logoReach = motion.at(logo).reach;
+    // The corners of a float's reach: both of a pair of floats share one
+    // slow swing and each adds its own, so they cover this hexagon.
+    const Vec2 hexagon[] = {{0, 0}, {1, 1}, {1, 0}, {0, -1}, {-1, -1}, {-1, 0}, {0, 1},
+                            {1, 0.5f}, {0.5f, -0.5f}, {-0.5f, -1}, {-1, -0.5f}, {-0.5f, 0.5f}, {0.5f, 1}};
+    std::map<std::string, float> deepest;
+    for (float t = 0.0f; t < 60.0f; t += 0.25f) {
+        logo->animation(logo, 0.0f, t);
+        for (const Obstacle& obstacle : obstacles)
+            for (const Vec2& corner : hexagon) {
+                logo->node->setPosition(rest + corner * (logoReach + obstacle.reach));
+                const cocos2d::AffineTransform toScreen = sprite->getNodeToWorldTransform();
+                for (const Vec2& local : outline) {
+                    const Vec2 p = toScreen.apply(local);
+                    float depth = 0.0f;
+                    if (obstacle.radius > 0.0f)
+                        depth = obstacle.radius - p.distance(obstacle.centre);
+                    else if (obstacle.box.containsPoint(p))
+                        depth = std::min({p.x - obstacle.box.getMinX(), obstacle.box.getMaxX() - p.x,
+                                          p.y - obstacle.box.getMinY(), obstacle.box.getMaxY() - p.y});
+                    if (depth > 0.0f)
+                        deepest[obstacle.name] = std::max(deepest[obstacle.name], depth / d);
+                }
+            }
+    }
+    for (const auto& [name, depth] : deepest)
+        ADD_FAILURE() << "the logo reaches " << depth << " of the diagonal into " << name;
+}
+
+// The plasma counter keeps the window's top-right corner over the pages it
+// shows on (the Survival arenas and the shop): nothing of them reaches under
+// it, wherever it floats.
+TEST_P(WindowShapeLayoutTest, ThePlasmaCounterClearsThePagesItShowsOver)
+{
+    DesktopMainMenuScene* menu = runMainMenu();
+    ASSERT_NE(menu->plasmaCounter, nullptr);
+    struct Case {
+        const char* page;
+        std::function<BioMenu*()> open;
+    };
+    const Case cases[] = {
+        {"Survival",
+         [&] {
+             menu->showMenu(menu->survivalArenaMenu, nullptr, false, BioInputSource::None);
+             return menu->survivalArenaMenu;
+         }},
+        {"shop",
+         [&] {
+             openShopFor(menu, &LEVEL_VETATI, nullptr, BioInputSource::Mouse);
+             return menu->bacteriaSection->bacteriaPage;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        BioMenu* page = c.open();
+        settle(menu);
+        advance(12); // the counter pops up once the page is open
+        ASSERT_EQ(menu->getTopMenu(), page);
+        ASSERT_TRUE(menu->plasmaCounter->isVisible());
+        ASSERT_FLOAT_EQ(menu->plasmaCounter->getScale(), 1.0f);
+        std::vector<std::pair<const cocos2d::Node*, Rect>> counter;
+        collectDrawnBoxes(menu->plasmaCounter, counter);
+        ASSERT_FALSE(counter.empty());
+        const std::map<BioMenuItem*, Motion> motion = motions(page);
+        poseAtLargest(page, motion);
+        int parts = 0;
+        for (BioMenuItem* item : page->items) {
+            if (!item->hasNode())
+                continue;
+            std::vector<std::pair<const cocos2d::Node*, Rect>> drawn;
+            collectDrawnBoxes(item->node, drawn);
+            for (const auto& [part, box] : drawn) {
+                if (part == item->node && !dynamic_cast<BioMenuButton*>(item))
+                    continue;
+                ++parts;
+                for (const auto& [counterPart, counterBox] : counter)
+                    EXPECT_FALSE(overlap(widened(box, motion.at(item).reach), counterBox))
+                        << describe(box) << " under the counter's " << describe(counterBox);
+            }
+        }
+        EXPECT_GT(parts, 10);
+        while (menu->menuStack.size() > 1) {
+            menu->goBack(nullptr, BioInputSource::None, nullptr);
+            settle(menu);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapeLayoutTest, ::testing::ValuesIn(windowShapes),
+                         [](const ::testing::TestParamInfo<WindowShape>& info) { return std::string(info.param.name); });
 
 } // namespace

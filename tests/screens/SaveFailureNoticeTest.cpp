@@ -59,7 +59,7 @@ TEST_F(SaveFailureNoticeTest, AFailureAtTheEndOfARunIsToldOnTheResults)
     breakSaveFolder();
     GameOverScene* results = endRun(run, true, 1500, 4);
     ASSERT_NE(results, nullptr);
-    EXPECT_FALSE(results->result.newBest) << "a best that was not kept is not announced as kept";
+    EXPECT_TRUE(results->result.newBest) << "the run beat the best: it is announced, kept or not";
     EXPECT_EQ(toastsOver(results, 120), std::vector<std::string>{notice()});
 }
 
