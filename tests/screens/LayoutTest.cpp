@@ -320,6 +320,12 @@ const WindowShape windowShapes[] = {
     {"Full21to9_2560x1080", 2560, 1080, true}, {"FullSmall_584x438", 584, 438, true},
 };
 
+// Failures and the test log name the shape, not its bytes.
+void PrintTo(const WindowShape& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
+
 // The screen boxes of what is drawn under a node: each visible node with a
 // size, the node itself included.
 void collectDrawnBoxes(const cocos2d::Node* node, std::vector<std::pair<const cocos2d::Node*, Rect>>& boxes)
