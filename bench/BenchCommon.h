@@ -67,6 +67,15 @@ inline double wallSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+// Wall seconds that `count` calls of `frame` take.
+template <class Frame> double timed(int count, Frame&& frame)
+{
+    const double t0 = wallSeconds();
+    for (int i = 0; i < count; ++i)
+        frame();
+    return wallSeconds() - t0;
+}
+
 // CPU of the whole process, the GL driver's threads included.
 inline double cpuSeconds()
 {
