@@ -177,8 +177,17 @@ public:
         }
     }
 
+    // One more drone, of the next kind, at `at`: its id (0 for none).
+    int add(GameDirector& game, const cocos2d::Vec2& at)
+    {
+        DroneSpec& spec = *kinds[added++ % kinds.size()];
+        spec.position = at;
+        return spec.create(&game);
+    }
+
 private:
     std::vector<std::unique_ptr<DroneSpec>> kinds;
+    size_t added = 0;
 };
 
 // The sample arena's open middle, where the drone benchmarks place drones.
