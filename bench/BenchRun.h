@@ -148,9 +148,12 @@ inline void keepPlayerAlive(GameDirector& game)
 // lunge and are replaced).
 class DroneCrowd {
 public:
-    DroneCrowd()
+    DroneCrowd() : DroneCrowd({"MINE", "DOT", "SLEEPER", "HOPPER", "HUNTER"}) {}
+
+    // Drones of these kinds, in turn.
+    explicit DroneCrowd(const std::vector<std::string>& kindNames)
     {
-        for (const char* kind : {"MINE", "DOT", "SLEEPER", "HOPPER", "HUNTER"}) {
+        for (const std::string& kind : kindNames) {
             kinds.emplace_back(ArenaLoader::makeDroneSpec(kind));
             kinds.back()->hitPoints = 1e6f;
         }

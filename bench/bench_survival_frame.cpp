@@ -36,14 +36,17 @@
 //     through its waves for 90 s, drawn now and then; picks the busiest
 
 #include <SDL.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,12 +76,32 @@ std::vector<std::string> survivalArenas()
     return names;
 }
 
+// The kinds of drone the arena's spawn points release, as authored (the
+// packed arena keeps no names); every kind when the file can't be read.
+std::vector<std::string> waveKinds(const std::string& arena)
+{
+    std::set<std::string> kinds;
+    std::ifstream in(std::string(TESSIVAR_ARENA_SOURCE_DIR) + "/" + arena + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse(text.str().c_str());
+    if (!doc.HasParseError() && doc.IsObject() && doc.HasMember("objects") && doc["objects"].IsArray())
+        for (const auto& object : doc["objects"].GetArray())
+            if (object.IsObject() && object.HasMember("type") && object["type"] == "SPAWN_POINT" &&
+                object.HasMember("droneType") && object["droneType"].IsString())
+                kinds.insert(object["droneType"].GetString());
+    if (kinds.empty())
+        return {"MINE", "DOT", "SLEEPER", "HOPPER", "HUNTER"};
+    return std::vector<std::string>(kinds.begin(), kinds.end());
+}
+
 // A run of one Survival arena, played by the bot with the keyboard scheme
 // in control. Only one lives at a time: the game has one script host, and
 // a run that goes closes it.
 class PlayedRun {
 public:
-    explicit PlayedRun(const std::string& arenaName) : name(arenaName)
+    explicit PlayedRun(const std::string& arenaName) : name(arenaName), crowd(waveKinds(arenaName))
     {
         if (!bench::loadRoute(name, route))
             return;
