@@ -53,6 +53,7 @@
 #include "BenchCommon.h"
 #include "BenchGeometry.h"
 #include "BenchRun.h"
+#include "BenchScreens.h"
 #include "Director.h"
 #include "GLView.h"
 #include "Layer.h"
@@ -106,38 +107,12 @@ CachedLayer* backgroundPicture()
 // One step of the way: called every frame until it says it is done.
 using Step = std::function<bool()>;
 
-BioMenuScene* menuScene() { return dynamic_cast<BioMenuScene*>(Director::getInstance()->getRunningScene()); }
-
-// The running scene is at rest: a menu scene's page is live (any other
-// scene has no entrance to wait for).
-bool atRest()
-{
-    Scene* running = Director::getInstance()->getRunningScene();
-    BioMenuScene* scene = menuScene();
-    if (!scene)
-        return running != nullptr;
-    return scene->ready && scene->getStateId() == BioMenuStateId::Idle && !BioMenuScene::isSceneChanging();
-}
+using bench::atRest;
+using bench::buttonCaptioned;
+using bench::menuScene;
+using bench::runningRun;
 
 DesktopMainMenuScene* mainMenu() { return dynamic_cast<DesktopMainMenuScene*>(menuScene()); }
-
-// The button of the top page whose caption reads `caption` (any case).
-BioMenuButton* buttonCaptioned(const std::string& caption)
-{
-    BioMenuScene* scene = menuScene();
-    BioMenu* page = scene ? scene->getTopMenu() : nullptr;
-    if (!page)
-        return nullptr;
-    for (BioMenuItem* item : page->items)
-        if (auto* button = dynamic_cast<BioMenuButton*>(item)) {
-            std::string text = button->text;
-            if (text.size() == caption.size() &&
-                std::equal(text.begin(), text.end(), caption.begin(),
-                           [](char a, char b) { return std::toupper(a) == std::toupper(b); }))
-                return button;
-        }
-    return nullptr;
-}
 
 // Presses a button of the top page from the keyboard, once the page rests.
 Step press(const std::string& caption)
@@ -145,9 +120,7 @@ Step press(const std::string& caption)
     return [caption] {
         if (!atRest())
             return false;
-        if (BioMenuButton* button = buttonCaptioned(caption))
-            button->press(BioInputSource::Keyboard);
-        else
+        if (!bench::pressCaptioned(caption))
             std::fprintf(stderr, "no button %s on the page\n", caption.c_str());
         return true;
     };
@@ -168,8 +141,6 @@ Step pickFirstLevel()
         return true;
     };
 }
-
-TessivarScene* runningRun() { return dynamic_cast<TessivarScene*>(Director::getInstance()->getRunningScene()); }
 
 // The run is up and its warm-up over.
 Step runPlaying()
