@@ -33,15 +33,17 @@ inline long allocations() { return allocationCounter().load(); }
 
 } // namespace bench
 
-void* operator new(std::size_t size)
+// Kept out of line: inlined beside a new, the compiler takes the free for
+// a mismatch with the new it sees.
+__attribute__((noinline)) void* operator new(std::size_t size)
 {
     ++bench::allocationCounter();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace bench {
 

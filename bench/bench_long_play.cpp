@@ -13,14 +13,17 @@
 // While a run plays, its frames are stepped as the game steps them, the
 // drawing left out, except every tenth frame, which is drawn whole (the
 // screens are always drawn). After each pass it prints the program's
-// resident memory (VmRSS) and the median stepped frame of the pass, with
-// the drawn frames, runs won and the time taken; at the end pass 3 against
-// pass 1 for both, and the load average at start and end.
+// resident memory (VmRSS; beside it what malloc holds in use and the
+// textures cached) and the median stepped frame of the pass, with the
+// drawn frames, runs won and the time taken; at the end the last pass
+// against the first for both, and the load average at start and end.
 //
 // Run by hand from a Release build's data folder (headless without DISPLAY):
-//   cd build/data && DISPLAY=:95 ../bench/bench_long_play [passes] [WxH]
+//   cd build/data && DISPLAY=:95 ../bench/bench_long_play [passes] [WxH] [arena ...]
+//   (3 passes over every routed arena at 1280x720 unless given)
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +38,7 @@
 #include "BenchPlay.h"
 #include "BenchRun.h"
 #include "BenchScreens.h"
+#include "TextureCache.h"
 #include "screens/BacteriaMenuSection.h"
 #include "screens/DesktopMainMenuScene.h"
 #include "screens/GameOverScene.h"
@@ -78,7 +82,11 @@ struct Pass {
     int restarts = 0, keyboard = 0; // runs restarted; runs the keyboard had in control
     double seconds = 0.0;
     long residentKb = 0;
+    double heapMb = 0.0; // what malloc holds in use
+    size_t textures = 0; // in the texture cache
 };
+
+double heapInUseMb() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 // The run as the bot plays it, until it ends or its cap; after
 // `restartAfter` seconds (if not negative) it is restarted from the pause
@@ -175,15 +183,24 @@ bool playArena(const std::string& name, Pass& pass)
 int main(int argc, char** argv)
 {
     int passes = 3, width = 1280, height = 720;
+    std::vector<std::string> arenaNames = arenas::routedArenas(TESSIVAR_ARENA_SOURCE_DIR), chosen;
     for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
         int w = 0, h = 0;
-        if (std::sscanf(argv[i], "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 7680 && h <= 4320) {
+        if (std::sscanf(arg.c_str(), "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 7680 && h <= 4320) {
             width = w;
             height = h;
+        } else if (!arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos) {
+            passes = std::max(1, std::min(100, std::atoi(arg.c_str())));
+        } else if (std::find(arenaNames.begin(), arenaNames.end(), arg) != arenaNames.end()) {
+            chosen.push_back(arg);
         } else {
-            passes = std::max(1, std::min(100, std::atoi(argv[i])));
+            std::fprintf(stderr, "no routed arena %s\n", arg.c_str());
+            return 1;
         }
     }
+    if (!chosen.empty())
+        arenaNames = chosen;
     // The evening's scores and progress go to a profile of its own.
     char pattern[] = "/tmp/bench-long-play-XXXXXX";
     const char* profile = mkdtemp(pattern);
@@ -196,7 +213,6 @@ int main(int argc, char** argv)
     SDL_RenderSetVSync(view->getSDLRenderer(), 0);
     prepareGame();
     installRunScenes();
-    const std::vector<std::string> arenaNames = arenas::routedArenas(TESSIVAR_ARENA_SOURCE_DIR);
     std::printf("a long play at %dx%d: %zu arenas, %d passes, in one process; load average at start: %s\n", width,
                 height, arenaNames.size(), passes, bench::loadAverage().c_str());
 
@@ -204,7 +220,8 @@ int main(int argc, char** argv)
     director->runWithScene(DesktopMainMenuScene::create());
     if (!framesUntil([] { return mainMenu() && bench::atRest(); }, "the main menu"))
         return 1;
-    std::printf("at the main menu: resident %.1f MB\n", bench::residentKilobytes() / 1024.0);
+    std::printf("at the main menu: resident %.1f MB (heap in use %.1f MB, %zu textures cached)\n",
+                bench::residentKilobytes() / 1024.0, heapInUseMb(), director->getTextureCache()->getTextureCount());
     std::fflush(stdout);
 
     std::vector<Pass> done;
@@ -222,10 +239,12 @@ int main(int argc, char** argv)
             drawnFrame();
         pass.seconds = bench::wallSeconds() - t0;
         pass.residentKb = bench::residentKilobytes();
-        std::printf("pass %d: resident %.1f MB; median stepped frame %.3f ms over %zu frames, median drawn frame %.2f "
+        pass.heapMb = heapInUseMb();
+        pass.textures = director->getTextureCache()->getTextureCount();
+        std::printf("pass %d: resident %.1f MB (heap in use %.1f MB, %zu textures cached); median stepped frame %.3f ms over %zu frames, median drawn frame %.2f "
                     "ms over %zu; %d runs with the keyboard in control, %d restarted, %d won, %d lost, %d left at "
                     "the cap; %.0f s\n",
-                    p + 1, pass.residentKb / 1024.0, bench::median(pass.steppedMs), pass.steppedMs.size(),
+                    p + 1, pass.residentKb / 1024.0, pass.heapMb, pass.textures, bench::median(pass.steppedMs), pass.steppedMs.size(),
                     bench::median(pass.drawnMs), pass.drawnMs.size(), pass.keyboard, pass.restarts, pass.won,
                     pass.lost, pass.capped, pass.seconds);
         std::fflush(stdout);
