@@ -34,7 +34,7 @@
 // from there): cd build/data && DISPLAY=:95 ../bench/bench_idle [turns] [screen ...]
 // (headless without DISPLAY; 11 turns unless given, fewer only for a
 // trial; screens by name, all by default: menu settings shop levels pause
-// results)
+// results; BENCH_SHOTS=folder saves each screen as measured, once)
 
 #include <SDL.h>
 
@@ -209,7 +209,7 @@ std::vector<Screen> screens()
 // which every frame is shown and its items watched; then ends the loop.
 class FrameMeter {
 public:
-    explicit FrameMeter(std::vector<Step> way_) : way(std::move(way_)) {}
+    FrameMeter(std::vector<Step> way_, std::string shot_) : way(std::move(way_)), shot(std::move(shot_)) {}
 
     void tick()
     {
@@ -230,6 +230,8 @@ public:
                 return; // its entrance is still running
         }
         ++frames;
+        if (frames == kWarmFrames - 1 && !shot.empty())
+            director->saveFrame(shot); // the screen as measured, drawn once more offscreen
         if (frames == kWarmFrames) {
             cpu0 = bench::cpuSeconds();
             wall0 = bench::wallSeconds();
@@ -283,6 +285,7 @@ private:
     }
 
     std::vector<Step> way;
+    std::string shot;
     size_t next = 0;
     int wayFrames = 0;
     int frames = 0;
@@ -298,7 +301,10 @@ private:
 // The engine's loop at 60 fps over the scene `make` gives, the way taken.
 class IdleApp : public Application {
 public:
-    IdleApp(std::function<Scene*()> make_, std::vector<Step> way) : meter(std::move(way)), make(std::move(make_)) {}
+    IdleApp(std::function<Scene*()> make_, std::vector<Step> way, std::string shot)
+        : meter(std::move(way), std::move(shot)), make(std::move(make_))
+    {
+    }
 
     bool applicationDidFinishLaunching() override
     {
@@ -321,9 +327,9 @@ private:
     std::function<Scene*()> make;
 };
 
-Figures engineRun(const std::function<Scene*()>& make, const std::vector<Step>& way)
+Figures engineRun(const std::function<Scene*()>& make, const std::vector<Step>& way, const std::string& shot = "")
 {
-    IdleApp app(make, way);
+    IdleApp app(make, way, shot);
     app.setAnimationInterval(1.0f / 60.0f);
     app.run();
     return app.meter.figures;
@@ -529,6 +535,8 @@ int main(int argc, char** argv)
                     "(the bare loops and floors cost next to nothing), so quote the figures under a display\n");
     std::vector<Figures> bare, empty;
     std::vector<ScreenTurns> results(chosen.size());
+    // BENCH_SHOTS=folder: each screen saved there as measured, in the first turn.
+    const char* shots = std::getenv("BENCH_SHOTS");
     for (int t = 0; t < turns; ++t) {
         std::vector<std::function<void()>> loops;
         loops.push_back([&] { bare.push_back(bareRun()); });
@@ -537,7 +545,9 @@ int main(int argc, char** argv)
             loops.push_back([&, s] {
                 // The floor follows its screen, whose items' motion and area it takes.
                 ScreenTurns& r = results[s];
-                r.screen.push_back(engineRun(makeMainMenu, chosen[s].way));
+                r.screen.push_back(engineRun(makeMainMenu, chosen[s].way,
+                                             t == 0 && shots ? std::string(shots) + "/idle-" + chosen[s].name + ".png"
+                                                             : std::string()));
                 r.floor.push_back(floorRun(r.screen.back().moved, r.screen.back().itemArea));
             });
         // The order turns too, so drift on the machine hits all of them.
