@@ -12,11 +12,12 @@
 //
 // While a run plays, its frames are stepped as the game steps them, the
 // drawing left out, except every tenth frame, which is drawn whole (the
-// screens are always drawn). After each pass it prints the program's
-// resident memory (VmRSS; beside it what malloc holds in use and the
-// textures cached) and the median stepped frame of the pass, with the
-// drawn frames, runs won and the time taken; at the end the last pass
-// against the first for both, and the load average at start and end.
+// screens are always drawn). After each arena it prints the program's
+// resident memory (VmRSS; beside it what malloc hands out and holds free,
+// and the textures cached); after each pass the same, the median stepped
+// frame of the pass, the drawn frames, runs won and the time taken; at the
+// end the last pass against the first for both, and the load average at
+// start and end.
 //
 // Run by hand from a Release build's data folder (headless without DISPLAY):
 //   cd build/data && DISPLAY=:95 ../bench/bench_long_play [passes] [WxH] [arena ...]
@@ -82,11 +83,21 @@ struct Pass {
     int restarts = 0, keyboard = 0; // runs restarted; runs the keyboard had in control
     double seconds = 0.0;
     long residentKb = 0;
-    double heapMb = 0.0; // what malloc holds in use
-    size_t textures = 0; // in the texture cache
+    std::string memory; // the resident memory and what is in it, as printed
 };
 
-double heapInUseMb() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+// The resident memory, and beside it what malloc hands out (its own mapped
+// blocks included) and holds free, and the textures cached.
+std::string memoryNow()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    const double mb = 1024.0 * 1024.0;
+    char text[160];
+    std::snprintf(text, sizeof text, "resident %.1f MB (malloc: %.1f MB in use, %.1f MB held free; %zu textures cached)",
+                  bench::residentKilobytes() / 1024.0, double(heap.uordblks + heap.hblkhd) / mb,
+                  double(heap.fordblks) / mb, cocos2d::Director::getInstance()->getTextureCache()->getTextureCount());
+    return text;
+}
 
 // The run as the bot plays it, until it ends or its cap; after
 // `restartAfter` seconds (if not negative) it is restarted from the pause
@@ -220,8 +231,7 @@ int main(int argc, char** argv)
     director->runWithScene(DesktopMainMenuScene::create());
     if (!framesUntil([] { return mainMenu() && bench::atRest(); }, "the main menu"))
         return 1;
-    std::printf("at the main menu: resident %.1f MB (heap in use %.1f MB, %zu textures cached)\n",
-                bench::residentKilobytes() / 1024.0, heapInUseMb(), director->getTextureCache()->getTextureCount());
+    std::printf("at the main menu: %s\n", memoryNow().c_str());
     std::fflush(stdout);
 
     std::vector<Pass> done;
@@ -229,22 +239,23 @@ int main(int argc, char** argv)
     for (int p = 0; p < passes && ok; ++p) {
         Pass pass;
         const double t0 = bench::wallSeconds();
-        for (const std::string& name : arenaNames)
+        for (const std::string& name : arenaNames) {
             if (!(ok = playArena(name, pass))) {
                 std::fprintf(stderr, "pass %d stopped at %s\n", p + 1, name.c_str());
                 break;
             }
+            std::printf("  %-26s %s\n", name.c_str(), memoryNow().c_str());
+            std::fflush(stdout);
+        }
         // A moment at the menu, as between evenings' runs.
         for (int i = 0; i < 60; ++i)
             drawnFrame();
         pass.seconds = bench::wallSeconds() - t0;
         pass.residentKb = bench::residentKilobytes();
-        pass.heapMb = heapInUseMb();
-        pass.textures = director->getTextureCache()->getTextureCount();
-        std::printf("pass %d: resident %.1f MB (heap in use %.1f MB, %zu textures cached); median stepped frame %.3f ms over %zu frames, median drawn frame %.2f "
-                    "ms over %zu; %d runs with the keyboard in control, %d restarted, %d won, %d lost, %d left at "
-                    "the cap; %.0f s\n",
-                    p + 1, pass.residentKb / 1024.0, pass.heapMb, pass.textures, bench::median(pass.steppedMs), pass.steppedMs.size(),
+        pass.memory = memoryNow();
+        std::printf("pass %d: %s; median stepped frame %.3f ms over %zu frames, median drawn frame %.2f ms over %zu; "
+                    "%d runs with the keyboard in control, %d restarted, %d won, %d lost, %d left at the cap; %.0f s\n",
+                    p + 1, pass.memory.c_str(), bench::median(pass.steppedMs), pass.steppedMs.size(),
                     bench::median(pass.drawnMs), pass.drawnMs.size(), pass.keyboard, pass.restarts, pass.won,
                     pass.lost, pass.capped, pass.seconds);
         std::fflush(stdout);
