@@ -33,6 +33,9 @@ int runApplication()
 // The program takes no options.
 int main(int argc, char** argv)
 {
+    // A save past the file-size limit fails like any failed save rather
+    // than ending the game.
+    platform::ignoreFileSizeLimitSignal();
     // Before anything reads or writes the saves, crash reports included.
     if (!claimSaveFolder())
         return -1;

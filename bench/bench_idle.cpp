@@ -248,7 +248,7 @@ public:
             figures.shown = double(director->getPresentedFrames() - presented0) / kFrames;
             if (CachedLayer* picture = backgroundPicture()) {
                 figures.redrawn = double(picture->getRedrawCount() - redraws0) / kFrames;
-                figures.ringsCached = picture->getGuest() != nullptr;
+                figures.ringsCached = picture->isGuestInPicture();
             }
         }
         bench::GeometryWatch& watch = bench::geometryWatch();

@@ -61,8 +61,22 @@ void TextPopup::update(float)
     }
 }
 
+void TextPopup::start()
+{
+    if (SpecialEffectsManager* manager = director ? director->getEffectsManager() : nullptr)
+        manager->capOf<TextPopup>(kMostOnAtOnce).admit(*manager, static_cast<int>(id));
+}
+
+void TextPopup::finish()
+{
+    node->setVisible(false);
+    SpecialEffect::finish();
+}
+
 void TextPopup::cleanup()
 {
     if (node->getParent())
         node->getParent()->removeChild(node, true);
+    if (SpecialEffectsManager* manager = director ? director->getEffectsManager() : nullptr)
+        manager->capOf<TextPopup>(kMostOnAtOnce).leave(static_cast<int>(id));
 }

@@ -7,7 +7,9 @@
 #include "ActionManager.h"
 #include "EventDispatcher.h"
 #include "GLView.h"
+#include "Layer.h"
 #include "Log.h"
+#include "MessageBox.h"
 #include "Renderer.h"
 #include "Scene.h"
 #include "Scheduler.h"
@@ -213,15 +215,30 @@ void Director::drawScene()
     // scenes offscreen itself; a read-back draws the frame again offscreen.
     // A frame that draws as the one shown (nothing moved by half a point)
     // is neither drawn nor shown: the window keeps showing the last one.
-    _renderer->holdWindowDraws();
-    _renderer->clear(_clearColor);
-    if (_runningScene)
-        _runningScene->visit(_renderer, AffineTransform::IDENTITY, 0);
+    drawPasses([this] {
+        _renderer->holdWindowDraws();
+        _renderer->clear(_clearColor);
+    });
     const bool present = _renderer->finishWindowFrame(_presentNext);
     _presentNext = false;
     if (present) {
         SDL_RenderPresent(_view->getSDLRenderer());
         ++_presentedFrames;
+    }
+}
+
+void Director::drawPasses(const std::function<void()>& start)
+{
+    // A pass that put a guest into a cached picture out of its place is
+    // drawn again: the guest is then drawn where it stands. Each pass takes
+    // at least one guest out, so a few passes always end it.
+    for (int pass = 0;; ++pass) {
+        start();
+        CachedLayer::beginFrame();
+        if (_runningScene)
+            _runningScene->visit(_renderer, AffineTransform::IDENTITY, 0);
+        if (CachedLayer::endFrame() || pass == 3)
+            break;
     }
 }
 
@@ -240,9 +257,7 @@ bool Director::drawFrameOffscreen()
     // was shown; the statistics stay those of the shown frame.
     const int drawCalls = _renderer->getDrawCalls(), triangles = _renderer->getDrawnTriangles();
     _renderer->pushTarget(_captureTarget, int(_winSize.width), int(_winSize.height));
-    _renderer->clear(_clearColor);
-    if (_runningScene)
-        _runningScene->visit(_renderer, AffineTransform::IDENTITY, 0);
+    drawPasses([this] { _renderer->clear(_clearColor); });
     _renderer->flush();
     _renderer->restoreStats(drawCalls, triangles);
     return true;
@@ -351,6 +366,26 @@ void Director::setOpenGLView(GLView* view)
     _view->fitPictureToWindow();
     _renderer = new Renderer(sdl);
     _nextDeltaTimeZero = true;
+}
+
+void Director::renderTargetsReset()
+{
+    if (_renderer)
+        _renderer->renderTargetsLost();
+    // The capture target is drawn afresh at every read; dropping it is enough.
+    releaseFrameTarget();
+    _presentNext = true;
+}
+
+void Director::renderDeviceLost()
+{
+    // Every texture is gone with the device. Rather than show pictures
+    // drawn from lost textures, the game ends, as when its window is closed.
+    log("Director: the graphics device was reset and every texture was lost; ending");
+    MessageBox("The graphics device was reset and the game's pictures were lost. The game will close now; "
+               "please start it again.",
+               "Graphics device reset");
+    end();
 }
 
 void Director::windowResized()

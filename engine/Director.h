@@ -90,6 +90,13 @@ public:
     // The window must show the next frame even when it draws as the last
     // one did (it was uncovered, or its pixels were lost).
     void presentNextFrame() { _presentNext = true; }
+    // The renderer's render targets lost their pixels: every cached
+    // picture and transition target is made again, and the next frame is
+    // shown.
+    void renderTargetsReset();
+    // The renderer lost its device and every texture with it: the game
+    // says so (message box and log) and ends without drawing again.
+    void renderDeviceLost();
     // Frames drawn and frames that differed and were shown (counters).
     unsigned getPresentedFrames() const { return _presentedFrames; }
     // Window size in points (the design size; the view may scale it).
@@ -117,6 +124,9 @@ private:
 
     void setNextScene();
     void drawScene();
+    // Draws the running scene after `start` (which readies the target),
+    // again when a pass drew a cached picture's guest out of place.
+    void drawPasses(const std::function<void()>& start);
     void logStats();
     void releaseFrameTarget();
     // Draws the running scene into the capture target, left pushed on the

@@ -329,6 +329,12 @@ void GLViewImpl::pollEvents()
         case SDL_QUIT:
             Director::getInstance()->end();
             break;
+        case SDL_RENDER_TARGETS_RESET:
+            Director::getInstance()->renderTargetsReset();
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            Director::getInstance()->renderDeviceLost();
+            break;
         case SDL_WINDOWEVENT: {
             Application* app = Application::getInstance();
             switch (event.window.event) {

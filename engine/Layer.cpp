@@ -81,6 +81,10 @@ void LayerColor::draw(Renderer* renderer, const AffineTransform& transform, uint
 
 namespace {
 bool s_cachingEnabled = true;
+// The layers that drew their guest into their picture in the frame being
+// drawn, and whether one of them found it out of place.
+std::vector<CachedLayer*> s_guestsTaken;
+bool s_frameSpoilt = false;
 } // namespace
 
 CachedLayer::CachedLayer() = default;
@@ -88,23 +92,25 @@ CachedLayer::CachedLayer() = default;
 CachedLayer::~CachedLayer()
 {
     setGuest(nullptr);
+    s_guestsTaken.erase(std::remove(s_guestsTaken.begin(), s_guestsTaken.end(), this), s_guestsTaken.end());
     safeRelease(_picture);
 }
 
 void CachedLayer::setGuest(Node* guest)
 {
-    if (guest == _guest)
+    if (guest == _guest || (guest && guest->_guestOf && guest->_guestOf != this))
         return;
     if (_guest) {
-        _guest->setDrawnElsewhere(false);
+        _guest->_guestOf = nullptr;
         _guest->release();
     }
     _guest = guest;
     if (_guest) {
         _guest->retain();
-        _guest->setDrawnElsewhere(true);
+        _guest->_guestOf = this;
     }
-    _dirty = true;
+    // Only a frame that saw nothing drawn between the two lets it in.
+    _guestClear = false;
 }
 
 bool CachedLayer::guestShown() const
@@ -117,46 +123,51 @@ bool CachedLayer::guestShown() const
     return true;
 }
 
-namespace {
-
-void appendNodeKey(const Node* node, std::vector<float>& key)
-{
-    const AffineTransform t = node->getNodeToParentTransform();
-    const Color3B c = node->getDisplayedColor();
-    const Size& size = node->getContentSize();
-    key.insert(key.end(), {t.a, t.b, t.c, t.d, t.tx, t.ty, float(node->getDisplayedOpacity()), float(c.r),
-                           float(c.g), float(c.b), node->isVisible() ? 1.0f : 0.0f, size.width, size.height});
-    for (const Node* child : node->getChildren())
-        if (child)
-            appendNodeKey(child, key);
-}
-
-} // namespace
-
 AffineTransform CachedLayer::guestPlace() const
 {
     const AffineTransform world = _guest->getParent()->getNodeToWorldTransform();
     return _parent ? _parent->getNodeToWorldTransform().inverse() * world : world;
 }
 
-void CachedLayer::readGuestKey(std::vector<float>& key) const
+bool CachedLayer::guestDrawnInPicture(Node* guest, Renderer* renderer)
 {
-    key.clear();
-    if (!guestShown())
-        return;
-    const AffineTransform place = guestPlace();
-    key.insert(key.end(), {place.a, place.b, place.c, place.d, place.tx, place.ty});
-    appendNodeKey(_guest, key);
+    if (guest != _guest || _drawingGuest)
+        return false;
+    // Right after the layer's quad, with nothing drawn since: the picture
+    // is the place it stands in.
+    const bool clear = _quadRenderer && renderer == _quadRenderer && renderer->getDrawMark() == _afterQuad;
+    if (!_guestReached) {
+        _guestReached = true;
+        _guestClear = clear;
+    } else {
+        _guestClear = false; // reached twice: it stands in more than one place
+    }
+    if (!_tookGuest)
+        return false;
+    if (!_guestClear)
+        s_frameSpoilt = true; // drawn under what came between: the frame is drawn again
+    return _guestClear;
 }
 
-void CachedLayer::drawGuest(Renderer* renderer, const AffineTransform& parentTransform, uint32_t flags)
+void CachedLayer::beginFrame()
 {
-    if (!guestShown())
-        return;
-    const AffineTransform place = guestPlace();
-    _guest->setDrawnElsewhere(false);
-    _guest->visit(renderer, parentTransform * place, flags);
-    _guest->setDrawnElsewhere(true);
+    s_guestsTaken.clear();
+    s_frameSpoilt = false;
+}
+
+bool CachedLayer::endFrame()
+{
+    for (CachedLayer* layer : s_guestsTaken) {
+        if (!layer->_guestReached) {
+            // Its place was never drawn: it was not to be seen.
+            layer->_guestClear = false;
+            s_frameSpoilt = true;
+        }
+    }
+    s_guestsTaken.clear();
+    const bool good = !s_frameSpoilt;
+    s_frameSpoilt = false;
+    return good;
 }
 
 CachedLayer* CachedLayer::create(float fraction)
@@ -170,26 +181,16 @@ void CachedLayer::setCachingEnabled(bool enabled) { s_cachingEnabled = enabled; 
 
 bool CachedLayer::isCachingEnabled() { return s_cachingEnabled; }
 
-void CachedLayer::setViewKey(std::vector<float> key) { _key = std::move(key); }
-
-bool CachedLayer::keyMoved(float tolerance) const
-{
-    if (_key.size() != _drawnKey.size())
-        return true;
-    for (size_t i = 0; i < _key.size(); ++i)
-        if (!(std::fabs(_key[i] - _drawnKey[i]) < tolerance)) // a value that is no number redraws too
-            return true;
-    return false;
-}
-
 bool CachedLayer::ensurePicture(Renderer* renderer, int width, int height)
 {
     SDL_Renderer* sdl = renderer->getSDLRenderer();
     if (_picture && _pictureRenderer == sdl && _picture->getSDLTexture() && _picture->getPixelsWide() == width &&
-        _picture->getPixelsHigh() == height)
+        _picture->getPixelsHigh() == height && _pictureEpoch == renderer->getRenderTargetEpoch())
         return true;
+    // A new picture, or one whose pixels the renderer lost: made again.
     safeRelease(_picture);
     _pictureRenderer = nullptr;
+    _dirty = true;
     if (!sdl || sdl != Texture2D::getSDLRenderer())
         return false;
     _picture = Texture2D::createRenderTarget(width, height);
@@ -197,16 +198,42 @@ bool CachedLayer::ensurePicture(Renderer* renderer, int width, int height)
         return false;
     _picture->retain();
     _pictureRenderer = sdl;
-    _dirty = true;
+    _pictureEpoch = renderer->getRenderTargetEpoch();
     return true;
+}
+
+void CachedLayer::drawQuad(Renderer* renderer, bool opaque)
+{
+    // The layer's own opacity and colour, and what its parent cascades.
+    const unsigned o = _displayedOpacity;
+    if (o == 0)
+        return;
+    const Color4B c(uint8_t(_displayedColor.r * o / 255), uint8_t(_displayedColor.g * o / 255),
+                    uint8_t(_displayedColor.b * o / 255), uint8_t(o));
+    const Size destination = renderer->getTargetSize();
+    const float w = destination.width, h = destination.height;
+    V2F_C4B_T2F quad[4] = {
+        {Vec2(0, 0), c, Vec2(0, 1)},
+        {Vec2(w, 0), c, Vec2(1, 1)},
+        {Vec2(0, h), c, Vec2(0, 0)},
+        {Vec2(w, h), c, Vec2(1, 0)},
+    };
+    renderer->drawQuad(_picture, quad, opaque && o == 255 ? BlendFunc::DISABLE : BlendFunc::ALPHA_PREMULTIPLIED);
 }
 
 void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
 {
-    if (!_visible) {
-        drawGuest(renderer, parentTransform, parentFlags); // it is not the layer's to hide
-        return;
-    }
+    // The guest is drawn in its place unless the picture takes it below.
+    _tookGuest = false;
+    _guestReached = false;
+    _quadRenderer = nullptr;
+    // Where the layer's drawing ends: the guest's place should come next.
+    auto drawnUpToHere = [this, renderer] {
+        _quadRenderer = renderer;
+        _afterQuad = renderer ? renderer->getDrawMark() : 0;
+    };
+    if (!_visible)
+        return drawnUpToHere();
     const Size destination = renderer ? renderer->getTargetSize() : Size::ZERO;
     // The picture's pixels per point of what it is shown in.
     const float density = _fraction * (renderer ? renderer->getPixelsPerPoint() : 1.0f);
@@ -214,20 +241,19 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
     const int height = int(std::ceil(destination.height * density));
     if (!s_cachingEnabled || !renderer || width <= 0 || height <= 0 || width > 8192 || height > 8192 ||
         !ensurePicture(renderer, width, height)) {
-        Node::visit(renderer, parentTransform, parentFlags);
-        drawGuest(renderer, parentTransform, parentFlags);
-        return;
+        if (_displayedOpacity > 0)
+            Node::visit(renderer, parentTransform, parentFlags);
+        return drawnUpToHere();
     }
 
-    const AffineTransform transform = parentTransform * getNodeToParentTransform();
     const bool backdrop = _backdrop && _backdrop->getParent() == this && _backdrop->isVisible() &&
                           _backdrop->getDisplayedOpacity() == 255;
-    const float tolerance = 0.5f / density; // half a picture pixel, in points
-    readGuestKey(_guestKey);
-    if (_dirty || !(_drawnSize == destination) || !(_drawnTransform == transform) || keyMoved(tolerance) ||
-        _guestKey != _drawnGuestKey) {
-        const float sx = float(width) / destination.width, sy = float(height) / destination.height;
-        renderer->pushTarget(_picture->getSDLTexture(), width, height);
+    const bool takeGuest = _guestClear && guestShown();
+    const float sx = float(width) / destination.width, sy = float(height) / destination.height;
+    const AffineTransform toPicture = AffineTransform::scale(sx, sy) * parentTransform;
+
+    // The backdrop as a clear, the children, then the guest.
+    auto drawContent = [&] {
         if (backdrop) {
             const Color3B c = _backdrop->getDisplayedColor();
             renderer->clear(Color4B(c.r, c.g, c.b, 255));
@@ -235,28 +261,41 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
         } else {
             renderer->clear(Color4B(0, 0, 0, 0));
         }
-        Node::visit(renderer, AffineTransform::scale(sx, sy) * parentTransform, parentFlags);
+        Node::visit(renderer, toPicture, parentFlags);
         if (backdrop)
             _backdrop->setVisible(true);
-        drawGuest(renderer, AffineTransform::scale(sx, sy) * parentTransform, parentFlags);
+        if (takeGuest) {
+            _drawingGuest = true;
+            _guest->visit(renderer, toPicture * guestPlace(), parentFlags);
+            _drawingGuest = false;
+        }
+    };
+    // What the picture would show now, recorded without drawing it, and
+    // drawn only when it differs from what the picture shows: anything
+    // moved by half a picture pixel or more, or changed.
+    renderer->beginRecord(_record, width, height);
+    drawContent();
+    renderer->endRecord();
+    if (_record.isBroken()) {
+        // A texture went away while it was recorded: drawn straight.
+        renderer->pushTarget(_picture);
+        drawContent();
         renderer->popTarget();
-        _drawnSize = destination;
-        _drawnTransform = transform;
-        _drawnKey = _key;
-        _drawnGuestKey = _guestKey;
+        _drawnRecord.reset();
+        _dirty = true; // nothing to compare the next frame with
+        ++_redraws;
+    } else if (_dirty || !_record.drawsLike(_drawnRecord, 0.5f)) {
+        renderer->replay(_record, _picture);
+        _record.swap(_drawnRecord);
         _dirty = false;
         ++_redraws;
     }
 
-    const Color4B white(255, 255, 255, 255);
-    const float w = destination.width, h = destination.height;
-    V2F_C4B_T2F quad[4] = {
-        {Vec2(0, 0), white, Vec2(0, 1)},
-        {Vec2(w, 0), white, Vec2(1, 1)},
-        {Vec2(0, h), white, Vec2(0, 0)},
-        {Vec2(w, h), white, Vec2(1, 0)},
-    };
-    renderer->drawQuad(_picture, quad, backdrop ? BlendFunc::DISABLE : BlendFunc::ALPHA_PREMULTIPLIED);
+    drawQuad(renderer, backdrop);
+    drawnUpToHere();
+    _tookGuest = takeGuest;
+    if (takeGuest)
+        s_guestsTaken.push_back(this);
 }
 
 } // namespace cocos2d

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Node.h"
+#include "Renderer.h"
 
 namespace cocos2d {
 
@@ -42,35 +43,36 @@ protected:
 class Texture2D;
 
 // A full-window layer whose children are drawn into an offscreen picture at
-// a fraction of the window's size, shown scaled up as one opaque quad. The
-// picture is drawn again only when what it shows changed: when the view key
-// moved by half a picture pixel or more, on markDirty, or when the window's
-// size or renderer changed. Made for soft, slow backgrounds: the opaque
-// colour layer under them (the backdrop) is drawn by clearing the picture
-// to its colour. A still node drawn just above the layer (the guest) can
-// go into the picture too.
+// a fraction of the window's size, shown scaled up as one quad. Every frame
+// the children's draws are recorded (not drawn) and compared with those
+// the picture was drawn from: the picture is drawn again only when they
+// differ (anything moved by half a picture pixel or more, a colour,
+// texture, blend or the list of draws changed), when the window's size or
+// renderer changed, or when the render targets lost their pixels. Made for
+// soft, slow backgrounds: the opaque colour layer under them (the backdrop)
+// is drawn by clearing the picture to its colour. The layer's opacity and
+// colour (its own and what its parent cascades) apply to the picture as a
+// whole; its children are drawn into it at their own. A node drawn right
+// above the layer (the guest) can go into the picture too.
 class CachedLayer : public Layer {
 public:
     // `fraction` of the window's pixels in each direction (0..1].
     static CachedLayer* create(float fraction);
 
-    // Where what the layer shows stands, as distances in window points (a
-    // camera's position in points, its zoom as a distance at the screen's
-    // edge, ...). The owner sets it whenever its view changes.
-    void setViewKey(std::vector<float> key);
-    // Something else changed what the children draw.
-    void markDirty() { _dirty = true; }
     // A child filling the layer with one opaque colour: drawn by clearing.
     void setBackdrop(LayerColor* backdrop) { _backdrop = backdrop; }
-    // A node elsewhere in the scene that is drawn right after the layer
-    // (nothing lies between them) and stands still: it is drawn over the
-    // children, into the picture when there is one, instead of where it
-    // stands, so a frame that shows it fills its pixels only once. The
-    // picture is drawn again when the guest or anything under it moved,
-    // turned, changed size, colour or opacity, or was shown or hidden.
-    // Null gives it back to its place.
+    // A node elsewhere in the scene that stands still right above the
+    // layer: it is drawn over the children, into the picture, instead of
+    // where it stands, so a frame that shows it fills its pixels only once.
+    // That holds only while nothing is drawn between the layer and the
+    // guest's place, which is checked every frame: a frame that draws
+    // anything in between is drawn again with the guest in its place, and
+    // it stays there until a frame draws nothing in between again. Null
+    // gives it back to its place.
     void setGuest(Node* guest);
     Node* getGuest() const { return _guest; }
+    // Whether the last frame drew the guest into the picture.
+    bool isGuestInPicture() const { return _tookGuest; }
 
     float getFraction() const { return _fraction; }
     // Times the picture was drawn (for tests).
@@ -81,33 +83,46 @@ public:
     static void setCachingEnabled(bool enabled);
     static bool isCachingEnabled();
 
+    // The director draws a frame between these two. False from endFrame:
+    // a guest went into a picture though something was drawn between it
+    // and its layer (or its place was not reached): the frame must be
+    // drawn again, and is then drawn with that guest in its place.
+    static void beginFrame();
+    static bool endFrame();
+
+    // The opacity and colour stay the picture's: they are not cascaded.
+    void setCascadeOpacityEnabled(bool) override {}
+    void setCascadeColorEnabled(bool) override {}
+
     void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) override;
 
     CachedLayer();
     ~CachedLayer() override;
 
 private:
+    friend class Node;
     bool ensurePicture(Renderer* renderer, int width, int height);
-    bool keyMoved(float tolerance) const;
-    // The guest drawn as it would be where it stands, the layer's parent
-    // drawn with `parentTransform`; nothing when it is not shown there.
-    void drawGuest(Renderer* renderer, const AffineTransform& parentTransform, uint32_t flags);
     bool guestShown() const;
     // The guest's parent's place, relative to the layer's parent.
     AffineTransform guestPlace() const;
-    // Where the guest stands relative to the layer's parent, and how every
-    // node under it is placed and coloured.
-    void readGuestKey(std::vector<float>& key) const;
+    void drawQuad(Renderer* renderer, bool opaque);
+    // Reached by the guest's own draw: true when the picture holds it
+    // and nothing was drawn since the layer, so it is not drawn again.
+    bool guestDrawnInPicture(Node* guest, Renderer* renderer);
 
     float _fraction = 0.5f;
     Texture2D* _picture = nullptr; // retained
     void* _pictureRenderer = nullptr;
-    Size _drawnSize;
-    AffineTransform _drawnTransform;
-    std::vector<float> _key, _drawnKey;
+    unsigned _pictureEpoch = 0;
+    DrawRecord _record, _drawnRecord; // this frame's draws, and the picture's
     LayerColor* _backdrop = nullptr; // a child, not retained
     Node* _guest = nullptr; // retained
-    std::vector<float> _guestKey, _drawnGuestKey;
+    bool _tookGuest = false;   // the picture drawn last holds the guest
+    bool _drawingGuest = false;
+    bool _guestClear = false;  // nothing was drawn between the layer and the guest's place last time
+    bool _guestReached = true; // the guest's place was reached since the layer was drawn
+    uint64_t _afterQuad = 0;   // the renderer's draw mark right after the layer's quad
+    Renderer* _quadRenderer = nullptr;
     bool _dirty = true;
     int _redraws = 0;
 };

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "ActionManager.h"
 #include "Director.h"
 #include "EventDispatcher.h"
+#include "Layer.h"
 #include "Scene.h"
 #include "Scheduler.h"
 
@@ -38,6 +40,60 @@ Node::Node()
     safeRetain(_eventDispatcher);
 }
 
+// The copies getChildren gave while walks over the list ran; each holds a
+// reference to its children. A copy is never changed once given: a later
+// read that finds the list changed gets a new one.
+struct Node::WalkCopies {
+    std::deque<std::vector<Node*>> lists;
+};
+
+Node::ChildWalk::~ChildWalk()
+{
+    if (--_node->_childWalks != 0 || !_node->_walkCopies)
+        return;
+    // The walk is over: the copies go, and the children they kept.
+    WalkCopies* copies = _node->_walkCopies;
+    _node->_walkCopies = nullptr;
+    for (auto& list : copies->lists)
+        for (Node* child : list)
+            child->release();
+    delete copies;
+}
+
+const std::vector<Node*>& Node::childrenDuringWalk() const
+{
+    if (!_walkCopies)
+        _walkCopies = new WalkCopies();
+    auto& lists = _walkCopies->lists;
+    if (!lists.empty()) {
+        // The last copy still lists the children as they are: give it again.
+        const std::vector<Node*>& last = lists.back();
+        size_t at = 0;
+        bool same = true;
+        for (Node* child : _children) {
+            if (!child)
+                continue;
+            if (at == last.size() || last[at] != child) {
+                same = false;
+                break;
+            }
+            ++at;
+        }
+        if (same && at == last.size())
+            return last;
+    }
+    lists.emplace_back();
+    std::vector<Node*>& copy = lists.back();
+    copy.reserve(_children.size() - _childGaps);
+    for (Node* child : _children) {
+        if (!child)
+            continue;
+        child->retain();
+        copy.push_back(child);
+    }
+    return copy;
+}
+
 Node::~Node()
 {
     safeRelease(_userObject);
@@ -49,6 +105,13 @@ Node::~Node()
     }
     _children.clear();
     _childGaps = 0;
+    if (_walkCopies) {
+        for (auto& list : _walkCopies->lists)
+            for (Node* child : list)
+                child->release();
+        delete _walkCopies;
+        _walkCopies = nullptr;
+    }
     if (_actionManager)
         _actionManager->removeAllActionsFromTarget(this);
     if (_scheduler)
@@ -178,8 +241,8 @@ void Node::vacateChildSlot(Node* child)
             return;
         slot = static_cast<size_t>(it - _children.begin());
     }
-    if (_drawingChildren && slot < _children.size()) {
-        // The draw walk goes on past it: nothing moves under the walk.
+    if (_childWalks != 0) {
+        // A walk goes on past it: nothing moves under the walk.
         _children[slot] = nullptr;
         ++_childGaps;
         return;
@@ -209,7 +272,7 @@ void Node::vacateChildSlot(Node* child)
 
 void Node::closeChildGaps() const
 {
-    if (_childGaps == 0)
+    if (_childGaps == 0 || _childWalks != 0)
         return;
     size_t kept = 0, sortedKept = 0;
     for (size_t i = 0; i < _children.size(); ++i) {
@@ -250,13 +313,22 @@ void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
-    // Exit callbacks may add or remove children: work on a retained copy.
-    std::vector<Node*> children = getChildren();
-    for (Node* child : children)
-        child->retain();
-    for (Node* child : children)
-        if (child->_parent == this)
-            detachChild(child, cleanup);
+    // The children present now leave; exit callbacks may add or remove
+    // children meanwhile, so it works on a retained copy, under a walk.
+    std::vector<Node*> children;
+    {
+        ChildWalk walk(this);
+        children.reserve(_children.size());
+        for (Node* child : _children) {
+            if (child) {
+                child->retain();
+                children.push_back(child);
+            }
+        }
+        for (Node* child : children)
+            if (child->_parent == this)
+                detachChild(child, cleanup);
+    }
     for (Node* child : children)
         child->release();
     closeChildGaps(); // what the exit callbacks added back is listed without gaps
@@ -285,6 +357,8 @@ void Node::setLocalZOrder(int localZOrder)
 
 void Node::sortAllChildren()
 {
+    if (_childWalks != 0)
+        return; // the order changes once the walk is over
     closeChildGaps();
     if (_sortedChildren >= _children.size())
         return;
@@ -476,9 +550,7 @@ void Node::updateDisplayedOpacity(uint8_t parentOpacity)
 
 void Node::cascadeOpacityToChildren()
 {
-    for (Node* child : _children)
-        if (child)
-            child->updateDisplayedOpacity(_displayedOpacity);
+    forEachChild([this](Node* child) { child->updateDisplayedOpacity(_displayedOpacity); });
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled)
@@ -490,9 +562,7 @@ void Node::setCascadeOpacityEnabled(bool enabled)
         setOpacity(_realOpacity);
     } else {
         _displayedOpacity = _realOpacity;
-        for (Node* child : _children)
-            if (child)
-                child->updateDisplayedOpacity(255);
+        forEachChild([](Node* child) { child->updateDisplayedOpacity(255); });
     }
 }
 
@@ -514,9 +584,7 @@ void Node::updateDisplayedColor(const Color3B& parentColor)
 
 void Node::cascadeColorToChildren()
 {
-    for (Node* child : _children)
-        if (child)
-            child->updateDisplayedColor(_displayedColor);
+    forEachChild([this](Node* child) { child->updateDisplayedColor(_displayedColor); });
 }
 
 void Node::setCascadeColorEnabled(bool enabled)
@@ -528,9 +596,7 @@ void Node::setCascadeColorEnabled(bool enabled)
         setColor(_realColor);
     } else {
         _displayedColor = _realColor;
-        for (Node* child : _children)
-            if (child)
-                child->updateDisplayedColor(Color3B::WHITE);
+        forEachChild([](Node* child) { child->updateDisplayedColor(Color3B::WHITE); });
     }
 }
 
@@ -660,13 +726,14 @@ void Node::setScheduler(Scheduler* scheduler)
 
 // ---------------------------------------------------------------- life cycle
 
+// A child's callback may add or remove children. Those that leave are not
+// called any more; those that arrive while this node is not running yet are
+// entered by the walk, the others got their calls when they were added.
+
 void Node::onEnter()
 {
     _transitionFinished = false;
-    // Children may be added or removed by a child's onEnter: iterate a copy.
-    std::vector<Node*> children = getChildren();
-    for (Node* child : children)
-        child->onEnter();
+    forEachChild([](Node* child) { child->onEnter(); }, true);
     // Running first, so what an overriding resume() schedules is live.
     _running = true;
     resume();
@@ -675,34 +742,26 @@ void Node::onEnter()
 void Node::onEnterTransitionDidFinish()
 {
     _transitionFinished = true;
-    std::vector<Node*> children = getChildren();
-    for (Node* child : children)
-        child->onEnterTransitionDidFinish();
+    forEachChild([](Node* child) { child->onEnterTransitionDidFinish(); });
 }
 
 void Node::onExitTransitionDidStart()
 {
-    std::vector<Node*> children = getChildren();
-    for (Node* child : children)
-        child->onExitTransitionDidStart();
+    forEachChild([](Node* child) { child->onExitTransitionDidStart(); });
 }
 
 void Node::onExit()
 {
     pause();
     _running = false;
-    std::vector<Node*> children = getChildren();
-    for (Node* child : children)
-        child->onExit();
+    forEachChild([](Node* child) { child->onExit(); });
 }
 
 void Node::cleanup()
 {
     stopAllActions();
     unscheduleAllCallbacks();
-    std::vector<Node*> children = getChildren();
-    for (Node* child : children)
-        child->cleanup();
+    forEachChild([](Node* child) { child->cleanup(); });
 }
 
 void Node::pause()
@@ -727,27 +786,43 @@ void Node::resume()
 
 // ---------------------------------------------------------------- drawing
 
+bool Node::drawnElsewhere(Renderer* renderer)
+{
+    return _guestOf && _guestOf->guestDrawnInPicture(this, renderer);
+}
+
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
 {
-    if (!_visible || _drawnElsewhere)
+    if (!_visible || drawnElsewhere(renderer))
         return;
     AffineTransform transform = parentTransform * getNodeToParentTransform();
     sortAllChildren();
 
     // Children may leave (or come) while they are drawn: the places of
-    // those that leave stay, empty, until the list is next read whole, so
-    // the walk neither skips nor repeats a child.
-    const bool outerWalk = _drawingChildren;
-    _drawingChildren = true;
+    // those that leave stay, empty, until the walk is over, so it neither
+    // skips nor repeats a child; one that leaves while it is drawn lives
+    // until its draw is done.
+    ChildWalk walk(this);
     size_t i = 0;
-    for (; i < _children.size() && (!_children[i] || _children[i]->_localZOrder < 0); ++i)
-        if (_children[i])
-            _children[i]->visit(renderer, transform, parentFlags);
+    for (; i < _children.size(); ++i) {
+        Node* child = _children[i];
+        if (!child)
+            continue;
+        if (child->_localZOrder >= 0)
+            break;
+        child->retain();
+        child->visit(renderer, transform, parentFlags);
+        child->release();
+    }
     draw(renderer, transform, parentFlags);
-    for (; i < _children.size(); ++i)
-        if (_children[i])
-            _children[i]->visit(renderer, transform, parentFlags);
-    _drawingChildren = outerWalk;
+    for (; i < _children.size(); ++i) {
+        Node* child = _children[i];
+        if (!child)
+            continue;
+        child->retain();
+        child->visit(renderer, transform, parentFlags);
+        child->release();
+    }
 }
 
 void Node::draw(Renderer*, const AffineTransform&, uint32_t) {}

@@ -13,6 +13,7 @@ namespace cocos2d {
 
 class Action;
 class ActionManager;
+class CachedLayer;
 class EventDispatcher;
 class Renderer;
 class Scene;
@@ -32,6 +33,13 @@ public:
     // among equal z-orders. A child leaves in constant time: in a long list
     // its place is emptied, and the list is closed up once, the next time
     // it is read whole, whatever the number of children that left.
+    //
+    // While a walk over the list runs (the draw, a resize, the enter and
+    // exit calls, ...), children that leave only empty their places and
+    // nothing closes up or sorts the list, so the walk neither skips nor
+    // repeats a child. Read during such a walk, getChildren gives a copy
+    // without the gaps, which lives (with the children in it) until the
+    // walk ends; the walked list stays as it is.
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
@@ -40,6 +48,8 @@ public:
     Node* getChildByName(const std::string& name) const;
     const std::vector<Node*>& getChildren() const
     {
+        if (_childWalks != 0)
+            return childrenDuringWalk();
         if (_childGaps != 0)
             closeChildGaps();
         return _children;
@@ -180,14 +190,15 @@ public:
     // Draws the node and its children: children with negative z first,
     // then the node itself, then the rest.
     virtual void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags);
-    // Drawn by another node (a cached picture that holds it) instead of
-    // where it stands: visit passes it over.
-    void setDrawnElsewhere(bool elsewhere) { _drawnElsewhere = elsewhere; }
-    bool isDrawnElsewhere() const { return _drawnElsewhere; }
+    // May be drawn by a cached picture that holds it (a CachedLayer's
+    // guest); visit passes it over in the frames the picture does.
+    bool isDrawnElsewhere() const { return _guestOf != nullptr; }
     // Draws the node's own content; `transform` is node-to-world.
     virtual void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags);
 
     virtual bool init();
+
+    friend class CachedLayer;
 
     // Public so the create helpers can construct; hold nodes by reference
     // counting, never delete them directly.
@@ -201,23 +212,59 @@ protected:
     // Takes the child's place out of _children: in a short list at once,
     // in a long one by leaving a gap (null) that closeChildGaps removes.
     void vacateChildSlot(Node* child);
+    // Closes the gaps, unless a walk over the list runs (then they stay
+    // until the list is next read whole after it).
     void closeChildGaps() const;
+    const std::vector<Node*>& childrenDuringWalk() const;
+
+    // Marks a walk over the node's own child list for as long as it lives.
+    class ChildWalk {
+    public:
+        explicit ChildWalk(const Node* node) : _node(node) { ++node->_childWalks; }
+        ~ChildWalk();
+        ChildWalk(const ChildWalk&) = delete;
+        ChildWalk& operator=(const ChildWalk&) = delete;
+
+    private:
+        const Node* _node;
+    };
+    // Calls f(child) for each child, in list order, under a walk: gaps are
+    // skipped and each child is kept alive through its call. Children that
+    // arrive on the way are reached too when `arrivalsToo`.
+    template <class F> void forEachChild(F&& f, bool arrivalsToo = false)
+    {
+        ChildWalk walk(this);
+        const size_t present = _children.size();
+        for (size_t i = 0; i < _children.size() && (arrivalsToo || i < present); ++i) {
+            Node* child = _children[i];
+            if (!child)
+                continue;
+            child->retain();
+            f(child);
+            child->release();
+        }
+    }
     // Drawing order: by local z-order, then by arrival.
     static bool drawsBefore(const Node* a, const Node* b);
     void updateAnchorInPoints();
     void cascadeOpacityToChildren();
     void cascadeColorToChildren();
     void markTransformDirty() { _transformDirty = true; }
+    // Whether this frame draws the node inside the picture of the layer
+    // that holds it as a guest (so its own visit draws nothing).
+    bool drawnElsewhere(Renderer* renderer);
 
     // Retained. May hold gaps (null) where children left, until the list
     // is next read whole; code that walks it directly skips them.
     mutable std::vector<Node*> _children;
     mutable size_t _childGaps = 0;
+    mutable unsigned _childWalks = 0; // walks over _children running now
+    struct WalkCopies;
+    mutable WalkCopies* _walkCopies = nullptr; // what getChildren gave during the walks
     // The leading children known to be in drawing order; those behind came
     // since (or were reordered) and are sorted in at the next sort.
     mutable size_t _sortedChildren = 0;
     size_t _slotInParent = 0; // this node's place in its parent's _children
-    bool _drawingChildren = false; // in visit's walk: children leave gaps, the list keeps its length
     Node* _parent = nullptr;
     int _localZOrder = 0;
     uint64_t _orderOfArrival = 0; // keeps insertion order among equal z
@@ -236,7 +283,7 @@ protected:
     bool _useAdditionalTransform = false;
 
     bool _visible = true;
-    bool _drawnElsewhere = false;
+    CachedLayer* _guestOf = nullptr; // the layer that may draw it into its picture
     uint8_t _realOpacity = 255, _displayedOpacity = 255;
     Color3B _realColor = Color3B::WHITE, _displayedColor = Color3B::WHITE;
     bool _cascadeOpacityEnabled = false;

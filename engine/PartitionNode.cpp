@@ -76,7 +76,13 @@ void PartitionNode::forget(Node* child)
     _entries[it->second].node = nullptr;
     _entryOf.erase(it);
     ++_deadEntries;
-    if (_deadEntries > 64 && _deadEntries * 2 > _entries.size())
+    compactIfWorthIt();
+}
+
+void PartitionNode::compactIfWorthIt()
+{
+    // Never under a draw: it walks entries by index.
+    if (_childWalks == 0 && _deadEntries > 64 && _deadEntries * 2 > _entries.size())
         compact();
 }
 
@@ -125,12 +131,20 @@ void PartitionNode::removeAllChildrenWithCleanup(bool cleanup)
     Node::removeAllChildrenWithCleanup(cleanup);
     for (auto& cell : _cells)
         cell.clear();
-    _entries.clear();
     _entryOf.clear();
-    _deadEntries = 0;
+    if (_childWalks != 0) {
+        // A draw walks the entries by index: they stay, emptied, till it ends.
+        for (Entry& e : _entries)
+            e.node = nullptr;
+        _deadEntries = _entries.size();
+    } else {
+        _entries.clear();
+        _deadEntries = 0;
+    }
     // Exit callbacks may have added children back.
     for (Node* child : _children)
-        track(child);
+        if (child)
+            track(child);
 }
 
 void PartitionNode::reorderChild(Node* child, int localZOrder)
@@ -146,7 +160,7 @@ void PartitionNode::reorderChild(Node* child, int localZOrder)
 void PartitionNode::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
 {
     _drawnCount = 0;
-    if (!_visible || _drawnElsewhere || !renderer)
+    if (!_visible || drawnElsewhere(renderer) || !renderer)
         return;
     AffineTransform transform = parentTransform * getNodeToParentTransform();
     sortAllChildren();
@@ -181,12 +195,22 @@ void PartitionNode::visit(Renderer* renderer, const AffineTransform& parentTrans
         const Entry& eb = _entries[b];
         return ea.z != eb.z ? ea.z < eb.z : ea.order < eb.order;
     });
-    for (uint32_t index : _picked) {
-        Node* child = _entries[index].node;
-        if (child->isVisible())
-            ++_drawnCount;
-        child->visit(renderer, transform, parentFlags);
+    {
+        // Children that leave while others are drawn empty their entries;
+        // entries keep their places till the walk is over.
+        ChildWalk walk(this);
+        for (uint32_t index : _picked) {
+            Node* child = _entries[index].node;
+            if (!child)
+                continue;
+            if (child->isVisible())
+                ++_drawnCount;
+            child->retain();
+            child->visit(renderer, transform, parentFlags);
+            child->release();
+        }
     }
+    compactIfWorthIt();
 }
 
 } // namespace cocos2d

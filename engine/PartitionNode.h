@@ -49,6 +49,7 @@ protected:
     void forget(Node* child);
     void cellRange(const Rect& box, int& x0, int& y0, int& x1, int& y1) const;
     void compact();
+    void compactIfWorthIt();
 
     Rect _bounds;
     Size _cellSize;

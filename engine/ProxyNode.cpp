@@ -37,8 +37,8 @@ void ProxyNode::addChild(Node* child, int localZOrder, const std::string& name)
 void ProxyNode::setContentSize(const Size& size)
 {
     Node::setContentSize(size);
-    for (Node* child : _children)
-        fit(child);
+    // A child's resize may add or remove children: a walk skips the gaps.
+    forEachChild([this](Node* child) { fit(child); });
 }
 
 } // namespace cocos2d

@@ -75,25 +75,76 @@ void Renderer::textureWillBeDestroyed(SDL_Texture* texture)
     for (Renderer* renderer : liveRenderers()) {
         if (renderer->usesTexture(texture))
             renderer->flush();
+        // A record being made that draws it could not be sent any more.
+        for (const Target& target : renderer->_targets)
+            if (target.record && target.record->drawsTexture(texture))
+                target.record->_broken = true;
         // A window frame kept back that draws it is sent now: it will be shown.
-        bool held = false;
-        for (size_t i = 0; i < renderer->_heldCount && !held; ++i)
-            held = !renderer->_held[i].cleared && renderer->_held[i].batch.texture == texture;
-        // A frame shown with it can no more be told from one drawn with
-        // a new texture at the same address.
-        for (size_t i = 0; i < renderer->_shownCount && renderer->_shownValid; ++i)
-            if (!renderer->_shown[i].cleared && renderer->_shown[i].batch.texture == texture)
-                renderer->_shownValid = false;
-        if (held) {
-            renderer->flush();
-            if (!renderer->_targets.empty() && renderer->_renderer)
+        if (renderer->_holding && renderer->_held.drawsTexture(texture)) {
+            if (renderer->_renderer)
                 SDL_SetRenderTarget(renderer->_renderer, nullptr);
-            renderer->sendHeld();
-            if (!renderer->_targets.empty() && renderer->_renderer)
-                SDL_SetRenderTarget(renderer->_renderer, renderer->_targets.back().texture);
+            renderer->sendRecord(renderer->_held);
+            renderer->_held.reset();
+            renderer->restoreSDLTarget();
             renderer->_holding = false;
+            renderer->_shownValid = false;
         }
     }
+}
+
+// ---------------------------------------------------------------- records
+
+DrawRecord::DrawRecord() = default;
+DrawRecord::~DrawRecord() = default;
+
+void DrawRecord::swap(DrawRecord& other)
+{
+    _items.swap(other._items);
+    std::swap(_count, other._count);
+    std::swap(_broken, other._broken);
+}
+
+void DrawRecord::reset()
+{
+    for (size_t i = 0; i < _count; ++i) {
+        _items[i].batch.vertices.clear();
+        _items[i].batch.indices.clear();
+    }
+    _count = 0;
+    _broken = false;
+}
+
+void DrawRecord::append(DrawBatch& batch)
+{
+    if (_count == _items.size())
+        _items.emplace_back();
+    Item& item = _items[_count++];
+    item.cleared = false;
+    item.batch.texture = batch.texture;
+    item.batch.textureVersion = batch.textureVersion;
+    item.batch.blend = batch.blend;
+    item.batch.vertices.swap(batch.vertices);
+    item.batch.indices.swap(batch.indices);
+}
+
+void DrawRecord::appendClear(const Color4B& colour)
+{
+    if (_count == _items.size())
+        _items.emplace_back();
+    Item& item = _items[_count++];
+    item.cleared = true;
+    item.colour = colour;
+    item.batch.texture = nullptr;
+    item.batch.vertices.clear();
+    item.batch.indices.clear();
+}
+
+bool DrawRecord::drawsTexture(SDL_Texture* texture) const
+{
+    for (size_t i = 0; i < _count; ++i)
+        if (!_items[i].cleared && _items[i].batch.texture == texture)
+            return true;
+    return false;
 }
 
 Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer)
@@ -150,48 +201,76 @@ void Renderer::send(const Batch& batch)
 }
 
 namespace {
-// Positions may differ by less than half a point from the frame shown: it
-// still shows them where they are, to the eye.
-constexpr float kPositionTolerance = 0.5f;
 
-bool sameBatchDrawn(const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex>& b)
+bool within(float a, float b, float tolerance) { return std::fabs(a - b) < tolerance; } // false for NaN
+
+// The same triangles at (nearly) the same place: corners within the
+// tolerance, the same colours, and the texture where it was to within the
+// tolerance on the target. A texture coordinate that moved is measured
+// through its triangle's own mapping from the texture to the target, so a
+// pattern that slides inside a still quad is measured by how far it slid.
+bool sameBatchDrawn(const DrawBatch& a, const DrawBatch& b, float tolerance)
 {
-    if (a.size() != b.size())
+    if (a.vertices.size() != b.vertices.size() || a.indices != b.indices)
         return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const SDL_Vertex& u = a[i];
-        const SDL_Vertex& v = b[i];
-        if (!(std::fabs(u.position.x - v.position.x) < kPositionTolerance) ||
-            !(std::fabs(u.position.y - v.position.y) < kPositionTolerance))
+    bool textureMoved = false;
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+        const SDL_Vertex& u = a.vertices[i];
+        const SDL_Vertex& v = b.vertices[i];
+        if (!within(u.position.x, v.position.x, tolerance) || !within(u.position.y, v.position.y, tolerance))
             return false;
         if (u.color.r != v.color.r || u.color.g != v.color.g || u.color.b != v.color.b || u.color.a != v.color.a)
             return false;
-        if (std::memcmp(&u.tex_coord, &v.tex_coord, sizeof u.tex_coord) != 0)
-            return false;
+        if (u.tex_coord.x != v.tex_coord.x || u.tex_coord.y != v.tex_coord.y)
+            textureMoved = true;
+    }
+    if (!textureMoved || !a.texture)
+        return true; // flat colour takes no texels
+    for (size_t t = 0; t + 2 < b.indices.size(); t += 3) {
+        const SDL_Vertex* was[3] = {&b.vertices[size_t(b.indices[t])], &b.vertices[size_t(b.indices[t + 1])],
+                                    &b.vertices[size_t(b.indices[t + 2])]};
+        const SDL_Vertex* now[3] = {&a.vertices[size_t(a.indices[t])], &a.vertices[size_t(a.indices[t + 1])],
+                                    &a.vertices[size_t(a.indices[t + 2])]};
+        bool moved = false;
+        for (int k = 0; k < 3; ++k)
+            moved = moved || now[k]->tex_coord.x != was[k]->tex_coord.x || now[k]->tex_coord.y != was[k]->tex_coord.y;
+        if (!moved)
+            continue;
+        // The triangle's mapping from texture to target, from its edges in each.
+        const double ex1 = double(was[1]->position.x) - was[0]->position.x;
+        const double ey1 = double(was[1]->position.y) - was[0]->position.y;
+        const double ex2 = double(was[2]->position.x) - was[0]->position.x;
+        const double ey2 = double(was[2]->position.y) - was[0]->position.y;
+        const double fu1 = double(was[1]->tex_coord.x) - was[0]->tex_coord.x;
+        const double fv1 = double(was[1]->tex_coord.y) - was[0]->tex_coord.y;
+        const double fu2 = double(was[2]->tex_coord.x) - was[0]->tex_coord.x;
+        const double fv2 = double(was[2]->tex_coord.y) - was[0]->tex_coord.y;
+        const double det = fu1 * fv2 - fu2 * fv1;
+        if (!(std::fabs(det) > 1e-12))
+            return false; // nothing to measure by: other texels may be other colours
+        // target = edges * inverse(texture edges) * texture
+        const double i00 = fv2 / det, i01 = -fu2 / det, i10 = -fv1 / det, i11 = fu1 / det;
+        const double m00 = ex1 * i00 + ex2 * i10, m01 = ex1 * i01 + ex2 * i11;
+        const double m10 = ey1 * i00 + ey2 * i10, m11 = ey1 * i01 + ey2 * i11;
+        for (int k = 0; k < 3; ++k) {
+            const double du = double(now[k]->tex_coord.x) - was[k]->tex_coord.x;
+            const double dv = double(now[k]->tex_coord.y) - was[k]->tex_coord.y;
+            if (!(std::fabs(m00 * du + m01 * dv) < tolerance) || !(std::fabs(m10 * du + m11 * dv) < tolerance))
+                return false;
+        }
     }
     return true;
 }
+
 } // namespace
 
-void Renderer::hold(Batch& batch)
+bool DrawRecord::drawsLike(const DrawRecord& other, float tolerance) const
 {
-    if (_heldCount == _held.size())
-        _held.emplace_back();
-    Held& held = _held[_heldCount++];
-    held.cleared = false;
-    held.batch.texture = batch.texture;
-    held.batch.blend = batch.blend;
-    held.batch.vertices.swap(batch.vertices);
-    held.batch.indices.swap(batch.indices);
-}
-
-bool Renderer::heldMatchesShown() const
-{
-    if (!_shownValid || _heldCount != _shownCount)
+    if (_broken || other._broken || _count != other._count)
         return false;
-    for (size_t i = 0; i < _heldCount; ++i) {
-        const Held& a = _held[i];
-        const Held& b = _shown[i];
+    for (size_t i = 0; i < _count; ++i) {
+        const Item& a = _items[i];
+        const Item& b = other._items[i];
         if (a.cleared != b.cleared)
             return false;
         if (a.cleared) {
@@ -199,40 +278,47 @@ bool Renderer::heldMatchesShown() const
                 return false;
             continue;
         }
-        if (a.batch.texture != b.batch.texture || !(a.batch.blend == b.batch.blend) ||
-            a.batch.indices != b.batch.indices || !sameBatchDrawn(a.batch.vertices, b.batch.vertices))
+        if (a.batch.texture != b.batch.texture || a.batch.textureVersion != b.batch.textureVersion ||
+            !(a.batch.blend == b.batch.blend) || !sameBatchDrawn(a.batch, b.batch, tolerance))
             return false;
     }
     return true;
 }
 
-void Renderer::sendHeld(bool keepAsShown)
+void Renderer::sendRecord(const DrawRecord& record)
 {
-    for (size_t i = 0; i < _heldCount; ++i) {
-        Held& held = _held[i];
-        if (_renderer) {
-            if (held.cleared) {
-                SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(_renderer, held.colour.r, held.colour.g, held.colour.b, held.colour.a);
-                SDL_RenderClear(_renderer);
-            } else {
-                send(held.batch);
-            }
+    if (!_renderer)
+        return;
+    for (size_t i = 0; i < record._count; ++i) {
+        const DrawRecord::Item& item = record._items[i];
+        if (item.cleared) {
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, item.colour.r, item.colour.g, item.colour.b, item.colour.a);
+            SDL_RenderClear(_renderer);
+        } else {
+            send(item.batch);
         }
-        if (keepAsShown) {
-            // The frame on screen now, to tell the next ones from.
-            if (i == _shown.size())
-                _shown.emplace_back();
-            std::swap(_shown[i], held);
+    }
+}
+
+DrawRecord* Renderer::keptIn()
+{
+    if (!_targets.empty())
+        return _targets.back().record;
+    return _holding ? &_held : nullptr;
+}
+
+void Renderer::restoreSDLTarget()
+{
+    if (!_renderer)
+        return;
+    SDL_Texture* texture = nullptr;
+    for (size_t i = _targets.size(); i-- > 0;)
+        if (_targets[i].texture) {
+            texture = _targets[i].texture;
+            break;
         }
-        held.batch.vertices.clear();
-        held.batch.indices.clear();
-    }
-    if (keepAsShown) {
-        _shownCount = _heldCount;
-        _shownValid = true;
-    }
-    _heldCount = 0;
+    SDL_SetRenderTarget(_renderer, texture);
 }
 
 void Renderer::holdWindowDraws()
@@ -240,7 +326,7 @@ void Renderer::holdWindowDraws()
     flush();
     _holding = true;
     _drewOffscreen = false;
-    _heldCount = 0;
+    _held.reset();
 }
 
 bool Renderer::finishWindowFrame(bool force)
@@ -248,40 +334,51 @@ bool Renderer::finishWindowFrame(bool force)
     flush();
     const bool holding = _holding;
     _holding = false;
-    const uint64_t textures = Texture2D::getContentGeneration();
-    const bool changed =
-        force || !holding || _drewOffscreen || textures != _shownTextures || !heldMatchesShown();
+    // Half a pixel of the window, in the points the frame is drawn in.
+    float scaleX = 1.0f, scaleY = 1.0f;
+    if (_renderer)
+        SDL_RenderGetScale(_renderer, &scaleX, &scaleY);
+    const float scale = std::max(scaleX, scaleY);
+    const float tolerance = 0.5f / (scale > 0.0f ? scale : 1.0f);
+    const bool changed = force || !holding || _drewOffscreen || !_shownValid || !_held.drawsLike(_shown, tolerance);
     if (changed) {
         // Sent into the window, whatever target the frame ended on.
         if (!_targets.empty() && _renderer)
             SDL_SetRenderTarget(_renderer, nullptr);
-        sendHeld(holding);
-        if (!_targets.empty() && _renderer)
-            SDL_SetRenderTarget(_renderer, _targets.back().texture);
-        if (!holding)
+        if (holding) {
+            sendRecord(_held);
+            // The frame on screen now, to tell the next ones from.
+            _held.swap(_shown);
+            _shownValid = !_shown.isBroken();
+        } else {
             _shownValid = false; // drawn straight into the window, not kept
-        _shownTextures = textures;
-    } else {
-        for (size_t i = 0; i < _heldCount; ++i) {
-            _held[i].batch.vertices.clear();
-            _held[i].batch.indices.clear();
         }
-        _heldCount = 0;
+        restoreSDLTarget();
     }
+    _held.reset();
     return changed;
+}
+
+void Renderer::renderTargetsLost()
+{
+    ++_targetEpoch;
+    _shownValid = false;
 }
 
 void Renderer::flush()
 {
-    const bool holding = _holding && _targets.empty();
+    DrawRecord* record = keptIn();
     for (size_t i = 0; i < _batchCount; ++i) {
         Batch& batch = _batches[i];
         if (_renderer && !batch.indices.empty()) {
-            if (holding)
-                hold(batch);
-            else
+            if (record) {
+                record->append(batch);
+                if (record == &_held)
+                    ++_drawCalls; // the window frame's, shown or not
+            } else {
                 send(batch);
-            ++_drawCalls;
+                ++_drawCalls;
+            }
         }
         batch.vertices.clear();
         batch.indices.clear();
@@ -291,7 +388,8 @@ void Renderer::flush()
     _batchCount = 0;
 }
 
-Renderer::Batch& Renderer::batchFor(SDL_Texture* texture, const BlendFunc& blend, const Box& box)
+Renderer::Batch& Renderer::batchFor(SDL_Texture* texture, uint64_t version, const BlendFunc& blend,
+                                    const Box& box)
 {
     // The cells under the draw; parts off the target count as its edge
     // cells, which only ever keeps more order than needed.
@@ -330,6 +428,8 @@ Renderer::Batch& Renderer::batchFor(SDL_Texture* texture, const BlendFunc& blend
         for (int c = c0; c <= c1; ++c)
             row[c] = uint32_t(chosen + 1);
     }
+    // Sent as the texture is then: its latest state is what it shows.
+    _batches[chosen].textureVersion = version;
     return _batches[chosen];
 }
 
@@ -363,7 +463,8 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
         box.y0 = std::min(box.y0, y);
         box.y1 = std::max(box.y1, y);
     }
-    Batch& batch = batchFor(sdlTexture, blend, box);
+    Batch& batch = batchFor(sdlTexture, texture ? texture->getVersion() : 0, blend, box);
+    ++_drawMark;
 
     const int base = int(batch.vertices.size());
     for (int i = 0; i < vertexCount; ++i) {
@@ -378,7 +479,9 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
     }
     for (int i = 0; i < indexCount; ++i)
         batch.indices.push_back(base + indices[i]);
-    _drawnTriangles += indexCount / 3;
+    // What a picture's record keeps is counted when the record is drawn.
+    if (_targets.empty() || !_targets.back().record)
+        _drawnTriangles += indexCount / 3;
 }
 
 void Renderer::drawQuad(Texture2D* texture, const V2F_C4B_T2F quad[4], const BlendFunc& blend)
@@ -427,9 +530,15 @@ void Renderer::pushTarget(SDL_Texture* target, int width, int height)
 {
     flush();
     _drewOffscreen = true;
-    _targets.push_back(Target{target, width, height});
+    _targets.push_back(Target{target, width, height, nullptr});
     SDL_SetRenderTarget(_renderer, target);
     updateDestination();
+}
+
+void Renderer::pushTarget(Texture2D* target)
+{
+    target->_version = Texture2D::nextVersion(); // what it shows changes now
+    pushTarget(target->getSDLTexture(), target->getPixelsWide(), target->getPixelsHigh());
 }
 
 void Renderer::popTarget()
@@ -437,8 +546,39 @@ void Renderer::popTarget()
     flush();
     if (!_targets.empty())
         _targets.pop_back();
-    SDL_SetRenderTarget(_renderer, _targets.empty() ? nullptr : _targets.back().texture);
+    restoreSDLTarget();
     updateDestination();
+}
+
+void Renderer::beginRecord(DrawRecord& record, int width, int height)
+{
+    flush();
+    record.reset();
+    _targets.push_back(Target{nullptr, width, height, &record});
+    updateDestination();
+}
+
+void Renderer::endRecord()
+{
+    flush();
+    if (!_targets.empty() && _targets.back().record)
+        _targets.pop_back();
+    updateDestination();
+}
+
+void Renderer::replay(const DrawRecord& record, Texture2D* target)
+{
+    if (!target || record.isBroken())
+        return;
+    pushTarget(target);
+    sendRecord(record);
+    for (size_t i = 0; i < record._count; ++i) {
+        if (!record._items[i].cleared) {
+            ++_drawCalls;
+            _drawnTriangles += int(record._items[i].batch.indices.size() / 3);
+        }
+    }
+    popTarget();
 }
 
 void Renderer::windowChanged()
@@ -450,12 +590,9 @@ void Renderer::windowChanged()
 void Renderer::clear(const Color4B& color)
 {
     flush();
-    if (_holding && _targets.empty()) {
-        if (_heldCount == _held.size())
-            _held.emplace_back();
-        Held& held = _held[_heldCount++];
-        held.cleared = true;
-        held.colour = color;
+    ++_drawMark;
+    if (DrawRecord* record = keptIn()) {
+        record->appendClear(color);
         return;
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -492,12 +629,16 @@ float Renderer::getPixelsPerPoint() const
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height)
 {
     flush();
-    if (_targets.empty()) {
+    const Target* real = nullptr;
+    for (size_t i = _targets.size(); i-- > 0 && !real;)
+        if (_targets[i].texture)
+            real = &_targets[i];
+    if (!real) {
         // The window's own pixels, whatever its render scale.
         SDL_GetRendererOutputSize(_renderer, &width, &height);
     } else {
-        width = _targets.back().width;
-        height = _targets.back().height;
+        width = real->width;
+        height = real->height;
     }
     if (width <= 0 || height <= 0)
         return false;

@@ -14,6 +14,53 @@ namespace cocos2d {
 
 class Texture2D;
 
+// One geometry call: triangles of one texture (null: flat colour) with one
+// blend function, in the target's points with y down.
+struct DrawBatch {
+    SDL_Texture* texture = nullptr;
+    uint64_t textureVersion = 0; // what the texture showed when it was drawn
+    BlendFunc blend;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
+// What was drawn into one target, kept back instead of sent: the batches
+// and clears in order. Two records are compared to tell whether a target
+// (the window, a cached picture) must show something new.
+class DrawRecord {
+public:
+    DrawRecord();
+    ~DrawRecord();
+    DrawRecord(const DrawRecord&) = delete;
+    DrawRecord& operator=(const DrawRecord&) = delete;
+    void swap(DrawRecord& other);
+
+    // Whether it draws what `other` draws: the same clears, textures (as
+    // they are now), blends, colours and triangles, with every corner and
+    // every texel within `tolerance` target pixels of where `other` puts it.
+    bool drawsLike(const DrawRecord& other, float tolerance) const;
+    // Empties it; its buffers are kept for the next frame.
+    void reset();
+    // A texture it draws was destroyed while it was kept: it can't be sent.
+    bool isBroken() const { return _broken; }
+
+private:
+    friend class Renderer;
+    struct Item {
+        DrawBatch batch;
+        bool cleared = false; // a clear to `colour` rather than a batch
+        Color4B colour;
+    };
+    // Takes the batch's buffers (swapped, not copied).
+    void append(DrawBatch& batch);
+    void appendClear(const Color4B& colour);
+    bool drawsTexture(SDL_Texture* texture) const;
+
+    std::vector<Item> _items;
+    size_t _count = 0;
+    bool _broken = false;
+};
+
 // One vertex of a drawn triangle: position in world points (y up), colour
 // passed to the GPU as given (it modulates the texture; with the normal
 // premultiplied blend, pass colours premultiplied by their alpha), texture
@@ -65,19 +112,40 @@ public:
     void beginFrame() { ++_frame; }
 
     // A window frame that may not need showing: from here, what is drawn
-    // into the window (clears included) is kept back, with a digest of it,
-    // until finishWindowFrame. Offscreen targets are drawn as always.
+    // into the window (clears included) is kept back until
+    // finishWindowFrame. Offscreen targets are drawn as always.
     void holdWindowDraws();
     // Sends what was kept back and returns true when the frame differs
-    // from the last one sent: anything moved by half a point or more, a
-    // colour, picture or texture changed, something was drawn offscreen,
-    // or `force`. Otherwise drops it and returns false (nothing to show).
+    // from the last one sent: anything moved by half a pixel or more (at
+    // the window's render scale), a colour, blend, picture or texture
+    // changed, something was drawn offscreen, the render targets were
+    // lost, or `force`. Otherwise drops it and returns false (nothing to
+    // show).
     bool finishWindowFrame(bool force);
 
     // Offscreen drawing: everything drawn between push and pop lands in
-    // `target` (created with SDL_TEXTUREACCESS_TARGET); targets nest.
+    // `target` (created with SDL_TEXTUREACCESS_TARGET); targets nest. A
+    // Texture2D target counts as showing something new from then on.
     void pushTarget(SDL_Texture* target, int width, int height);
+    void pushTarget(Texture2D* target);
     void popTarget();
+
+    // Drawing into a record: what is drawn between begin and end (a target
+    // of width x height pixels) is kept in `record`, not sent; records and
+    // targets nest. replay sends a record into a target.
+    void beginRecord(DrawRecord& record, int width, int height);
+    void endRecord();
+    void replay(const DrawRecord& record, Texture2D* target);
+
+    // Counts the draws and clears made, into any target: two equal counts
+    // mean nothing was drawn between them.
+    uint64_t getDrawMark() const { return _drawMark; }
+
+    // Render target textures lost their pixels (the window's renderer
+    // reset them): whoever keeps a picture in one draws it again, and the
+    // next window frame is shown. Counted, so keepers can tell.
+    void renderTargetsLost();
+    unsigned getRenderTargetEpoch() const { return _targetEpoch; }
     // The window's size or the picture's place in it changed; what is
     // drawn into the window next follows.
     void windowChanged();
@@ -90,11 +158,12 @@ public:
     // The same, saved as a PNG file.
     bool savePNG(const std::string& path);
 
-    // Size in points of what is drawn into now (window or target): in the
-    // window, the picture's area, which its render scale maps to pixels.
+    // Size in points of what is drawn into now (window, target or
+    // record): in the window, the picture's area, which its render scale
+    // maps to pixels.
     Size getTargetSize() const;
     // Pixels per point of what is drawn into now: the window's render
-    // scale, 1 in an offscreen target.
+    // scale, 1 in an offscreen target or a record.
     float getPixelsPerPoint() const;
 
     // Triangles drawn since the last reset (for tests and the stats line).
@@ -109,28 +178,26 @@ public:
 
 private:
     struct Target {
-        SDL_Texture* texture;
+        SDL_Texture* texture; // null for a record
         int width, height;
+        DrawRecord* record;
     };
     // Screen-space bounds of a draw, in target points.
     struct Box {
         float x0, y0, x1, y1;
     };
-    struct Batch {
-        SDL_Texture* texture = nullptr;
-        BlendFunc blend;
-        std::vector<SDL_Vertex> vertices;
-        std::vector<int> indices;
-    };
+    using Batch = DrawBatch;
 
     bool applyBlend(SDL_Texture* texture, const BlendFunc& blend);
     void send(const Batch& batch);
-    // Keeps a window batch back (its buffers are swapped, not copied).
-    void hold(Batch& batch);
-    // Sends the kept frame; kept as the frame shown when `keepAsShown`.
-    void sendHeld(bool keepAsShown = false);
-    bool heldMatchesShown() const;
-    Batch& batchFor(SDL_Texture* texture, const BlendFunc& blend, const Box& box);
+    // Sends a record into what SDL draws into now.
+    void sendRecord(const DrawRecord& record);
+    // Where draws go now: a record being made (or the window's kept
+    // frame), or null when they are sent.
+    DrawRecord* keptIn();
+    // Points SDL at the innermost real target (or the window).
+    void restoreSDLTarget();
+    Batch& batchFor(SDL_Texture* texture, uint64_t version, const BlendFunc& blend, const Box& box);
     bool usesTexture(SDL_Texture* texture) const;
     void chooseFilter(Texture2D* texture, bool pixelExact);
     bool isPixelExact(const Texture2D* texture, const V2F_C4B_T2F quad[4]) const;
@@ -155,23 +222,16 @@ private:
     float _targetHeight = 0.0f;
     bool _unitScale = true;
 
-    // A window frame kept back (see holdWindowDraws): its batches and
-    // clears in order (a clear is a batch with `cleared` set).
-    struct Held {
-        Batch batch;
-        bool cleared = false;
-        Color4B colour;
-    };
-    std::vector<Held> _held;
-    size_t _heldCount = 0;
+    // A window frame kept back (see holdWindowDraws).
+    DrawRecord _held;
     bool _holding = false;
     bool _drewOffscreen = false;
     // The window frame last shown, as kept (valid only when every draw of
     // it was kept).
-    std::vector<Held> _shown;
-    size_t _shownCount = 0;
+    DrawRecord _shown;
     bool _shownValid = false;
-    uint64_t _shownTextures = ~0ull;
+    uint64_t _drawMark = 0;
+    unsigned _targetEpoch = 0;
 };
 
 } // namespace cocos2d

@@ -360,7 +360,8 @@ void SpriteExt::buildQuads()
                           {Vec2(u0, v1), Vec2(u1, v1), Vec2(u0, v0), Vec2(u1, v0)}});
         return;
     }
-    std::vector<Span> across, down;
+    // Kept between calls: a sliding pattern is split again every frame.
+    static std::vector<Span> across, down;
     splitRepeats(_uvRect.origin.x, _uvRect.size.width, across);
     splitRepeats(_uvRect.origin.y, _uvRect.size.height, down);
     // Coordinates within one repeat map into the texture rectangle.

@@ -85,13 +85,13 @@ void Texture2D::setSDLRenderer(SDL_Renderer* renderer)
 
 SDL_Renderer* Texture2D::getSDLRenderer() { return s_renderer; }
 
-uint64_t Texture2D::getContentGeneration() { return s_generation; }
+uint64_t Texture2D::nextVersion() { return ++s_generation; }
 
 bool Texture2D::initWithSDLTexture(SDL_Texture* texture, int width, int height)
 {
     if (!texture)
         return false;
-    ++s_generation;
+    _version = nextVersion();
     _texture = texture;
     _width = width;
     _height = height;
@@ -239,7 +239,7 @@ void Texture2D::applyScaleMode(bool nearest)
     _sampledNearest = nearest;
     if (!_texture)
         return;
-    ++s_generation;
+    _version = nextVersion();
     SDL_SetTextureScaleMode(_texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     // SDL's OpenGL renderers bind this texture to change its sampling yet
     // keep taking the texture of their last draw as bound, so the next draw

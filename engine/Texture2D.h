@@ -43,9 +43,10 @@ public:
     // them with the renderer), so a late release can't double-free.
     static void setSDLRenderer(SDL_Renderer* renderer);
     static SDL_Renderer* getSDLRenderer();
-    // Counts every texture made and every change of how one is sampled: a
-    // frame drawn with the same draws may look different once it moved.
-    static uint64_t getContentGeneration();
+    // Changes whenever what the texture shows changes: its pixels (a
+    // render target drawn into), or how it is sampled. Never the same for
+    // two textures, so a texture made where another one was is told apart.
+    uint64_t getVersion() const { return _version; }
 
     // Filtering and wrapping, with the GL constants. Until they are set,
     // the renderer picks the sampling (nearest while the texture is only
@@ -86,10 +87,12 @@ protected:
     TexParams _texParams;
 
 private:
+    static uint64_t nextVersion();
     void applyScaleMode(bool nearest);
     void measureCoverage(const unsigned char* rgba, int width, int height, int pitch);
 
     std::vector<uint8_t> _coverage;
+    uint64_t _version = 0;
 
     // The renderer's filtering choice (see setTexParameters).
     bool _filterByEngine = true;

@@ -119,9 +119,12 @@ bool TransitionCrossFade::ensureTargets(Renderer* renderer)
 {
     Size size = Director::getInstance()->getWinSize();
     int w = int(size.width), h = int(size.height);
+    // Targets whose pixels the renderer lost are made again.
     if (_outTarget && _inTarget && _outTarget->getSDLTexture() && _inTarget->getSDLTexture() &&
-        _outTarget->getPixelsWide() == w && _outTarget->getPixelsHigh() == h)
+        _outTarget->getPixelsWide() == w && _outTarget->getPixelsHigh() == h &&
+        _targetEpoch == renderer->getRenderTargetEpoch())
         return true;
+    _targetEpoch = renderer->getRenderTargetEpoch();
     safeRelease(_outTarget);
     safeRelease(_inTarget);
     SDL_Renderer* sdl = renderer->getSDLRenderer();
@@ -143,7 +146,7 @@ bool TransitionCrossFade::ensureTargets(Renderer* renderer)
 void TransitionCrossFade::drawScene(Renderer* renderer, Scene* scene, Texture2D* target,
                                     const AffineTransform& transform, uint32_t flags)
 {
-    renderer->pushTarget(target->getSDLTexture(), target->getPixelsWide(), target->getPixelsHigh());
+    renderer->pushTarget(target);
     renderer->clear(Color4B(0, 0, 0, 255));
     scene->visit(renderer, transform, flags);
     renderer->popTarget();

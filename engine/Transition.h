@@ -58,6 +58,7 @@ private:
 
     Texture2D* _outTarget = nullptr; // retained
     Texture2D* _inTarget = nullptr;  // retained
+    unsigned _targetEpoch = 0;      // the renderer's, when they were made
 };
 
 } // namespace cocos2d

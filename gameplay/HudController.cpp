@@ -240,6 +240,9 @@ void HudController::onScore(long total, long points, const cocos2d::Vec2* where)
         pendingPoints = saturatingAdd(pendingPoints, points);
         pendingTotal = total;
     }
+    // Every gain with a place shows its "+N"; in a flood of gains only the
+    // newest few popups stay (TextPopup keeps their number bounded), while
+    // the score above counts them all.
     if (where) {
         char text[32];
         std::snprintf(text, sizeof text, "+%ld", points);

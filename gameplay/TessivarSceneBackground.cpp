@@ -133,16 +133,6 @@ void TessivarScene::createBackground(GameWorldLayer* layer)
     root->setBackdrop(colour);
     if (!layer)
         return;
-    // The nearest layers move with the world: the picture is drawn again
-    // once the camera moved them by half a picture pixel on screen, or the
-    // zoom did at the screen's edge.
-    const float reach = 0.5f * std::hypot(visible.width, visible.height);
-    layer->addViewListener([root, visible, reach](const cocos2d::Vec2& p, const cocos2d::Vec2& a,
-                                                  const cocos2d::Size& s, const float& z) {
-        const float perUnit = s.height > 0.0f ? visible.height / s.height * z : 0.0f;
-        root->setViewKey({p.x * perUnit, p.y * perUnit, std::log(z) * reach, a.x * visible.width,
-                          a.y * visible.height});
-    });
 
     cocos2d::Size worldSize;
     if (arena) {

@@ -32,6 +32,8 @@ void BioMenuObject::update(float dt)
     const size_t count = frames->size();
     cocos2d::Node* current = (*frames)[static_cast<size_t>(frameIndex) % count];
     cocos2d::Node* next = (*frames)[static_cast<size_t>(frameIndex + 1) % count];
+    if (!current || !next)
+        return; // a child list read while one of its children left: the gap waits to be closed
     frameTimer -= dt;
     if (frameTimer <= 0.0f) {
         current->setVisible(false);

@@ -113,6 +113,8 @@ void BioMenuScene::onEnter()
 {
     cocos2d::Scene::onEnter();
     ready = false;
+    // Back at the front: releases made while it was away never reached it.
+    releasePresses();
     if (BioMenu* top = getTopMenu())
         top->notifyShown();
 }

@@ -145,6 +145,9 @@ private:
     bool isEligible(const BioMenuButton* button) const;
     // Escape, gamepad B: back when there is somewhere to go back to.
     void requestBack();
+    // Draws every pressed button up again, without acting: for a press
+    // whose release a scene change took.
+    void releasePresses();
     void onKeyReleased(int keyCode);
     void onGamepadButtonReleased(int keyCode);
     void pressSelected(BioInputSource source, bool needsPressed);

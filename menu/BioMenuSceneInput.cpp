@@ -84,7 +84,7 @@ void BioMenuScene::installListeners()
         // Stopped first: the press may change scenes.
         event->stopPropagation();
         if (isSceneChanging())
-            return;
+            return releasePresses();
         BioMenuButton* button = pickAt(cocos2d::Vec2(event->getCursorX(), event->getCursorY() + windowHeight));
         if (button && button->pressed) {
             button->setPressed(false);
@@ -105,8 +105,9 @@ void BioMenuScene::installListeners()
     };
     keyboard->onKeyReleased = [this](KeyCode code, cocos2d::Event*) {
         showCursor(false);
-        if (!isSceneChanging())
-            onKeyReleased(static_cast<int>(code));
+        if (isSceneChanging())
+            return releasePresses();
+        onKeyReleased(static_cast<int>(code));
     };
     dispatcher->addEventListenerWithSceneGraphPriority(keyboard, rootNode);
 
@@ -126,11 +127,23 @@ void BioMenuScene::installListeners()
     };
     gamepad->onKeyUp = [this](cocos2d::Controller*, int key, cocos2d::Event*) {
         showCursor(false);
-        if (!isSceneChanging())
-            onGamepadButtonReleased(key);
+        if (isSceneChanging())
+            return releasePresses();
+        onGamepadButtonReleased(key);
     };
     dispatcher->addEventListenerWithSceneGraphPriority(gamepad, rootNode);
     cocos2d::Controller::startDiscoveryController();
+}
+
+void BioMenuScene::releasePresses()
+{
+    // A release the scene change took: the press acts on nothing, and its
+    // button is drawn up again.
+    for (BioMenu* menu : menus)
+        forEachButton(menu, [](BioMenuButton* button) {
+            if (button->pressed)
+                button->setPressed(false);
+        });
 }
 
 void BioMenuScene::requestBack()

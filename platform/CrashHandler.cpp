@@ -112,6 +112,14 @@ void setCrashReportDirectory(const std::string& directory)
     s_reportDir[sizeof s_reportDir - 1] = '\0';
 }
 
+bool ignoreFileSizeLimitSignal()
+{
+    struct sigaction action{};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    return ::sigaction(SIGXFSZ, &action, nullptr) == 0;
+}
+
 bool installCrashHandler()
 {
     // The first backtrace loads the unwinder; the handler must not.

@@ -19,6 +19,12 @@ bool isDebuggerAttached();
 // with status 255. Reports go to the writable directory.
 bool installCrashHandler();
 
+// A write past the process's file-size limit (ulimit -f) fails with EFBIG
+// instead of ending the game with SIGXFSZ: that save fails, is reported
+// like any other, and its temporary file goes, while the game plays on.
+// Set before anything is written, debugger or not.
+bool ignoreFileSizeLimitSignal();
+
 // Where reports are written; fixed outside any handler.
 void setCrashReportDirectory(const std::string& directory);
 

@@ -14,11 +14,14 @@ enum class SaveFolderLock {
 };
 
 // Lets one running copy of the game use a save folder at a time: an flock
-// on the lock file in the directory, made when missing. The descriptor is
-// closed when the program replaces itself, so the restart after a display
-// change takes the lock again instead of meeting its own; programs the game
-// starts never inherit it. Asking again for the folder already held gives
-// Held; asking for another lets the first go.
+// on the lock file in the directory, made when missing. Something else at
+// the lock file's path (a directory, a FIFO, a link) is kept aside under a
+// ".damaged-<time>" name and a fresh file locked, so nothing planted there
+// lets a second copy in. The descriptor is closed when the program
+// replaces itself, so the restart after a display change takes the lock
+// again instead of meeting its own; programs the game starts never inherit
+// it. Asking again for the folder already held gives Held; asking for
+// another lets the first go.
 SaveFolderLock lockSaveFolder(const std::string& directory);
 
 } // namespace platform

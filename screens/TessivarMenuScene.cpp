@@ -1,7 +1,6 @@
 #include "screens/TessivarMenuScene.h"
 
 #include <cmath>
-#include <vector>
 
 #include "ActionInstant.h"
 #include "ActionInterval.h"
@@ -47,25 +46,6 @@ const PatternLayer patternLayers[] = {
 // each direction and shown scaled up.
 constexpr float backgroundResolution = 0.5f;
 
-// Where the tiled sprites' patterns stand on screen, in points: each
-// origin, and each repeat's size as a shift at the far edge.
-std::vector<float> patternKey(const std::vector<cocos2d::SpriteExt*>& sprites, const cocos2d::Size& visible)
-{
-    std::vector<float> key;
-    for (const cocos2d::SpriteExt* sprite : sprites) {
-        const cocos2d::Rect& uv = sprite->getUVRect();
-        if (uv.size.width <= 0.0f || uv.size.height <= 0.0f) {
-            key.push_back(NAN); // draws every frame, as before
-            continue;
-        }
-        key.push_back(uv.origin.x * visible.width / uv.size.width);
-        key.push_back(uv.origin.y * visible.height / uv.size.height);
-        key.push_back(std::log(uv.size.width) * visible.width);
-        key.push_back(std::log(uv.size.height) * visible.height);
-    }
-    return key;
-}
-
 } // namespace
 
 TessivarMenuScene::TessivarMenuScene(bool withCounter) : withPlasmaCounter(withCounter) {}
@@ -89,21 +69,15 @@ void TessivarMenuScene::buildBackground()
     // The drift is updated first, so every layer reads this frame's offset.
     auto wobble = makeRandomWobble(windowDiagonal(), 360.0f);
     updaters.push_back([this, wobble] { wobbleOffset = wobble(elapsed); });
-    std::vector<cocos2d::SpriteExt*> sprites;
     for (const PatternLayer& layer : patternLayers) {
         if (cocos2d::SpriteExt* sprite = addTiledLayer(background, layer.image->getName(), layer.zoomExponent,
-                                                       cocos2d::Size(layer.tile, layer.tile), layer.drift)) {
+                                                       cocos2d::Size(layer.tile, layer.tile), layer.drift))
             sprite->setOpacity(layer.opacity);
-            sprites.push_back(sprite);
-        }
     }
-    // The background's picture is drawn again once the patterns moved by
-    // half a pixel of it.
-    updaters.push_back([background, sprites, visible] { background->setViewKey(patternKey(sprites, visible)); });
     // At rest, the rings of the page at the bottom of the stack stand still
     // right above the patterns: they go into the same picture, so a frame
     // fills the window once for both.
-    updaters.push_back([this, background] { background->setGuest(stillRings(background)); });
+    updaters.push_back([this, background] { background->setGuest(stillRings()); });
 
     if (!withPlasmaCounter)
         return;
@@ -123,16 +97,10 @@ void TessivarMenuScene::buildBackground()
     addChild(plasmaCounter, counterZ);
 }
 
-cocos2d::Node* TessivarMenuScene::stillRings(cocos2d::Node* background) const
+cocos2d::Node* TessivarMenuScene::stillRings() const
 {
     if (getStateId() != BioMenuStateId::Idle || menuStack.empty() || !menuStack.front()->hasNode())
         return nullptr;
-    // Nothing may be drawn between the patterns and the pages.
-    for (cocos2d::Node* child : getChildren())
-        if (child && child != background && child != rootNode && child->isVisible() &&
-            child->getLocalZOrder() >= background->getLocalZOrder() &&
-            child->getLocalZOrder() <= rootNode->getLocalZOrder())
-            return nullptr;
     return menuStack.front()->node->getChildByTag(menu_layer::backgroundTag);
 }
 

@@ -56,9 +56,9 @@ public:
     cocos2d::SpriteExt* addTiledLayer(cocos2d::Node* parent, const std::string& image, float zoomExponent,
                                       const cocos2d::Size& tile, float drift);
 
-    // The bottom page's rings while they stand still and nothing is drawn
-    // between them and the patterns of `background`; else null.
-    cocos2d::Node* stillRings(cocos2d::Node* background) const;
+    // The bottom page's rings while they stand still (the menus at rest);
+    // else null.
+    cocos2d::Node* stillRings() const;
 
     std::list<std::function<void()>> updaters; // run every active frame, in order
     cocos2d::Vec2 wobbleOffset;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <vector>
 
 #include <rapidjson/document.h>
 
+#include "app/NumberText.h"
 #include "world/ArenaJson.h"
 
 using rapidjson::Value;
@@ -120,13 +120,9 @@ const Bound kPolyline[] = {
     {"minEdgeAngle", false, -360.0, 360.0},
 };
 
-// "1e+20", "0.04", "-3".
-std::string text(double value)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
-}
+// "1e+20", "0.04", "-3", and "4100.0001" where fewer digits would read as
+// the bound it broke.
+std::string text(double value) { return exactText(value); }
 
 std::string range(double lo, double hi)
 {

@@ -5,6 +5,7 @@
 
 #include "Log.h"
 #include "Node.h"
+#include "app/NumberText.h"
 #include "gameplay/GameWorldLayer.h"
 
 GameCamera::GameCamera(GameWorldLayer* layer) : layer(layer)
@@ -88,8 +89,8 @@ void GameCamera::place(const cocos2d::Vec2& at, float zoom)
     // overflows; the view would then hold the whole background at once
     // (or nothing of the arena), so it is held, and the log told once.
     if (!(zoom >= kMinZoom && zoom <= kMaxZoom) && !zoomHeldTold) {
-        cocos2d::log("Camera: zoom %g is beyond what the view can show; held at %g", static_cast<double>(zoom),
-                     static_cast<double>(zoom > kMaxZoom ? kMaxZoom : kMinZoom));
+        cocos2d::log("Camera: zoom %s is beyond what the view can show; held at %s", exactText(zoom).c_str(),
+                     exactText(zoom > kMaxZoom ? kMaxZoom : kMinZoom).c_str());
         zoomHeldTold = true;
     }
     if (std::isnan(zoom))

@@ -5,8 +5,13 @@
 #include <utility>
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include "FileUtils.h"
+#include "Log.h"
 #include "resources/Resource.h"
 
 namespace {
@@ -33,6 +38,47 @@ cocos2d::Vec2 readPoint(const rapidjson::Value& object)
 {
     return cocos2d::Vec2(readNumber(object, "x"), readNumber(object, "y"));
 }
+
+// Builds the document as the parser reads it, but stops at the first array
+// or object nested deeper than the shape format ever goes.
+class DepthBoundHandler {
+public:
+    explicit DepthBoundHandler(rapidjson::Document& document) : document(document) {}
+
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned i) { return document.Uint(i); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t i) { return document.Uint64(i); }
+    bool Double(double d) { return document.Double(d); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy)
+    {
+        return document.RawNumber(text, length, copy);
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool copy)
+    {
+        return document.String(text, length, copy);
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return document.Key(text, length, copy); }
+    bool StartObject() { return enter() && document.StartObject(); }
+    bool EndObject(rapidjson::SizeType members) { return leave() && document.EndObject(members); }
+    bool StartArray() { return enter() && document.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { return leave() && document.EndArray(elements); }
+
+    bool tooDeep() const { return depth > ShapeCache::kMaxDepth; }
+
+private:
+    bool enter() { return ++depth <= ShapeCache::kMaxDepth; }
+    bool leave()
+    {
+        --depth;
+        return true;
+    }
+
+    rapidjson::Document& document;
+    int depth = 0;
+};
 
 } // namespace
 
@@ -89,16 +135,43 @@ void ShapeCache::load(Shape* shape, const FixtureParams& params)
     // Filed before reading, so a file that fails is not read again.
     PhysicsGameObject::Spec& entry = entries[shape];
 
-    readShapeText(cocos2d::FileUtils::getInstance()->getStringFromFile(shape->getName()), params, entry);
+    const std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile(shape->getName());
+    std::string problem;
+    if (!readShapeText(text, params, entry, &problem))
+        cocos2d::log("The shape file %s is %s; its objects get no outline", shape->getName().c_str(),
+                     text.empty() ? "missing or empty" : problem.c_str());
 }
 
-void ShapeCache::readShapeText(const std::string& text, const FixtureParams& params, PhysicsGameObject::Spec& out)
+bool ShapeCache::readShapeText(const std::string& text, const FixtureParams& params, PhysicsGameObject::Spec& out,
+                               std::string* problem)
 {
+    // Parsed without recursion, and no deeper than a shape file goes, so
+    // no file can run the stack out or build a document of a million
+    // nested arrays.
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError())
+    DepthBoundHandler handler(document);
+    rapidjson::ParseResult result;
+    auto parse = [&](rapidjson::Document&) {
+        // As the document's own parse reads text: a byte-order mark is skipped.
+        rapidjson::MemoryStream bytes(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+        rapidjson::Reader reader;
+        result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
+        return !result.IsError();
+    };
+    document.Populate(parse);
+    const bool read = !result.IsError();
+    if (!read) {
+        if (problem) {
+            *problem = handler.tooDeep()
+                ? "nested deeper than " + std::to_string(kMaxDepth) + " levels"
+                : std::string("not valid JSON: ") + rapidjson::GetParseError_En(result.Code()) + " at offset "
+                    + std::to_string(result.Offset());
+        }
         document.SetObject();
+    }
     out.readShape(document, params);
+    return read;
 }
 
 bool ShapeCache::applyShape(Shape* shape, PhysicsGameObject::Spec& out) const

@@ -35,9 +35,15 @@ public:
 
     bool isLoaded(const Shape* shape) const { return entries.count(shape) != 0; }
 
-    // Parses the text of a shape file into `out` (readShape); text that is
-    // not JSON reads like a file without keys.
-    static void readShapeText(const std::string& text, const FixtureParams& params, PhysicsGameObject::Spec& out);
+    // Arrays and objects nest at most this deep in a shape file; the
+    // game's own go four levels down.
+    static constexpr int kMaxDepth = 64;
+
+    // Parses the text of a shape file into `out` (readShape). Text that is
+    // not JSON, or nests deeper than kMaxDepth, reads like a file without
+    // keys: false, with what was wrong in *problem.
+    static bool readShapeText(const std::string& text, const FixtureParams& params, PhysicsGameObject::Spec& out,
+                              std::string* problem = nullptr);
 
 private:
     ShapeCache() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -124,17 +125,23 @@ int callRegistered(lua_State* L)
     return 0;
 }
 
+// The script's chunk is named by its text, as the game always did; error
+// messages show no more than its first line, cut at a few dozen bytes, so
+// the name need not hold more than this (a whole long script would be a
+// string over the longest a script may make).
+constexpr size_t kChunkNameLength = 255;
+
 struct ChunkRun {
     const std::string* text = nullptr;
+    const char* name = nullptr;
     bool loaded = false;
 };
 
 int runChunk(lua_State* L)
 {
     auto* run = static_cast<ChunkRun*>(lua_touserdata(L, 1));
-    // Text only: a binary chunk could break the virtual machine. The chunk
-    // is named by its text, as the game always did.
-    if (luaL_loadbufferx(L, run->text->data(), run->text->size(), run->text->c_str(), "t") != LUA_OK)
+    // Text only: a binary chunk could break the virtual machine.
+    if (luaL_loadbufferx(L, run->text->data(), run->text->size(), run->name, "t") != LUA_OK)
         return lua_error(L);
     run->loaded = true;
     lua_call(L, 0, 0);
@@ -159,7 +166,7 @@ int callGlobal(lua_State* L)
     return 0;
 }
 
-void halt();
+void halt(const char* why);
 void finishStop();
 
 void dropError(lua_State* L)
@@ -191,18 +198,18 @@ bool runProtected(lua_CFunction fn, void* data)
     if (status != LUA_OK)
         dropError(L);
     if (ScriptLimits::leave(L))
-        halt();
+        halt("it ran out of its instruction budget");
     if (host.stopAsked && !ScriptLimits::inScript())
         finishStop();
     return status == LUA_OK;
 }
 
-void halt()
+void halt(const char* why)
 {
     if (host.halted)
         return;
     host.halted = true;
-    cocos2d::log("Script stopped: it ran out of its instruction budget; the run goes on without it");
+    cocos2d::log("Script stopped: %s; the run goes on without it", why);
 }
 
 bool managerAlive()
@@ -491,8 +498,10 @@ void ScriptBridge::start(GameDirector* director, const std::string& script)
         return;
     openLibraries(host.L);
 
+    const std::string name(script.c_str(), strnlen(script.c_str(), kChunkNameLength));
     ChunkRun chunk;
     chunk.text = &script;
+    chunk.name = name.c_str();
     runProtected(runChunk, &chunk);
     // A chunk that fails to compile gets no init; one that fails running does.
     if (!chunk.loaded)
@@ -511,6 +520,14 @@ void ScriptBridge::update(float dt)
     call.withTime = true;
     call.dt = dt;
     runProtected(callGlobal, &call);
+    // Each call may stay within its limits while all of a frame's calls
+    // together hold the game to a crawl.
+    if (host.L && !host.halted && ScriptLimits::endFrame()) {
+        char why[160];
+        std::snprintf(why, sizeof why, "it used more than %.1f ms of processor time in each of %d frames in a row",
+                      host.limits.frameCpuBudget * 1000.0, host.limits.framesOverBudget);
+        halt(why);
+    }
 }
 
 void ScriptBridge::stop()

@@ -19,7 +19,8 @@ struct lua_State;
 // or escape the game: the state is sandboxed and bounded (ScriptLimits.h),
 // every call into it is protected, and a script error is dropped, counted
 // and logged while play goes on. A script that runs out of its instruction
-// budget is stopped for the rest of the run.
+// budget, or takes more than its frame budget frame after frame, is stopped
+// for the rest of the run.
 class ScriptBridge {
 public:
     static void start(GameDirector* director, const std::string& script);
@@ -37,7 +38,7 @@ public:
     // ---- for the bindings, tests and tools ----
     // The open state, or null.
     static lua_State* getState();
-    // True once the script was stopped for running out of its budget.
+    // True once the script was stopped for running out of its budgets.
     static bool isHalted();
     // Script errors dropped since the last start, and the last message.
     static long getDroppedErrorCount();

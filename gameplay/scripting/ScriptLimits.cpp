@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <utility>
 
 #include <lua5.2/lauxlib.h>
 #include <lua5.2/lua.h>
@@ -19,11 +21,20 @@
 
 namespace {
 
-// Instructions between two looks at the budget.
-constexpr long kHookInterval = 1000;
+// Instructions (or units of library work) between two looks at the budget
+// and the clock. One instruction may work on a whole string: comparing
+// two of the longest strings of zero bytes takes about half a millisecond,
+// so this many stay far under a call's processor time.
+constexpr long kHookInterval = 250;
 // Bytes a script may allocate per unit of its budget: library functions
 // that copy (string.rep, concatenation, table.concat) cost by what they make.
 constexpr size_t kBytesPerUnit = 128;
+// Bytes of the heap a full collection goes through per unit of the budget.
+constexpr size_t kCollectedBytesPerUnit = 16;
+// A new string's block holds its header and a closing zero besides the text.
+constexpr size_t kStringOverhead = 64;
+// Lua's first table of interned strings: 32 slots, made with the state.
+constexpr size_t kFirstStringTable = 32 * sizeof(void*);
 // The collector's pause and step multiplier are held between half and
 // twice Lua's defaults (200 each): a pause below 100 or a huge step makes
 // every allocation run a whole collection, work no budget sees.
@@ -55,14 +66,35 @@ struct Limits {
     ScriptLimits::Settings settings;
     lua_State* L = nullptr;
     size_t bytesInUse = 0;
+    // Lua's table of interned strings grows with the number of strings,
+    // not with any one value, and is only ever read a slot at a time: the
+    // one block a script's allocations may make larger than kLargestBlock.
+    // Told apart as the first block of its size the new state makes, and
+    // followed as it moves; without it no block but strings is capped.
+    void* stringTable = nullptr;
+    bool creating = false;
+    bool blocksCapped = false;
     int depth = 0;
     long remaining = 0;
+    // Units charged since the clock was last looked at.
+    long sinceLook = 0;
     bool spent = false;
     // Processor time at the start of the outermost call, and when to read
     // it again: a thread gets no more processor time than time passes, so
     // until then the call can't be over its limit.
     double cpuAtStart = 0.0;
     Clock::time_point nextCpuLook;
+    // Processor time of this frame's calls so far, frames in a row over the
+    // frame budget, frames ended, the most one frame took, and the most the
+    // least of framesOverBudget frames in a row took (what the frame rule
+    // compares with its budget), with the frames of the current run that
+    // may still be its least: (frame, time), times rising.
+    double frameCpu = 0.0;
+    int framesOver = 0;
+    long framesEnded = 0;
+    double worstFrameCpu = 0.0;
+    double worstRunCpu = 0.0;
+    std::deque<std::pair<long, double>> runLeast;
     // print's rate: lines logged in the second that began at printSecond,
     // and lines left out.
     Clock::time_point printSecond;
@@ -73,26 +105,51 @@ struct Limits {
 // From now on every instruction raises, until the game has control back.
 void spendAll(lua_State* L);
 
+// Takes `units` from the running call's budget, and every kHookInterval
+// units looks whether its processor time is up; true once either is
+// spent. Never raises: the allocator uses it too.
+bool spend(long units);
+
+// Whether a script may have one block of `newSize` bytes: `type` names what
+// a new block is for (when `block` is null).
+bool withinBlockCaps(const void* block, size_t type, size_t newSize)
+{
+    if (!block && type == LUA_TSTRING)
+        return newSize <= ScriptLimits::kLongestString + kStringOverhead;
+    if (!limits.blocksCapped || (block && block == limits.stringTable))
+        return true;
+    return newSize <= ScriptLimits::kLargestBlock;
+}
+
 void* limitedAlloc(void*, void* block, size_t oldSize, size_t newSize)
 {
     const size_t old = block ? oldSize : 0; // without a block the size names a type
     if (newSize == 0) {
         std::free(block);
         limits.bytesInUse -= old;
+        if (block && block == limits.stringTable)
+            limits.stringTable = nullptr;
         return nullptr;
     }
     if (newSize > old && limits.depth > 0) {
-        if (limits.bytesInUse - old + newSize > limits.settings.memoryLimit)
+        if (limits.bytesInUse - old + newSize > limits.settings.memoryLimit ||
+            !withinBlockCaps(block, oldSize, newSize)) {
+            // Lua asks twice, collecting the whole heap in between: charged
+            // half of a collection each time, or a loop of refused
+            // allocations would run collections without end.
+            spend(static_cast<long>(limits.bytesInUse / kCollectedBytesPerUnit / 2));
             return nullptr;
+        }
         // Charged here, raised at the next instruction: an allocator must not raise.
-        limits.remaining -= static_cast<long>((newSize - old) / kBytesPerUnit);
-        if (limits.remaining <= 0 && !limits.spent && limits.L)
-            spendAll(limits.L);
+        spend(static_cast<long>((newSize - old) / kBytesPerUnit));
     }
     void* grown = std::realloc(block, newSize);
     if (!grown)
         return nullptr;
     limits.bytesInUse = limits.bytesInUse - old + newSize;
+    if (block ? block == limits.stringTable
+              : limits.creating && !limits.stringTable && oldSize == 0 && newSize == kFirstStringTable)
+        limits.stringTable = grown;
     return grown;
 }
 
@@ -115,14 +172,25 @@ void lookAtProcessorTime(lua_State* L)
         limits.nextCpuLook = after(limits.settings.cpuTimeLimit - used);
 }
 
-void budgetHook(lua_State* L, lua_Debug*)
-{
-    if (!limits.spent && Clock::now() >= limits.nextCpuLook)
-        lookAtProcessorTime(L);
-    ScriptLimits::charge(L, kHookInterval);
-}
-
 long hookInterval() { return std::max(1L, std::min(kHookInterval, limits.settings.instructionBudget)); }
+
+void budgetHook(lua_State* L, lua_Debug*) { ScriptLimits::charge(L, hookInterval()); }
+
+bool spend(long units)
+{
+    if (limits.spent)
+        return true;
+    limits.remaining -= units;
+    limits.sinceLook += units;
+    if (limits.sinceLook >= kHookInterval) {
+        limits.sinceLook = 0;
+        if (Clock::now() >= limits.nextCpuLook)
+            lookAtProcessorTime(limits.L);
+    }
+    if (limits.remaining <= 0 && !limits.spent)
+        spendAll(limits.L);
+    return limits.spent;
+}
 
 // setmetatable without finalizers: a __gc would run outside any budget,
 // even while the state closes.
@@ -170,22 +238,25 @@ int guardedXpcall(lua_State* L)
 }
 
 // Library functions whose work grows with their arguments or with the
-// heap while allocating nothing (string.rep of an empty text, a shift of a
-// long table, a full collection): charged before they run.
-enum ChargedKind { REP, TABLE_SHIFT, COLLECT };
+// heap while allocating nothing (string.rep of an empty text, a full
+// collection): charged before they run.
+enum ChargedKind { REP, COLLECT };
 
 int chargedCall(lua_State* L)
 {
     long units = 0;
     switch (static_cast<ChargedKind>(lua_tointeger(L, lua_upvalueindex(2)))) {
     case REP: {
-        const long count = lua_isnumber(L, 2) ? saturatedCast<long>(lua_tonumber(L, 2)) : 0;
-        units = count > 0 ? count / 64 : 0;
+        // The arguments as the library takes them: its errors are raised
+        // here, under the function's own name, and the count is the one
+        // it will use, an integer cut to an int (-2^31 - 1 makes 2^31 - 1
+        // copies). Each copy is a turn of its loop, an empty one too.
+        luaL_checkstring(L, 1);
+        const int count = static_cast<int>(luaL_checkinteger(L, 2));
+        luaL_optstring(L, 3, "");
+        units = std::max(count, 0);
         break;
     }
-    case TABLE_SHIFT:
-        units = lua_type(L, 1) == LUA_TTABLE ? static_cast<long>(lua_rawlen(L, 1) / 16) : 0;
-        break;
     case COLLECT: {
         const char* option = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "collect";
         if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
@@ -336,7 +407,10 @@ lua_State* newState(const Settings& settings)
 {
     limits = Limits();
     limits.settings = settings;
+    limits.creating = true;
     lua_State* L = lua_newstate(limitedAlloc, nullptr);
+    limits.creating = false;
+    limits.blocksCapped = limits.stringTable != nullptr;
     if (L)
         lua_atpanic(L, panic);
     limits.L = L;
@@ -372,11 +446,8 @@ void sandbox(lua_State* L)
     lua_setfield(L, globals, "print");
 
     chargeField(L, globals, "collectgarbage", COLLECT);
-    if (const int table = keepOnlyIn(L, globals, "table", kTableNames)) {
-        chargeField(L, table, "insert", TABLE_SHIFT);
-        chargeField(L, table, "remove", TABLE_SHIFT);
+    if (keepOnlyIn(L, globals, "table", kTableNames))
         installTableFunctions(L);
-    }
     if (const int string = keepOnlyIn(L, globals, "string", kStringNames)) {
         chargeField(L, string, "rep", REP);
         installPatternFunctions(L);
@@ -407,6 +478,7 @@ void enter(lua_State* L)
 {
     if (limits.depth++ == 0) {
         limits.remaining = limits.settings.instructionBudget;
+        limits.sinceLook = 0;
         limits.spent = false;
         limits.cpuAtStart = threadCpuSeconds();
         limits.nextCpuLook = after(limits.settings.cpuTimeLimit);
@@ -416,8 +488,8 @@ void enter(lua_State* L)
 
 bool leave(lua_State*)
 {
-    if (limits.depth > 0)
-        --limits.depth;
+    if (limits.depth > 0 && --limits.depth == 0)
+        limits.frameCpu += threadCpuSeconds() - limits.cpuAtStart;
     return limits.depth == 0 && limits.spent;
 }
 
@@ -425,15 +497,35 @@ bool inScript() { return limits.depth > 0; }
 
 void charge(lua_State* L, long units)
 {
-    if (!limits.spent) {
-        limits.remaining -= units;
-        if (limits.remaining > 0)
-            return;
-        spendAll(L);
-    }
-    luaL_error(L, "script stopped: instruction budget exceeded");
+    if (spend(units))
+        luaL_error(L, "script stopped: instruction budget exceeded");
 }
 
 size_t memoryInUse() { return limits.bytesInUse; }
+
+bool endFrame()
+{
+    const double used = limits.frameCpu;
+    limits.frameCpu = 0.0;
+    const long frame = limits.framesEnded++;
+    if (frame > 0) {
+        limits.worstFrameCpu = std::max(limits.worstFrameCpu, used);
+        auto& least = limits.runLeast;
+        while (!least.empty() && least.back().second >= used)
+            least.pop_back();
+        least.emplace_back(frame, used);
+        const long run = std::max(1, limits.settings.framesOverBudget);
+        if (least.front().first <= frame - run)
+            least.pop_front();
+        if (frame >= run)
+            limits.worstRunCpu = std::max(limits.worstRunCpu, least.front().second);
+    }
+    limits.framesOver = used > limits.settings.frameCpuBudget ? limits.framesOver + 1 : 0;
+    return limits.framesOver >= limits.settings.framesOverBudget;
+}
+
+double worstFrameCpuSeconds() { return limits.worstFrameCpu; }
+
+double worstRunCpuSeconds() { return limits.worstRunCpu; }
 
 } // namespace ScriptLimits

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -79,6 +80,12 @@ protected:
         pid_t pid = ::fork();
         if (pid == 0) {
             ::dup2(errors, STDERR_FILENO);
+            if (fileSizeLimit != RLIM_INFINITY) {
+                rlimit limit{};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = fileSizeLimit;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
             if (underDebugger && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
                 ::_exit(126);
             ::execve(TESSIVAR_GAME_PROGRAM, argv, envp.data());
@@ -195,6 +202,9 @@ protected:
         return n;
     }
 
+    // The file-size limit the game is started under (ulimit -f).
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+
 private:
     int _runs = 0;
 };
@@ -273,17 +283,57 @@ TEST_F(StartupTest, ASecondCopyOnTheSameSavesIsRefusedBeforeItTouchesThem)
     EXPECT_EQ(before, after) << "the refused copy changed the saves";
 }
 
-TEST_F(StartupTest, ASaveFolderThatCannotBeLockedStillLetsTheGamePlay)
+TEST_F(StartupTest, SomethingPlantedAtTheLockPathIsKeptAsideAndASecondCopyIsStillRefused)
 {
-    // Something that is no file stands where the lock goes.
+    // A directory where the lock file goes: it could switch the guard off.
     std::filesystem::create_directory(profileDir() + "/tessivar.lock");
-    Outcome outcome = runGame({}, [this](pid_t pid) {
+    writeFile(profileDir() + "/tessivar.lock/note.txt", "mine");
+    Outcome second;
+    Outcome first = runGame({}, [&](pid_t pid) {
         ASSERT_TRUE(waitForLaunch(pid));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        second = runGame({});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::kill(pid, SIGTERM);
+    });
+    EXPECT_EQ(first.status, 0) << first.errors;
+    EXPECT_EQ(second.status, 255) << second.errors;
+    EXPECT_NE(second.errors.find("Tessivar is already running."), std::string::npos) << second.errors;
+    EXPECT_TRUE(std::filesystem::is_regular_file(profileDir() + "/tessivar.lock"));
+    std::vector<std::string> kept = filesStartingWith("tessivar.lock.damaged-");
+    ASSERT_EQ(kept.size(), 1u) << first.errors;
+    EXPECT_EQ(readFile(kept[0] + "/note.txt"), "mine");
+    EXPECT_NE(first.errors.find("The save folder's lock " + profileDir() + "/tessivar.lock was a directory; kept it as "),
+              std::string::npos)
+        << first.errors;
+}
+
+// Under `ulimit -f`: a save past the limit fails like any failed save; the
+// game neither ends with SIGXFSZ nor leaves its temporary file behind, and
+// the settings already on disk stay as they were.
+TEST_F(StartupTest, ASavePastTheFileSizeLimitFailsWithoutEndingTheGame)
+{
+    // The player's settings, already larger than the limit.
+    {
+        std::string text = "# Tessivar settings\n";
+        for (int i = 0; i < 200; ++i)
+            text += "k" + std::to_string(i) + "=" + std::string(400, 'v') + "\n";
+        writeFile(profileDir() + "/settings.txt", text);
+    }
+    const std::string settings = readFile(profileDir() + "/settings.txt");
+    fileSizeLimit = 64 * 1024;
+    Outcome outcome = runGame({}, [&](pid_t pid) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+        int status = 0;
+        ASSERT_FALSE(ended(pid, status)) << "status " << status;
         ::kill(pid, SIGTERM);
     });
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_TRUE(std::filesystem::is_directory(profileDir() + "/tessivar.lock"));
+    EXPECT_NE(outcome.errors.find("Can't write the settings file " + profileDir() + "/settings.txt: File too large"),
+              std::string::npos)
+        << outcome.errors;
+    EXPECT_EQ(readFile(profileDir() + "/settings.txt"), settings);
+    for (const auto& entry : std::filesystem::directory_iterator(profileDir()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
 }
 
 TEST_F(StartupTest, ACrashWritesAReportNamingTheBuildAndNoLevelYet)

@@ -63,7 +63,11 @@ void printTable()
         rows[entry.path().filename().string()] = arenas::readText(entry.path().string());
     if (rows.empty())
         return;
-    std::printf("\n%-28s %-4s %9s %7s %s\n", "arena", "won", "sim time", "score", "thresholds");
+    // script ms: the most processor time the arena's script took in one
+    // frame (its update and callbacks together, with the game's work they
+    // asked for), and in each of the frames of the worst run of them that
+    // the frame budget is held against.
+    std::printf("\n%-28s %-4s %9s %7s %13s %s\n", "arena", "won", "sim time", "score", "script ms", "thresholds");
     for (const auto& [name, row] : rows)
         std::printf("%s", row.c_str());
 }
@@ -287,11 +291,16 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     const std::string lastError = ScriptBridge::getLastError();
     const bool halted = ScriptBridge::isHalted();
     const std::vector<std::string> popups = recordedPopups();
+    const double scriptMs = ScriptLimits::worstFrameCpuSeconds() * 1000.0;
+    const double scriptRunMs = ScriptLimits::worstRunCpuSeconds() * 1000.0;
+#else
+    const double scriptMs = 0.0;
+    const double scriptRunMs = 0.0;
 #endif
 
     char row[256];
-    std::snprintf(row, sizeof row, "%-28s %-4s %8.1fs %7d %d/%d/%d%s\n", name.c_str(),
-                  state == GameState::WON ? "yes" : "no", simulated, score, level ? level->scoreThresholds[0] : 0,
+    std::snprintf(row, sizeof row, "%-28s %-4s %8.1fs %7d %6.2f/%6.3f %d/%d/%d%s\n", name.c_str(),
+                  state == GameState::WON ? "yes" : "no", simulated, score, scriptMs, scriptRunMs, level ? level->scoreThresholds[0] : 0,
                   level ? level->scoreThresholds[1] : 0, level ? level->scoreThresholds[2] : 0,
                   survival ? " (health x5)" : "");
     std::filesystem::create_directories(tableDir());

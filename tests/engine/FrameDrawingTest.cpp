@@ -270,6 +270,34 @@ TEST_F(FrameDrawingTest, OnlyFramesThatDrawDifferentlyAreShown)
     EXPECT_EQ(updates, 3);
 }
 
+// In a window drawn at twice its points (a maximised window), half a
+// pixel is a quarter of a point: a move of a third of a point is shown,
+// one of a fifth from the frame shown is not.
+TEST_F(FrameDrawingTest, AtAHigherRenderScaleHalfAPixelIsWhatCounts)
+{
+    GLView* zoomed = GLViewImpl::createWithRect("zoomed", Rect(0, 0, 160, 120), 2.0f);
+    ASSERT_NE(zoomed, nullptr);
+    director()->setOpenGLView(zoomed);
+    Scene* scene = Scene::create();
+    Sprite* sprite = addSprite(scene, solid(Color4B(255, 0, 0, 255)), 40.3f, 30.3f);
+    runScene(scene);
+    advance(1, 0.0f);
+    struct Case {
+        float x;
+        unsigned frames;
+    };
+    const Case cases[] = {{40.3f, 0u}, {40.5f, 0u}, {40.63f, 1u}, {40.83f, 0u}, {41.0f, 1u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        const unsigned before = director()->getPresentedFrames();
+        sprite->setPosition(c.x, 30.3f);
+        advance(1, 0.0f);
+        EXPECT_EQ(director()->getPresentedFrames() - before, c.frames);
+    }
+    director()->purge();
+    director()->setOpenGLView(GLViewImpl::createWithRect("engine test", Rect(0, 0, 160, 120)));
+}
+
 // A large picture that is mostly see-through (a ring) is drawn as the parts
 // that show something, with the same pixels as the whole quad.
 class LargeFrameDrawingTest : public FrameDrawingTest {

@@ -3,21 +3,12 @@
 #include <filesystem>
 
 #include "Label.h"
+#include "TestFont.h"
 #include "Texture2D.h"
 
 using namespace cocos2d;
 
 namespace {
-
-// The menu font: copied into the built data tree, or where setup put it.
-std::string fontPath()
-{
-    for (const std::string& path : {std::string(TESSIVAR_TEST_DATA_DIR) + "/fonts/Asap-Bold.ttf",
-                                    std::string(TESSIVAR_TEST_SOURCE_DIR) + "/../../data/fonts-cache/Asap-Bold.ttf"})
-        if (std::filesystem::exists(path))
-            return path;
-    return "";
-}
 
 struct Ink {
     int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;

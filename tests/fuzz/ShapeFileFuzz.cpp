@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PhysicsGameObject::Spec spec;
     FixtureParams params;
     params.density = 1.5f;
-    ShapeCache::readShapeText(std::string(reinterpret_cast<const char*>(data), size), params, spec);
+    std::string problem;
+    ShapeCache::readShapeText(std::string(reinterpret_cast<const char*>(data), size), params, spec, &problem);
     // No image lookups for made-up names.
     spec.texture.clear();
     spec.getBoundingRadius();

@@ -87,11 +87,13 @@ TEST_F(BackgroundPictureTest, ThePictureIsDrawnAgainOnlyWhenTheCameraMovedIt)
         float dx, dy, zoom;
         bool redrawn;
     };
+    // No layer moves faster than the camera; the nearest ones drawn here
+    // move at three quarters of its speed.
     const Case cases[] = {
         {"standing still", 0.0f, 0.0f, 1.0f, false},
         {"a move under half a picture pixel", 0.4f * halfPixel / perUnit, 0.0f, 1.0f, false},
-        {"a move across half a picture pixel", 1.2f * halfPixel / perUnit, 0.0f, 1.0f, true},
-        {"a vertical one", 0.0f, -1.2f * halfPixel / perUnit, 1.0f, true},
+        {"a move that slides the nearest layers by a picture pixel", 2.0f * halfPixel / perUnit, 0.0f, 1.0f, true},
+        {"a vertical one", 0.0f, -2.0f * halfPixel / perUnit, 1.0f, true},
         {"a zoom that shifts the edge by a pixel", 0.0f, 0.0f, 1.003f, true},
     };
     // Frames are drawn without updates between them, so the camera stays

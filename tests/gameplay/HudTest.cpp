@@ -20,6 +20,7 @@
 #include "effects/TextPopup.h"
 #include "gameplay/HudController.h"
 #include "gameplay/MasterControlScheme.h"
+#include "gameplay/Scoreboard.h"
 #include "menu/BioMenuPopup.h"
 #include "menu/BioNotificationManager.h"
 #include "resources/Popups.h"
@@ -217,6 +218,47 @@ TEST_F(HudTest, OnlyAGainWithAPlaceShowsItsPoints)
     ASSERT_NE(popup->getLabel(), nullptr);
     EXPECT_EQ(popup->getLabel()->getString(), "+7");
     EXPECT_EQ(popup->getLabel()->getTextColor(), HudController::kScoreColour);
+}
+
+// A script that scores a hundred times a frame, each with its "+N": the
+// newest popups show, never more than the bound at once, the older ones
+// give way at once, and every point is counted.
+TEST_F(HudTest, AFloodOfScoresShowsOnlyTheNewestPopups)
+{
+    play();
+    GameDirector& run = scene->getDirector();
+    SpecialEffectsManager* effects = run.getEffectsManager();
+    const size_t before = effects->size();
+    // The "+N" texts the world shows now.
+    auto shownPopups = [&] {
+        size_t shown = 0;
+        for (cocos2d::Node* child : run.getWorldLayer()->getChildren()) {
+            auto* label = dynamic_cast<cocos2d::Label*>(child);
+            shown += label && label->isVisible() && label->getString().rfind("+", 0) == 0;
+        }
+        return shown;
+    };
+    constexpr int kFrames = 30;
+    constexpr int kPerFrame = 100;
+    size_t most = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kPerFrame; ++i) {
+            const cocos2d::Vec2 where(0.01f * i, 0.0f);
+            run.getScoreboard()->addScore("kills", 1000, &where);
+        }
+        most = std::max(most, shownPopups());
+        advance(1, 1.0f / 60.0f);
+        most = std::max(most, shownPopups());
+        // The pushed-out ones leave at the next effects update.
+        EXPECT_LE(effects->size(), before + TextPopup::kMostOnAtOnce + kPerFrame) << "frame " << frame;
+    }
+    EXPECT_EQ(most, TextPopup::kMostOnAtOnce);
+    EXPECT_EQ(run.getScoreboard()->getScore("kills"), kFrames * kPerFrame * 1000);
+    EXPECT_EQ(hud()->getShownTotal(), kFrames * kPerFrame * 1000);
+    // Once the flood stops, the last ones rise, fade and go.
+    advance(120, 1.0f / 60.0f);
+    EXPECT_EQ(shownPopups(), 0u);
+    EXPECT_EQ(effects->capOf<TextPopup>(TextPopup::kMostOnAtOnce).live(), 0u);
 }
 
 TEST_F(HudTest, AHitFlashesRedAndASecondHitStartsTheFlashAgain)

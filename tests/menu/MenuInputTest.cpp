@@ -9,6 +9,7 @@
 #include "Director.h"
 #include "GLView.h"
 #include "Node.h"
+#include "Transition.h"
 #include "menu/MenuText.h"
 
 using cocos2d::Vec2;
@@ -274,4 +275,57 @@ TEST_F(MenuInputTest, NothingIsPickedWhileATransitionRuns)
     advance(40);
     EXPECT_EQ(scene->getStateId(), BioMenuStateId::Idle);
     EXPECT_EQ(scene->getSelectedButton(), inner);
+}
+
+// A press whose release a scene change takes acts on nothing and leaves its
+// button drawn up: released while the change waits for the next frame, or
+// lost while a cross-fade covers the scene, with the mouse or the keyboard.
+TEST_F(MenuInputTest, APressWhoseReleaseASceneChangeTookLeavesItsButtonUp)
+{
+    struct Case {
+        const char* what;
+        bool keyboard;
+        bool crossFade; // the release comes while the cross-fade runs
+    };
+    const Case cases[] = {
+        {"mouse, released while the change waits", false, false},
+        {"mouse, released during the cross-fade", false, true},
+        {"Enter, released while the change waits", true, false},
+        {"Enter, released during the cross-fade", true, true},
+    };
+    BioMenuButton* a = pressable(0.0f, 0.0f);
+    show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        presses.clear();
+        if (c.keyboard) {
+            scene->select(a, false);
+            sendKey(SDL_SCANCODE_RETURN, true);
+        } else {
+            sendMouse(SDL_MOUSEMOTION, centreOf(a));
+            sendMouse(SDL_MOUSEBUTTONDOWN, centreOf(a));
+        }
+        ASSERT_TRUE(a->pressed);
+
+        cocos2d::Scene* cover = cocos2d::Scene::create();
+        if (c.crossFade) {
+            director()->pushScene(cocos2d::TransitionCrossFade::create(0.5f, cover));
+            advance(2);
+        } else {
+            director()->pushScene(cover);
+        }
+        if (c.keyboard)
+            sendKey(SDL_SCANCODE_RETURN, false);
+        else
+            sendMouse(SDL_MOUSEBUTTONUP, centreOf(a));
+        advance(40);
+        ASSERT_EQ(director()->getSceneCount(), 2u);
+        director()->popScene();
+        advance(2);
+        ASSERT_EQ(director()->getRunningScene(), scene);
+
+        EXPECT_FALSE(a->pressed);
+        EXPECT_FLOAT_EQ(a->node->getScale(), 1.0f) << "drawn up";
+        EXPECT_TRUE(presses.empty());
+    }
 }

@@ -315,18 +315,10 @@ TEST_F(ProbeTest, OneCopyHoldsASaveFolderAndItsRestartTakesItAgain)
     EXPECT_EQ(platform::lockSaveFolder(""), SaveFolderLock::Unavailable);
     EXPECT_TRUE(runProbe({"lock", other}).exited(Held)) << "nothing held after letting go";
 
-    // Where no lock can be had, nothing refuses the copy.
-    const std::string blocked = dir + "/blocked";
-    ASSERT_EQ(::mkdir(blocked.c_str(), 0700), 0);
-    ASSERT_EQ(::mkdir((blocked + "/" + platform::kSaveFolderLockName).c_str(), 0700), 0);
-    const std::string linked = dir + "/linked";
-    ASSERT_EQ(::mkdir(linked.c_str(), 0700), 0);
-    ASSERT_EQ(::symlink((dir + "/elsewhere").c_str(), (linked + "/" + platform::kSaveFolderLockName).c_str()), 0);
-    for (const std::string& folder : {blocked, linked, dir + "/missing"}) {
-        SCOPED_TRACE(folder);
-        EXPECT_TRUE(runProbe({"lock", folder}).exited(Unavailable));
-    }
-    EXPECT_FALSE(std::ifstream(dir + "/elsewhere").good()) << "the link was followed";
+    // Where no lock can be had, nothing refuses the copy. (What stands at
+    // the lock's path in a folder that can be written: the save-folder
+    // hazards of the app tests.)
+    EXPECT_TRUE(runProbe({"lock", dir + "/missing"}).exited(Unavailable));
 
     // The display-change restart replaces the program in the same process:
     // the new image takes the lock its old image held.

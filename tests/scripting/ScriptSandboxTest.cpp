@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <sstream>
 #include <thread>
+
+#include <lua5.2/lualib.h>
 
 #include "ScriptFixture.h"
 
@@ -37,6 +42,14 @@ protected:
         return text("result");
     }
 };
+
+// This thread's processor time, in seconds.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 TEST_F(ScriptSandboxTest, NothingReachesFilesNativeCodeOrBinaryChunks)
 {
@@ -122,21 +135,22 @@ TEST_F(ScriptSandboxTest, HostileScriptsLeaveTheRunGoingOn)
         {"backtracking match", "x = ('a'):rep(40):match(('a*'):rep(12) .. 'b')", 1, nullptr},
         {"backtracking gsub", "x = ('a'):rep(40):gsub(('.-'):rep(12) .. 'b', '')", 1, nullptr},
         {"backtracking gmatch", "for m in ('a'):rep(40):gmatch(('a?'):rep(30) .. 'b') do end", 1, nullptr},
-        {"a long plain find", "x = ('a'):rep(200000):find(('a'):rep(100000) .. 'b', 1, true)", 1, nullptr},
-        {"a long balance", "x = ('('):rep(100000):find('%b()')", 1, nullptr},
+        {"a long plain find", "x = ('a'):rep(60000):find(('a'):rep(30000) .. 'b', 1, true)", 1, nullptr},
+        {"a long balance", "x = ('('):rep(60000):find('%b()')", 1, nullptr},
         {"a 1 GB string", "x = ('x'):rep(2^30)", 2, nullptr},
-        {"big copies in a loop", "hog = {} while true do hog[0] = ('x'):rep(1000000) end", 1, nullptr},
+        {"big copies in a loop", "hog = {} while true do hog[0] = ('x'):rep(60000) end", 1, nullptr},
+        {"copies past the longest string", "x = ('x'):rep(60000):rep(2)", 0, nullptr},
         {"empty copies", "x = (''):rep(2^31 - 1)", 1, nullptr},
         {"a long table shifted in a loop",
-         "t = {} for i = 1, 100000 do t[i] = i end while true do table.insert(t, 1, table.remove(t)) end", 1,
+         "t = {} for i = 1, 60000 do t[i] = i end while true do table.insert(t, 1, table.remove(t)) end", 1,
          nullptr},
         {"full collections in a loop",
          "hog = {} for i = 1, 20000 do hog[i] = {i} end while true do collectgarbage() end", 1, nullptr},
         {"long strings compared in a loop",
-         "a = ('x'):rep(500000) b = ('x'):rep(500000) while true do local _ = a == b end", 1, nullptr},
+         "a = ('x'):rep(60000) b = ('x'):rep(60000) while true do local _ = a == b end", 1, nullptr},
+        {"a table past the largest block", "t = {} for i = 1, 1e6 do t[i] = i end", 0, nullptr},
         {"memory filled just under the limit, then a spawn",
          "function init() ObjectManager.addSpawnListener(function(id, name) got = name end) "
-         "hog = {} pcall(function() while true do hog[#hog + 1] = ('x'):rep(65536) .. #hog end end) "
          "pcall(function() while true do tail = {tail} end end) end",
          0,
          [this] {
@@ -229,19 +243,25 @@ TEST_F(ScriptSandboxTest, LibraryWorkThatRunsNoInstructionsIsChargedToTheBudget)
     ScriptLimits::Settings limits = ScriptBridge::getLimits();
     limits.cpuTimeLimit = 1e6;
     ScriptBridge::setLimits(limits);
-    const std::string longStrings = "s = ('a'):rep(100000) t = {} for i = 1, 2000 do t[i] = s end ";
-    const std::string numbers = "t = {} for i = 1, 100000 do t[i] = i + 0.5 end ";
-    const std::string words = "t = {} for i = 1, 100000 do t[i] = 'abcdefgh' end ";
+    const std::string longStrings = "s = ('a'):rep(60000) t = {} for i = 1, 2000 do t[i] = s end ";
+    const std::string numbers = "t = {} for i = 1, 60000 do t[i] = i + 0.5 end ";
+    const std::string words = "t = {} for i = 1, 60000 do t[i] = 'abcdefgh' end ";
     const std::string cases[] = {
         longStrings + "function update() table.sort(t) end",
         longStrings + "function update() table.sort(t, function(a, b) return a < b end) end",
         numbers + "function update() s = table.concat(t, ',') end",
         words + "function update() s = table.concat(t) end",
+        // Lua collects the whole heap before it refuses an allocation.
+        "hog = {} pcall(function() while true do hog[#hog + 1] = {} end end) "
+        "function update() while true do pcall(function() return {} end) end end",
     };
     for (const std::string& script : cases) {
         SCOPED_TRACE(script);
+        const double begun = threadSeconds();
         startBare(script);
         frames(3);
+        // Stopped soon, not after the budget's worth of uncharged work.
+        EXPECT_LT(threadSeconds() - begun, 5.0);
         EXPECT_TRUE(ScriptBridge::isHalted());
         EXPECT_NE(ScriptBridge::getLastError().find("instruction budget"), std::string::npos)
             << ScriptBridge::getLastError();
@@ -277,7 +297,7 @@ TEST_F(ScriptSandboxTest, SortConcatAndPositionsWorkAsLuaHasThemWithAbsurdNumber
         add(('abc'):gsub('b', 'x', 1e300))
         add(('abc'):gsub('b', 'x', -1e300)))"),
               "1,2,3,5,8,9 apple,apple,fig,pear 3,2,1  7 true 5 15 false attempt to compare number with string "
-              "false 1-2.5-x b,c true true false invalid value (at index 2) in table for 'concat' false nil 2 2 "
+              "false 1-2.5-x b,c true true false invalid value (table) at index 2 in table for 'concat' false nil 2 2 "
               "axc 1 abc 0");
 }
 
@@ -297,7 +317,7 @@ TEST_F(ScriptSandboxTest, TheCollectorsSettingsAreHeldNearLuasDefaults)
 
 TEST_F(ScriptSandboxTest, PrintGoesToTheLogOneShortLineAtATimeAndNotWithoutEnd)
 {
-    startBare("big = ('x'):rep(100000) function shout(n) for i = 1, n do print(big, i) end end");
+    startBare("big = ('x'):rep(60000) function shout(n) for i = 1, n do print(big, i) end end");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const auto begun = std::chrono::steady_clock::now();
@@ -340,3 +360,278 @@ TEST_F(ScriptSandboxTest, AScriptIsNotStoppedForTimeTheGameDidNotRun)
 }
 
 } // namespace
+
+TEST_F(ScriptSandboxTest, HostileLibraryWorkEndsEveryCallWithinItsProcessorTime)
+{
+    // The game's own limits: the point is that one call from the game into
+    // the script ends within its processor time, whatever the script hands
+    // the library or the virtual machine.
+    ScriptBridge::setLimits(ScriptLimits::Settings());
+    const double limit = ScriptBridge::getLimits().cpuTimeLimit;
+    const std::string longest = std::to_string(ScriptLimits::kLongestString);
+    const std::string lyingLength = "t = setmetatable({}, {__len = function() return 2^31 - 2 end}) ";
+    // Small tables, near a million of them, up to the memory limit, a few
+    // frames' worth at a time, then a loop.
+    const auto onFullHeap = [](const std::string& loop) {
+        return "hog = {} function update() if not full then full = not pcall(function() for k = 1, 40 do "
+               "local t = {} hog[#hog + 1] = t for j = 1, 4000 do t[j] = {} end end end) return end "
+               "while true do " +
+               loop + " end end";
+    };
+    const std::string cases[] = {
+        // Lua turns these counts into 2^31 - 1 copies of the empty text.
+        "function update() s = string.rep('', -2147483649) end",
+        "function update() s = string.rep('', '-2147483649') end",
+        "function update() s = (''):rep(2^32 + 2^31 - 1, '') end",
+        // The library shifts #t slots, whatever the table holds.
+        lyingLength + "function update() table.insert(t, 1, 'x') end",
+        lyingLength + "function update() table.remove(t, 1) end",
+        // A length that is small when the charge reads it and huge when
+        // the shift does.
+        "local n = 0 t = setmetatable({}, {__len = function() n = n + 1 return n % 2 == 1 and 0 or 2^31 - 2 end}) "
+        "function update() table.insert(t, 1, 'x') table.remove(t, 1) end",
+        // One instruction of the virtual machine over a long value.
+        "a = ('\\0'):rep(30e6) b = ('\\0'):rep(30e6) function update() while true do local _ = a < b end end",
+        "a = ('\\0'):rep(" + longest + ") b = ('\\0'):rep(" + longest +
+            ") function update() while true do local _ = a < b end end",
+        "a = ('\\0'):rep(" + longest + ") b = a:sub(2) .. '\\0' function update() while true do local _ = a <= b end end",
+        "s = (' '):rep(30e6) function update() while true do local _ = tonumber(s) end end",
+        "s = (' '):rep(" + longest + ") function update() while true do local _ = tonumber(s) end end",
+        "t = {} pcall(function() for i = 1, 2^22 do t[i] = true end end) for i = 1, #t do t[i] = nil end "
+        "function update() while true do local _ = next(t) end end",
+        "t = {} pcall(function() for i = 1, 2^22 do t[i .. ''] = true end end) for k in pairs(t) do t[k] = nil end "
+        "function update() while true do local _ = next(t) end end",
+        // Library work over long values.
+        "s = ('\\0'):rep(30e6) t = {} for i = 1, 12 do t[i] = s end function update() table.sort(t) end",
+        "s = ('\\0'):rep(" + longest + ") t = {} for i = 1, 3000 do t[i] = s end function update() table.sort(t) end",
+        // Every refused allocation makes Lua collect the whole heap first.
+        onFullHeap("pcall(function() return {} end)"),
+        onFullHeap("pcall(string.rep, 'x', 100)"),
+    };
+    for (const std::string& script : cases) {
+        SCOPED_TRACE(script);
+        double before = threadSeconds();
+        startBare(script);
+        double longestCall = threadSeconds() - before;
+        for (int i = 0; i < 12 && !ScriptBridge::isHalted(); ++i) {
+            before = threadSeconds();
+            frames(1);
+            longestCall = std::max(longestCall, threadSeconds() - before);
+        }
+        // The limit is looked at between instructions: one instruction, or
+        // one step of the library, may run past it, never for long.
+        EXPECT_LT(longestCall, limit * 1.5);
+        std::printf("%6.3f s of processor time in the longest call, then: %s\n", longestCall,
+                    ScriptBridge::getLastError().c_str());
+        EXPECT_GE(ScriptBridge::getDroppedErrorCount(), 1) << "each ends in an error";
+        EXPECT_EQ(run().getState(), GameState::PLAYING);
+        ScriptBridge::stop();
+    }
+}
+
+TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetFrameAfterFrameIsStopped)
+{
+    ScriptLimits::Settings limits;
+    limits.frameCpuBudget = 0.001;
+    ScriptBridge::setLimits(limits);
+    // 4 million instructions a frame take well over a millisecond on any
+    // machine and stay within one call's limits; a tenth of that is spent
+    // in each of ten stun callbacks.
+    const std::string heavy = "local x = 0 for i = 1, 2e6 do x = x + i end";
+    const std::string light = "local x = 0 for i = 1, 100 do x = x + i end";
+    struct Case {
+        const char* name;
+        std::string script;
+        int frames;
+        int stunsPerFrame;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"a heavy update", "n = 0 function update() n = n + 1 " + heavy + " end", 40, 0, true},
+        {"heavy callbacks, a light update",
+         "n = 0 function init() ObjectManager.addSpawnListener(function(id) Object.onStun(id, function() "
+         "local x = 0 for i = 1, 2e5 do x = x + i end end) end) end function update() n = n + 1 end",
+         40, 10, true},
+        {"a light update", "n = 0 function update() n = n + 1 " + light + " end", 100, 0, false},
+        {"a light frame every 20th", "n = 0 function update() n = n + 1 if n % 20 ~= 0 then " + heavy + " end end",
+         60, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startBare(c.script, {probe(ObjectType::DRONE, ObjectTrait::STUNABLE, "drone")});
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < c.frames; ++i) {
+            for (int k = 0; k < c.stunsPerFrame; ++k)
+                objects()->notifyActionListeners(&GameObjectActionListener::onStunned, ids[0], 0.5f);
+            frames(1);
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ScriptBridge::isHalted(), c.stopped);
+        if (c.stopped) {
+            EXPECT_EQ(number("n"), 30) << "stopped after its 30th frame over the budget in a row";
+            EXPECT_NE(log.find("frames in a row"), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(number("n"), c.frames);
+        }
+        EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 0) << ScriptBridge::getLastError();
+        // The run goes on without it.
+        EXPECT_EQ(run().getState(), GameState::PLAYING);
+        EXPECT_GT(run().getFrameSteps(), 0);
+    }
+}
+
+// What a chunk returns, as text, or its error message.
+std::string outcome(lua_State* L, const std::string& code)
+{
+    std::string result;
+    if (luaL_loadstring(L, code.c_str()) != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK)
+        result = std::string("error: ") + (lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "?");
+    else
+        result = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : luaL_typename(L, -1);
+    lua_settop(L, 0);
+    return result;
+}
+
+TEST_F(ScriptSandboxTest, TheGamesTableFunctionsAndRepAgreeWithPlainLua)
+{
+    // Fully ordered data and the arguments Lua refuses: the same results
+    // and the same errors as the library's own functions.
+    const std::string show = R"(
+        local function show(t)
+          local parts = {}
+          for k, v in pairs(t) do parts[#parts + 1] = tostring(k) .. '=' .. tostring(v) end
+          table.sort(parts)
+          return table.concat(parts, ' ')
+        end
+        local function try(f, ...) local r = {pcall(f, ...)} for i = 1, #r do r[i] = tostring(r[i]) end
+          return table.concat(r, ',') end
+    )";
+    const char* cases[] = {
+        // insert
+        "local t = {1, 2, 3} table.insert(t, 4) return show(t)",
+        "local t = {1, 2, 3} table.insert(t, 1, 'a') table.insert(t, 3, 'b') table.insert(t, #t + 1, 'c') return show(t)",
+        "local t = {} table.insert(t, 'x') table.insert(t, 1, 'y') return show(t)",
+        "local t = {1, 2} table.insert(t, '2', 'n') table.insert(t, 2.75, 'f') return show(t)",
+        "local t = {1, 2} table.insert(t, 2, nil) return show(t)",
+        "return try(table.insert, {1, 2}, 0, 'x')",
+        "return try(table.insert, {1, 2}, 4, 'x')",
+        "return try(table.insert, {1, 2}, -1, 'x')",
+        "return try(table.insert, {1, 2}, 1, 'x', 'y')",
+        "return try(table.insert, {1, 2})",
+        "return try(table.insert, nil, 1)",
+        "return try(table.insert, 'text', 1)",
+        "return try(table.insert, {}, 'one', 'x')",
+        "return try(table.insert, {}, {}, 'x')",
+        "local t = setmetatable({}, {__len = function() return 3 end}) table.insert(t, 'x') table.insert(t, 2, 'y') "
+        "return show(t)",
+        "return try(table.insert, setmetatable({}, {__len = function() return 'many' end}), 'x')",
+        "return try(table.insert, setmetatable({}, {__len = function() error('no length') end}), 'x')",
+        "local t = setmetatable({}, {__newindex = error, __index = error}) table.insert(t, 'x') return show(t)",
+        // remove
+        "local t = {1, 2, 3} local r = table.remove(t) return tostring(r) .. ' ' .. show(t)",
+        "local t = {1, 2, 3} local r = table.remove(t, 1) return tostring(r) .. ' ' .. show(t)",
+        "local t = {1, 2, 3} local r = table.remove(t, 2) return tostring(r) .. ' ' .. show(t)",
+        "local t = {1, 2, 3} local r = table.remove(t, 4) return tostring(r) .. ' ' .. show(t)",
+        "local t = {} local r = table.remove(t) return tostring(r) .. ' ' .. show(t)",
+        "local t = {[0] = 'zero'} local r = table.remove(t) return tostring(r) .. ' ' .. show(t)",
+        "local t = {1, 2, 3} local r = table.remove(t, '1') return tostring(r) .. ' ' .. show(t)",
+        "return try(table.remove, {1, 2, 3}, 0)",
+        "return try(table.remove, {1, 2, 3}, 5)",
+        "return try(table.remove, {1, 2, 3}, -1)",
+        "return try(table.remove, {}, 1)",
+        "return try(table.remove, {}, -1)",
+        "return try(table.remove, nil)",
+        "return try(table.remove, {1}, 'first')",
+        "local t = setmetatable({1, 2}, {__len = function() return 4 end}) local r = table.remove(t, 1) "
+        "return tostring(r) .. ' ' .. show(t)",
+        // sort, of distinct values
+        "local t = {5, 2, 8, -1, 9.5, 3} table.sort(t) return table.concat(t, ',')",
+        "local t = {'pear', 'apple', 'fig', 'Zed', ''} table.sort(t) return table.concat(t, ',')",
+        "local t = {3, 1, 2, 7} table.sort(t, function(a, b) return a > b end) return table.concat(t, ',')",
+        "local t = {} for i = 1, 500 do t[i] = (i * 7919) % 1009 end table.sort(t) return table.concat(t, ',')",
+        "local t = {'a\\0c', 'a\\0b', 'a', 'a\\0'} table.sort(t) return (table.concat(t, '|'):gsub('%z', '0'))",
+        "local t = {} table.sort(t) table.sort(t, nil) return show(t)",
+        // Which pair is compared first is the sort's own business.
+        "local ok, e = pcall(table.sort, {1, 'x'}) return tostring(ok) .. ' ' .. e:match('attempt to compare')",
+        "return try(table.sort, {{}, {}})",
+        "return try(table.sort, {3, 2, 1}, 5)",
+        "return try(table.sort, nil)",
+        "return try(table.sort, {3, 2, 1}, function(a, b) error('no order') end)",
+        // concat
+        "return table.concat({1, 2.5, 'x'}, '-') .. '|' .. table.concat({'a', 'b', 'c'}, ',', 2, 3)",
+        "return table.concat({'a', 'b'}, 3) .. '|' .. table.concat({'a'}, ',', 3, 2) .. '|' .. table.concat({})",
+        "return try(table.concat, {1, {}})",
+        "return try(table.concat, {'a'}, {})",
+        "return try(table.concat, {'a', 'b'}, '', 1, 3)",
+        "return try(table.concat, nil)",
+        // rep, with the counts Lua takes after its own conversion
+        "return ('ab'):rep(3) .. '|' .. ('ab'):rep(3, ', ') .. '|' .. ('ab'):rep(0) .. '|' .. ('ab'):rep(-5)",
+        "return #('ab'):rep(2^32 + 3) .. ' ' .. #('ab'):rep('3') .. ' ' .. #('ab'):rep(2.9) .. ' ' .. #('ab'):rep(0/0)",
+        "return #('ab'):rep(1e300) .. ' ' .. #('ab'):rep(-1e300) .. ' ' .. #(''):rep(-2^32 + 2)",
+        "return try(string.rep, 'x', 'many')",
+        "return try(string.rep, 'x')",
+        "return try(string.rep, nil, 2)",
+    };
+    lua_State* plain = luaL_newstate();
+    ASSERT_NE(plain, nullptr);
+    luaL_openlibs(plain);
+    startBare("");
+    lua_State* L = ScriptBridge::getState();
+    ASSERT_NE(L, nullptr);
+    for (const char* code : cases) {
+        SCOPED_TRACE(code);
+        const std::string chunk = show + code;
+        const std::string expected = outcome(plain, chunk);
+        ScriptLimits::enter(L);
+        const std::string got = outcome(L, chunk);
+        ScriptLimits::leave(L);
+        EXPECT_EQ(got, expected);
+    }
+    lua_close(plain);
+}
+
+TEST_F(ScriptSandboxTest, NoStringPastTheLongestNorBlockPastTheLargestYetManyStringsFit)
+{
+    // The game's memory limit, and time enough for the many strings.
+    ScriptLimits::Settings limits;
+    limits.instructionBudget = 100000000;
+    limits.cpuTimeLimit = 10.0;
+    ScriptBridge::setLimits(limits);
+    const std::string longest = std::to_string(ScriptLimits::kLongestString);
+    const std::string slots = std::to_string(ScriptLimits::kLargestBlock / 16); // a table slot is 16 bytes
+    struct Case {
+        std::string code;
+        const char* error; // null: no error
+    };
+    const Case cases[] = {
+        {"s = ('x'):rep(" + longest + ")", nullptr},
+        {"s = ('x'):rep(" + longest + " + 100)", "not enough memory"},
+        {"local a = ('x'):rep(" + longest + ") s = a .. a", "not enough memory"},
+        {"s = table.concat({('x'):rep(" + longest + "), ('y'):rep(100)})", "not enough memory"},
+        {"s = ('x'):rep(1000):rep(100)", "not enough memory"},
+        {"t = {} for i = 1, " + slots + " do t[i] = i end", nullptr},
+        {"t = {} for i = 1, " + slots + " + 1 do t[i] = i end", "not enough memory"},
+        {"t = {} for i = 1, 1e5 do t['k' .. i] = i end", "not enough memory"},
+        {"local function deeper(n) return 1 + deeper(n + 1) end deeper(1)", "not enough memory"},
+        // Lua's table of interned strings grows past the largest block with
+        // the number of strings: 150,000 of them still fit.
+        {"keep = {} for i = 1, 150 do local part = {} keep[i] = part for j = 1, 1000 do part[j] = 'n' .. (i * "
+         "1000 + j) end end",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        startBare("");
+        std::string error;
+        const bool ran = lua(c.code, &error);
+        if (c.error) {
+            EXPECT_FALSE(ran);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        } else {
+            EXPECT_TRUE(ran) << error;
+        }
+        // A refused allocation is an error like any other: the state goes on.
+        EXPECT_TRUE(lua("after = #('x'):rep(100)"));
+        EXPECT_EQ(number("after"), 100);
+    }
+}

@@ -756,6 +756,17 @@ TEST_F(ArenaLoaderTest, ArenasBeyondTheLimitsAreNotLoaded)
          "polylines[0]: \"thickness\" 0.01 is outside"},
         {"a huge bonus", R"({"healthBonus": 2000000000})", "\"healthBonus\" 2e+09 is outside 0..10000"},
         {"a far start", R"({"startX": 0, "startY": 1e9})", "\"startY\" 1e+09 is outside -4100..4100"},
+        // A value just past a bound is written with the digits that tell it
+        // from the bound.
+        {"a start a hair past the edge", R"({"startX": 4100.0001, "startY": 0})",
+         "\"startX\" 4100.0001 is outside -4100..4100"},
+        {"a point one step past the edge", R"({"polylines": [{"points": [{"x": 0, "y": -4100.000000000001}]}]})",
+         "polylines[0].points[0]: \"y\" -4100.000000000001 is outside -4100..4100"},
+        {"a view a hair too narrow", R"({"cameraParams": {"viewWidth": 9.9999999, "viewHeight": 50}})",
+         "cameraParams: \"viewWidth\" 9.9999999 is outside 10..1200"},
+        {"a bubble trap of one drone too many millions",
+         R"({"objects": [{"type": "BUBBLE_TRAP", "droneType": "MINE", "count": 2000001}]})",
+         "objects[0] (BUBBLE_TRAP): \"count\" 2000001 is outside 0..30"},
         {"a graviton decaying into infinity", R"({"objects": [{"type": "GRAVITON", "burstDecayFactor": -2}]})",
          "objects[0] (GRAVITON): \"burstDecayFactor\" -2 is outside 0..10"},
         {"a camera zooming out to nothing", R"({"cameraParams": {"cameraMaxZoomDelta": 1}})",

@@ -117,6 +117,57 @@ TEST(ShapeFileTest, AppendsToTheFixturesASpecAlreadyHas)
     EXPECT_EQ(spec.fixtures[1].vertices.size(), 3u);
 }
 
+// Nesting the shape format never uses is refused before it is built: no
+// recursion for a file to run the stack out with, however deep it goes.
+TEST(ShapeFileTest, DocumentsNestedDeeperThanTheLimitReadAsNothing)
+{
+    const std::string triangle = R"([{"x": 0, "y": 0}, {"x": 2, "y": 0}, {"x": 0, "y": 2}])";
+    // A shape whose "extra" value nests arrays to `depth` levels in all
+    // (the root object is the first).
+    auto withNesting = [&](int depth, bool closed = true) {
+        const int arrays = depth - 1;
+        return R"({"polygons": [)" + triangle + R"(], "width": 2, "extra": )" + std::string(arrays, '[')
+            + (closed ? std::string(arrays, ']') + "}" : std::string());
+    };
+    auto repeated = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string json;
+        bool read;
+    };
+    const Case cases[] = {
+        {"at the limit", withNesting(ShapeCache::kMaxDepth), true},
+        {"one level past it", withNesting(ShapeCache::kMaxDepth + 1), false},
+        {"8,730 open arrays", withNesting(8730, false), false},
+        {"a million nested arrays, closed", withNesting(1000000), false},
+        {"a million nested objects", repeated("{\"a\": ", 1000000), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsGameObject::Spec spec;
+        std::string problem;
+        EXPECT_EQ(ShapeCache::readShapeText(c.json, FixtureParams(), spec, &problem), c.read) << problem;
+        if (c.read) {
+            EXPECT_EQ(spec.fixtures.size(), 1u);
+            EXPECT_EQ(spec.contentSize.width, 2.0f);
+        } else {
+            EXPECT_EQ(problem, "nested deeper than 64 levels");
+            EXPECT_TRUE(spec.fixtures.empty());
+            EXPECT_EQ(spec.contentSize, cocos2d::Size());
+        }
+    }
+    // Broken text still says where it broke.
+    PhysicsGameObject::Spec spec;
+    std::string problem;
+    EXPECT_FALSE(ShapeCache::readShapeText("{\"polygons\": [[{\"x\": ", FixtureParams(), spec, &problem));
+    EXPECT_EQ(problem.rfind("not valid JSON: ", 0), 0u) << problem;
+}
+
 // The cache is process-wide and keyed by the Shape object, so every test
 // uses Shapes of its own that live as long as the process.
 class ShapeCacheTest : public ::testing::Test {
@@ -223,14 +274,17 @@ TEST_F(ShapeCacheTest, UnreadableFileGivesAnEmptyShapeThatIsNotTriedAgain)
 {
     static Shape missing("cache_missing.json");
     static Shape broken("cache_broken.json");
+    static Shape deep("cache_deep.json");
     write(broken.name, "{\"polygons\": [[{\"x\": ");
+    write(deep.name, "{\"polygons\": " + std::string(1000000, '[') + std::string(1000000, ']') + "}");
     cache()->load(&missing, params(1.0f));
     cache()->load(&broken, params(1.0f));
+    cache()->load(&deep, params(1.0f));
     // The missing file turns up later: the failed read stands.
     write(missing.name, kTriangle);
     cache()->load(&missing, params(1.0f));
 
-    for (Shape* shape : {&missing, &broken}) {
+    for (Shape* shape : {&missing, &broken, &deep}) {
         PhysicsGameObject::Spec spec;
         spec.addCircleFixture(1.0f, cocos2d::Color4B(), FixtureParams());
         ASSERT_TRUE(cache()->applyShape(shape, spec)) << shape->name;

@@ -1,0 +1,202 @@
+// Every walk over a node's children (the draw, a proxy's resize, the
+// opacity cascade, the exit calls, a partition's draw) goes on as it should
+// when children leave while it runs: none is skipped or called twice, none
+// is touched after it is gone, and reading the list meanwhile leaves the
+// walked list as it is.
+
+#include "EngineFixture.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Node.h"
+#include "PartitionNode.h"
+#include "ProxyNode.h"
+#include "Scene.h"
+
+using namespace cocos2d;
+
+namespace {
+
+// A child that notes one kind of call a walk makes on it, by its number,
+// and acts once at the first such call.
+class Walked : public Node {
+public:
+    enum class On { Draw, Resize, Opacity, Exit };
+
+    Walked(std::vector<int>* log, int number, On on) : _log(log), _number(number), _on(on) {}
+
+    std::function<void()> act;
+
+    void draw(Renderer*, const AffineTransform&, uint32_t) override { note(On::Draw); }
+    void setContentSize(const Size& size) override
+    {
+        Node::setContentSize(size);
+        note(On::Resize);
+    }
+    void updateDisplayedOpacity(uint8_t parentOpacity) override
+    {
+        Node::updateDisplayedOpacity(parentOpacity);
+        note(On::Opacity);
+    }
+    void onExit() override
+    {
+        Node::onExit();
+        note(On::Exit);
+    }
+
+private:
+    void note(On what)
+    {
+        if (what != _on)
+            return;
+        _log->push_back(_number);
+        if (act) {
+            auto once = std::move(act);
+            act = nullptr;
+            once();
+        }
+    }
+
+    std::vector<int>* _log;
+    int _number;
+    On _on;
+};
+
+enum class Container { Plain, Proxy, Partition };
+
+struct WalkCase {
+    const char* what;
+    Container container;
+    Walked::On on;
+    int children;
+    std::vector<int> goneBefore; // leave before the walk starts
+    int actor;                   // the child that acts during the walk
+    // What it does; `child(i)` is child i as it was added (gone ones too).
+    std::function<void(Node* parent, const std::function<Node*(int)>& child)> act;
+    std::vector<int> expected; // the children the walk reached, in order
+};
+
+// All the children but those listed, in order.
+std::vector<int> allBut(int count, std::vector<int> gone)
+{
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i)
+        if (std::find(gone.begin(), gone.end(), i) == gone.end())
+            out.push_back(i);
+    return out;
+}
+
+bool listedWithoutGaps(const std::vector<Node*>& list)
+{
+    return std::find(list.begin(), list.end(), nullptr) == list.end();
+}
+
+} // namespace
+
+class ChildWalkTest : public EngineFixture {};
+
+TEST_F(ChildWalkTest, ChildrenLeavingDuringAnyWalkAreNeitherSkippedNorTouchedOnceGone)
+{
+    auto remove = [](int i) {
+        return [i](Node* parent, const std::function<Node*(int)>& child) { parent->removeChild(child(i)); };
+    };
+    const WalkCase cases[] = {
+        {"draw: one drawn already leaves and the list is read", Container::Plain, Walked::On::Draw, 5, {}, 2,
+         [](Node* parent, const std::function<Node*(int)>& child) {
+             parent->removeChild(child(0));
+             EXPECT_EQ(parent->getChildren().size(), 4u);
+             EXPECT_TRUE(listedWithoutGaps(parent->getChildren()));
+         },
+         allBut(5, {})},
+        {"draw in a long list: one drawn already leaves and the list is read", Container::Plain, Walked::On::Draw, 40,
+         {}, 10,
+         [](Node* parent, const std::function<Node*(int)>& child) {
+             parent->removeChild(child(5));
+             EXPECT_EQ(parent->getChildren().size(), 39u);
+         },
+         allBut(40, {})},
+        {"draw: the one drawing leaves, with the last hold on it", Container::Plain, Walked::On::Draw, 5, {}, 1,
+         remove(1), allBut(5, {})},
+        {"draw: one still to draw leaves", Container::Plain, Walked::On::Draw, 5, {}, 1, remove(3), allBut(5, {3})},
+        {"draw: every child leaves", Container::Plain, Walked::On::Draw, 5, {}, 1,
+         [](Node* parent, const std::function<Node*(int)>&) { parent->removeAllChildren(); }, {0, 1}},
+        {"draw: copies read meanwhile stay as they were given", Container::Plain, Walked::On::Draw, 40, {}, 10,
+         [](Node* parent, const std::function<Node*(int)>& child) {
+             parent->removeChild(child(5));
+             const std::vector<Node*>& first = parent->getChildren();
+             const std::vector<Node*> firstAsGiven = first;
+             parent->removeChild(child(20));
+             const std::vector<Node*>& second = parent->getChildren();
+             EXPECT_EQ(first, firstAsGiven);
+             EXPECT_EQ(first.size(), 39u);
+             EXPECT_EQ(second.size(), 38u);
+             EXPECT_TRUE(listedWithoutGaps(second));
+             EXPECT_NE(std::find(first.begin(), first.end(), child(20)), first.end()) << "kept alive with the copy";
+         },
+         allBut(40, {20})},
+        {"proxy resize: a long list with a gap", Container::Proxy, Walked::On::Resize, 40, {5}, -1, nullptr,
+         allBut(40, {5})},
+        {"proxy resize: a child's resize takes a later one", Container::Proxy, Walked::On::Resize, 5, {}, 1, remove(3),
+         allBut(5, {3})},
+        {"opacity cascade: a child's update takes a later one", Container::Plain, Walked::On::Opacity, 5, {}, 1,
+         remove(3), allBut(5, {3})},
+        {"exit: a child's exit takes a later one", Container::Plain, Walked::On::Exit, 5, {}, 1, remove(3),
+         allBut(5, {3})},
+        {"partition draw: one still to draw leaves", Container::Partition, Walked::On::Draw, 5, {}, 1, remove(3),
+         allBut(5, {3})},
+        {"partition draw: every child leaves", Container::Partition, Walked::On::Draw, 5, {}, 1,
+         [](Node* parent, const std::function<Node*(int)>&) { parent->removeAllChildren(); }, {0, 1}},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = Scene::create();
+        runScene(scene);
+        Node* parent = nullptr;
+        switch (c.container) {
+        case Container::Plain: parent = Node::create(); break;
+        case Container::Proxy: parent = ProxyNode::create(); break;
+        case Container::Partition:
+            parent = PartitionNode::create(Rect(0, 0, 160, 120), Size(40, 40), Size::ZERO);
+            break;
+        }
+        ASSERT_NE(parent, nullptr);
+        parent->setCascadeOpacityEnabled(c.on == Walked::On::Opacity);
+        scene->addChild(parent);
+
+        std::vector<int> log;
+        std::vector<Node*> children;
+        for (int i = 0; i < c.children; ++i) {
+            auto* child = new Walked(&log, i, c.on);
+            child->setContentSize(Size(4, 4));
+            child->setPosition(Vec2(10.0f + float(i % 10) * 12.0f, 10.0f + float(i / 10) * 12.0f));
+            parent->addChild(child);
+            child->release(); // the parent holds the only reference
+            children.push_back(child);
+        }
+        for (int i : c.goneBefore)
+            parent->removeChild(children[size_t(i)]);
+        if (c.actor >= 0) {
+            auto child = [&children](int i) { return children[size_t(i)]; };
+            static_cast<Walked*>(children[size_t(c.actor)])->act = [&c, parent, child] { c.act(parent, child); };
+        }
+        parent->retain();
+        log.clear(); // adding them made calls too
+        switch (c.on) {
+        case Walked::On::Draw: parent->visit(director()->getRenderer(), AffineTransform::IDENTITY, 0); break;
+        case Walked::On::Resize: parent->setContentSize(Size(30, 20)); break;
+        case Walked::On::Opacity: parent->setOpacity(100); break;
+        case Walked::On::Exit: parent->removeFromParent(); break;
+        }
+        EXPECT_EQ(log, c.expected);
+        const std::vector<Node*>& after = parent->getChildren();
+        EXPECT_TRUE(listedWithoutGaps(after));
+        EXPECT_EQ(after.size(), parent->getChildrenCount());
+        for (Node* child : after)
+            EXPECT_EQ(child->getParent(), parent);
+        parent->release();
+        runScene(Scene::create());
+    }
+}
