@@ -9,13 +9,35 @@
 // the scheme takes control when the warm-up begins, the warm-up runs out,
 // and the arena tests' bot follows the arena's route through the waves
 // (steering after the keyboard scheme, dodging the drones), the microbe
-// kept at its normal health. The shipped waves put at most a handful of
-// drones on screen at once (the spawn points' limits and the drones' short
-// lives allow no more), so the wave is topped up with drones of the waves'
-// kinds that last, placed on screen near the microbe in free spots, until
-// the asked number is on screen before each block; a frame counts as one
-// "with a wave" when that many drones are on screen, and every measured
-// frame is counted. "drones 0" measures the arena's own waves alone.
+// kept at its normal health.
+//
+// The shipped waves never put 20 drones on screen. Each arena's script
+// runs its waves one after another: a wave switches on a few spawn points,
+// each releases 1 to 4 drones (its total limit) a second or so apart, the
+// drones live 7 to 12 s, and the next wave starts only when every drone of
+// the last is dead. So a wave has at most 12 drones alive, and the whole
+// run is over 40 to 105 s after the warm-up. Measured with `survey seconds
+// 400` (every frame looked at, the bot on its route; in brackets the same
+// with the microbe sitting where it starts, as this benchmark once played):
+//   arena                  on screen at most  alive at most  released  run over after
+//   survival_degenerating        7 (7)            9 (9)          33       47 s (47 s)
+//   survival_heart               5 (4)            6 (6)          24       47 s (52 s)
+//   survival_infect_waves        4 (4)            6 (6)          21       42 s (32 s)
+//   survival_ping_pong           4 (3)            4 (4)          21       70 s (55 s)
+//   survival_pure_waves_01       5 (4)            7 (7)          48      104 s (95 s)
+//   survival_pure_waves_02       8 (7)           10 (10)         38       57 s (58 s)
+//   survival_repulsive           6 (4)            9 (7)          35       80 s (70 s)
+//   survival_traps               6 (4)            7 (7)          49       73 s (65 s)
+//   survival_uncertainty         6 (5)            8 (7)          35       68 s (61 s)
+// The first drone comes 3.5 to 4.5 s after the warm-up (107 frames, the
+// keyboard in control) either way: the waves do come, they are small, and a
+// run sampled after 90 s has already ended. So the wave is topped up with
+// drones of the waves' kinds that last, placed on screen near the microbe
+// in free spots, until the asked number is on screen before each block; a
+// frame counts as one "with a wave" when that many drones are on screen,
+// and every measured frame is counted; each block prints how many of the
+// drones on screen are the arena's own. "drones 0" measures the arena's
+// own waves alone.
 //
 // Blocks of drawn frames and blocks of bare frames alternate, the order
 // turning each pair. Each pair gives one ratio; the median of the ratios,
@@ -32,8 +54,10 @@
 //             default the busiest, found by a quick survey without drawing
 //     drones  drones on screen in every measured frame (default 20)
 //     play    seconds played before the first block (default 30)
-//   ../bench/bench_survival_frame survey [WxH]   every Survival arena played
-//     through its waves for 90 s, drawn now and then; picks the busiest
+//   ../bench/bench_survival_frame survey [WxH] [seconds S] [still]   every
+//     Survival arena played through its waves (90 s unless given, or until
+//     the run ends), drawn now and then; the drones on screen and alive at
+//     most, released, and when the run ended; picks the busiest
 
 #include <SDL.h>
 #include <rapidjson/document.h>
@@ -101,7 +125,10 @@ std::vector<std::string> waveKinds(const std::string& arena)
 // a run that goes closes it.
 class PlayedRun {
 public:
-    explicit PlayedRun(const std::string& arenaName) : name(arenaName), crowd(waveKinds(arenaName))
+    // `still`: no bot; the microbe sits where it starts (as the benchmark
+    // once played), to compare with a run played along its route.
+    explicit PlayedRun(const std::string& arenaName, bool still = false)
+        : name(arenaName), crowd(waveKinds(arenaName))
     {
         if (!bench::loadRoute(name, route))
             return;
@@ -123,7 +150,8 @@ public:
         GameDirector& game = scene->getDirector();
         for (warmupFrames = 1; warmupFrames < 600 && game.getState() != GameState::PLAYING; ++warmupFrames)
             stepWithoutDrawing();
-        bot = std::make_unique<bench::BotAtTheKeys>(scene, route);
+        if (!still)
+            bot = std::make_unique<bench::BotAtTheKeys>(scene, route);
     }
 
     // The run leaves before another comes: its scene is replaced and
@@ -191,6 +219,11 @@ public:
     int dronesOnScreen() const { return bench::dronesOnScreen(scene); }
     int ownDronesOnScreen() const { return dronesOnScreen() - addedOnScreen(); }
     int dronesAlive() const { return int(DroneCrowd::drones(scene->getDirector()).size()); }
+    void collectDrones(std::set<int>& ids) const
+    {
+        for (Drone* drone : DroneCrowd::drones(scene->getDirector()))
+            ids.insert(int(drone->getId()));
+    }
 
     // Times the background's picture was drawn so far (it is drawn again
     // only when the camera moved it).
@@ -351,41 +384,47 @@ struct Busyness {
     int peakOnScreen = 0;
     double meanOnScreen = 0.0; // over the play after the first drone came
     int peakAlive = 0;
+    int released = 0;        // drones the waves released in all
+    float firstDrone = -1.0f; // seconds of play before the first came
+    float ended = -1.0f;      // seconds of play when the run ended (its waves over)
     int worldSprites = 0;
     double frameMs = 0.0; // median drawn frame, when drawn
-    bool won = false;
 };
 
-// Each Survival arena played through its waves for `seconds`, the drones
-// on screen looked at every half second (and, with `draw`, three drawn
-// frames every five seconds). The busiest: the most drones on screen on
-// average, then at the peak.
-std::string survey(float seconds, bool draw)
+// Each Survival arena played through its waves for `seconds` (or until
+// the run ends), the drones alive and on screen looked at in every frame
+// (and, with `draw`, three drawn frames every five seconds). With `still`
+// the microbe sits where it starts instead of following its route. The
+// busiest: the most drones on screen on average, then at the peak.
+std::string survey(float seconds, bool draw, bool still)
 {
     if (draw)
-        std::printf("%-26s %6s %6s %6s %8s %10s %8s %s\n", "arena", "peak", "mean", "alive", "sprites",
-                    "frame ms", "warm-up", "scheme");
+        std::printf("%-26s %6s %6s %6s %8s %7s %7s %8s %10s %8s %s\n", "arena", "peak", "mean", "alive", "released",
+                    "first", "ended", "sprites", "frame ms", "warm-up", "scheme");
     std::vector<Busyness> all;
     for (const std::string& name : survivalArenas()) {
-        PlayedRun run(name);
+        PlayedRun run(name, still);
         if (!run.ok())
             continue;
         Busyness b;
         b.name = name;
         std::vector<double> frames;
+        std::set<int> seen;
         double sum = 0.0;
         int samples = 0;
         const int total = int(seconds * 60.0f);
-        for (int i = 1; i <= total && run.playing(); ++i) {
+        int i = 1;
+        for (; i <= total && run.playing(); ++i) {
             run.step();
-            if (i % 30 == 0) {
-                const int onScreen = run.dronesOnScreen();
-                b.peakOnScreen = std::max(b.peakOnScreen, onScreen);
-                b.peakAlive = std::max(b.peakAlive, run.dronesAlive());
-                if (b.peakAlive > 0) {
-                    sum += onScreen;
-                    ++samples;
-                }
+            const int onScreen = run.dronesOnScreen();
+            run.collectDrones(seen);
+            b.peakOnScreen = std::max(b.peakOnScreen, onScreen);
+            b.peakAlive = std::max(b.peakAlive, run.dronesAlive());
+            if (!seen.empty() && b.firstDrone < 0.0f)
+                b.firstDrone = float(i) / 60.0f;
+            if (!seen.empty()) {
+                sum += onScreen;
+                ++samples;
             }
             if (draw && i % 300 == 0)
                 for (int k = 0; k < 3; ++k) {
@@ -394,26 +433,28 @@ std::string survey(float seconds, bool draw)
                     frames.push_back((bench::wallSeconds() - t0) * 1000.0);
                 }
         }
+        b.released = int(seen.size());
         b.meanOnScreen = samples ? sum / samples : 0.0;
-        b.won = !run.playing();
+        if (!run.playing())
+            b.ended = float(i) / 60.0f;
         if (draw) {
             run.frame();
             b.worldSprites = run.worldSprites();
             b.frameMs = bench::median(frames);
-            std::printf("%-26s %6d %6.1f %6d %8d %10.2f %8d %s%s\n", name.c_str(), b.peakOnScreen, b.meanOnScreen,
-                        b.peakAlive, b.worldSprites, b.frameMs, run.warmup(),
-                        run.scheme() == 2 ? "keyboard" : "NOT the keyboard", b.won ? " (its waves ended)" : "");
+            std::printf("%-26s %6d %6.1f %6d %8d %7.1f %7.1f %8d %10.2f %8d %s\n", name.c_str(), b.peakOnScreen,
+                        b.meanOnScreen, b.peakAlive, b.released, b.firstDrone, b.ended, b.worldSprites, b.frameMs,
+                        run.warmup(), run.scheme() == 2 ? "keyboard" : "NOT the keyboard");
             std::fflush(stdout);
         }
         all.push_back(b);
     }
     const auto busiest = std::max_element(all.begin(), all.end(), [](const Busyness& a, const Busyness& b) {
-        return a.meanOnScreen != b.meanOnScreen ? a.meanOnScreen < b.meanOnScreen : a.peakOnScreen < b.peakOnScreen;
+        return a.peakOnScreen != b.peakOnScreen ? a.peakOnScreen < b.peakOnScreen : a.meanOnScreen < b.meanOnScreen;
     });
     if (busiest == all.end())
         return std::string();
-    std::printf("busiest with its waves running: %s (%.1f drones on screen on average, %d at most, over %.0f s)\n",
-                busiest->name.c_str(), busiest->meanOnScreen, busiest->peakOnScreen, seconds);
+    std::printf("busiest with its waves running: %s (%d drones on screen at most, %.1f on average, over %.0f s)\n",
+                busiest->name.c_str(), busiest->peakOnScreen, busiest->meanOnScreen, seconds);
     std::fflush(stdout);
     return busiest->name;
 }
@@ -429,7 +470,8 @@ std::string arenaName(std::string text)
 
 int main(int argc, char** argv)
 {
-    bool surveyOnly = false;
+    bool surveyOnly = false, still = false;
+    float surveySeconds = 90.0f;
     int pairs = 11, wave = 20;
     float play = 30.0f;
     std::string arena;
@@ -438,6 +480,10 @@ int main(int argc, char** argv)
         int w = 0, h = 0;
         if (arg == "survey")
             surveyOnly = true;
+        else if (arg == "still")
+            still = true;
+        else if (arg == "seconds" && i + 1 < argc)
+            surveySeconds = std::max(1.0f, float(std::atof(argv[++i])));
         else if (arg == "drones" && i + 1 < argc)
             wave = std::max(0, std::atoi(argv[++i]));
         else if (arg == "play" && i + 1 < argc)
@@ -466,14 +512,15 @@ int main(int argc, char** argv)
     prepareGame();
     std::printf("load average at start: %s\n", bench::loadAverage().c_str());
     if (surveyOnly) {
-        std::printf("every Survival arena played for 90 s at %dx%d, the keyboard in control, the bot on its route\n",
-                    gWidth, gHeight);
-        survey(90.0f, true);
+        std::printf("every Survival arena played for up to %.0f s at %dx%d, the keyboard in control, %s\n",
+                    surveySeconds, gWidth, gHeight,
+                    still ? "the microbe sitting where it starts" : "the bot on its route");
+        survey(surveySeconds, true, still);
         std::printf("load average at end: %s\n", bench::loadAverage().c_str());
         return 0;
     }
     if (arena.empty())
-        arena = survey(90.0f, false);
+        arena = survey(surveySeconds, false, false);
     if (arena.empty())
         return 1;
 
