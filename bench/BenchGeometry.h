@@ -7,8 +7,9 @@
 // colour are added up: their count, the area of their parts inside the
 // window (only that part is filled) in window pixels and, on request,
 // their corners. Triangles drawn into offscreen pictures, and those that
-// show such a picture (a texture SDL renders into), are left out: what is
-// left is what a screen draws over its cached background. Include it in
+// show such a picture (a texture SDL renders into), are left out of those
+// and added up apart: what is left is what a screen draws over its cached
+// background. Include it in
 // one source file of a program only (it defines the call).
 
 #include <SDL.h>
@@ -24,6 +25,8 @@ struct GeometryWatch {
     bool keepCorners = false;
     long triangles = 0;
     double area = 0.0; // window pixels
+    double offscreenArea = 0.0; // pixels of offscreen pictures drawn into
+    double pictureArea = 0.0;   // window pixels showing offscreen pictures
     std::vector<SDL_FPoint> corners; // in drawing order, when keepCorners
 
     void start(bool corners_ = false)
@@ -32,6 +35,8 @@ struct GeometryWatch {
         keepCorners = corners_;
         triangles = 0;
         area = 0.0;
+        offscreenArea = 0.0;
+        pictureArea = 0.0;
         corners.clear();
     }
     void stop() { on = false; }
@@ -101,9 +106,15 @@ extern "C" int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, 
     if (!sdl)
         return SDL_SetError("SDL_RenderGeometry not found");
     bench::GeometryWatch& watch = bench::geometryWatch();
-    if (watch.on && vertices && SDL_GetRenderTarget(renderer) == nullptr && !bench::isRenderTarget(texture)) {
+    if (watch.on && vertices) {
+        // Drawn into a picture, or a picture shown, is counted apart.
+        SDL_Texture* target = SDL_GetRenderTarget(renderer);
+        const bool picture = target || bench::isRenderTarget(texture);
         int width = 0, height = 0;
-        SDL_GetRendererOutputSize(renderer, &width, &height);
+        if (target)
+            SDL_QueryTexture(target, nullptr, nullptr, &width, &height);
+        else
+            SDL_GetRendererOutputSize(renderer, &width, &height);
         const int corners = indices ? indexCount : vertexCount;
         for (int i = 0; i + 2 < corners; i += 3) {
             const int a = indices ? indices[i] : i, b = indices ? indices[i + 1] : i + 1,
@@ -115,6 +126,10 @@ extern "C" int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, 
             const double area = bench::areaInside(p, q, r, float(width), float(height));
             if (area <= 0.0)
                 continue;
+            if (picture) {
+                (target ? watch.offscreenArea : watch.pictureArea) += area;
+                continue;
+            }
             watch.area += area;
             ++watch.triangles;
             if (watch.keepCorners)

@@ -42,8 +42,10 @@
 // Blocks of drawn frames and blocks of bare frames alternate, the order
 // turning each pair. Each pair gives one ratio; the median of the ratios,
 // the median drawn frame and the load average are printed, and for each
-// block the drones on screen, the frames drawn and shown and how often the
-// background's picture was drawn again.
+// block the drones on screen, the frames drawn and shown, how often the
+// background's picture was drawn again, and the pixels filled a frame (in
+// windows): over the pictures (the world and the HUD), into the pictures,
+// and showing them, beside the bare frame's.
 //
 // Run by hand from a Release build's data folder, under a display for the
 // real window (headless without DISPLAY):
@@ -75,6 +77,7 @@
 #include <vector>
 
 #include "BenchCommon.h"
+#include "BenchGeometry.h"
 #include "BenchPlay.h"
 #include "BenchRun.h"
 #include "Layer.h"
@@ -556,7 +559,9 @@ int main(int argc, char** argv)
         const unsigned drawn0 = director->getTotalFrames(), shown0 = director->getPresentedFrames();
         int fewest = 1 << 30, most = 0, ownFewest = 1 << 30, ownMost = 0;
         double engineBlock = 0.0, bareBlock = 0.0;
+        bench::GeometryWatch& watch = bench::geometryWatch();
         auto engineSide = [&] {
+            watch.start();
             for (int i = 0; i < kBlockFrames; ++i) {
                 const double t0 = bench::wallSeconds();
                 run.frame();
@@ -571,16 +576,23 @@ int main(int argc, char** argv)
                 framesWithWave += onScreen >= wave ? 1 : 0;
                 ++framesMeasured;
             }
+            watch.stop();
         };
         auto bareSide = [&] { bareBlock = bench::timed(kBlockFrames, [&] { bare.frame(); }); };
         bench::inTurn(p, engineSide, bareSide);
         ratios.push_back(engineBlock / bareBlock);
         bareMs.push_back(bareBlock * 1000.0 / kBlockFrames);
+        // The pixels filled a frame, in windows: over the pictures, into
+        // them and showing them (the bare side: one window and the sprites).
+        const double window = double(gWidth) * gHeight, perFrame = window * kBlockFrames;
         std::printf("pair %2d: drones on screen %2d-%2d (the waves' own %d-%d), world sprites %5d, frames drawn %u "
-                    "shown %u, background drawn again in %2d; run %7.2f ms, bare %7.2f ms, ratio %.3f\n",
+                    "shown %u, background drawn again in %2d; filled a frame: items %.2f, into pictures %.2f, "
+                    "pictures shown %.2f windows (bare %.2f); run %7.2f ms, bare %7.2f ms, ratio %.3f\n",
                     p + 1, fewest, most, ownFewest, ownMost, sprites, director->getTotalFrames() - drawn0,
                     director->getPresentedFrames() - shown0, run.backgroundRedraws() - redrawsBefore,
-                    engineBlock * 1000.0 / kBlockFrames, bareMs.back(), ratios.back());
+                    watch.area / perFrame, watch.offscreenArea / perFrame, watch.pictureArea / perFrame,
+                    1.0 + sprites * double(kSprite * kSprite) / window, engineBlock * 1000.0 / kBlockFrames,
+                    bareMs.back(), ratios.back());
         std::fflush(stdout);
     }
     if (ratios.empty()) {
