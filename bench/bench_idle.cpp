@@ -18,9 +18,10 @@
 //
 // The floor of a screen is a bare SDL loop that does only the least its
 // look needs: it shows that share of frames, each with one window-sized
-// opaque picture scaled up from half size (the patterns) and the screen's
-// item area blended over it, and never draws the picture again. Nothing
-// that keeps the screen as it looks can cost less.
+// opaque picture scaled up from the size of the screen's own (the
+// patterns) and the screen's item area blended over it, and never draws
+// the picture again. Nothing that keeps the screen as it looks can cost
+// less.
 //
 // The loops take turns: the bare loop, an empty scene, then each screen
 // followed by its floor, the order turning each turn, so drift on the
@@ -85,6 +86,7 @@ struct Figures {
     double shown = 1.0; // share of the frames that differed and were shown
     double redrawn = 0.0; // share of the frames that drew the background's picture again
     bool ringsCached = false; // the page's rings went into that picture
+    float pictureFraction = 0.5f; // that picture's size, of the window's in each direction
     double moved = 0.0; // share of the frames in which an item moved by half a pixel
     double itemArea = 0.0; // window pixels of the items' triangles, a frame
     bool reached = true; // the screen came up as asked
@@ -249,6 +251,7 @@ public:
             if (CachedLayer* picture = backgroundPicture()) {
                 figures.redrawn = double(picture->getRedrawCount() - redraws0) / kFrames;
                 figures.ringsCached = picture->isGuestInPicture();
+                figures.pictureFraction = picture->getFraction();
             }
         }
         bench::GeometryWatch& watch = bench::geometryWatch();
@@ -405,24 +408,27 @@ Figures bareRun()
 }
 
 // The least work for a screen's look: `shown` of the frames show the
-// background picture and `itemPixels` of items blended over it, the rest
+// background picture (`fraction` of the window's size in each direction,
+// as the screen's own) and `itemPixels` of items blended over it, the rest
 // show nothing new.
-Figures floorRun(double shown, double itemPixels)
+Figures floorRun(double shown, double itemPixels, float fraction)
 {
     BareWindow bare;
     SDL_Renderer* renderer = bare.renderer;
     if (!renderer)
         return Figures();
     constexpr int kItemSide = 320;
+    const int pictureWidth = std::max(1, int(std::ceil(kWidth * fraction)));
+    const int pictureHeight = std::max(1, int(std::ceil(kHeight * fraction)));
     SDL_Texture* picture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kWidth / 2, kHeight / 2);
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pictureWidth, pictureHeight);
     SDL_Texture* item =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kItemSide, kItemSide);
-    std::vector<Uint32> pixels(size_t(kWidth / 2) * (kHeight / 2));
+    std::vector<Uint32> pixels(std::max(size_t(pictureWidth) * pictureHeight, size_t(kItemSide) * kItemSide));
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = 0xff000000u | Uint32(i * 2654435761u >> 8);
     if (picture)
-        SDL_UpdateTexture(picture, nullptr, pixels.data(), (kWidth / 2) * 4);
+        SDL_UpdateTexture(picture, nullptr, pixels.data(), pictureWidth * 4);
     for (Uint32& p : pixels)
         p = (p & 0x007f7f7fu) | 0x80000000u; // half covered, premultiplied
     if (item)
@@ -548,7 +554,8 @@ int main(int argc, char** argv)
                 r.screen.push_back(engineRun(makeMainMenu, chosen[s].way,
                                              t == 0 && shots ? std::string(shots) + "/idle-" + chosen[s].name + ".png"
                                                              : std::string()));
-                r.floor.push_back(floorRun(r.screen.back().moved, r.screen.back().itemArea));
+                r.floor.push_back(floorRun(r.screen.back().moved, r.screen.back().itemArea,
+                                             r.screen.back().pictureFraction));
             });
         // The order turns too, so drift on the machine hits all of them.
         if (t % 2 == 1)
