@@ -56,6 +56,9 @@
 //             default the busiest, found by a quick survey without drawing
 //     drones  drones on screen in every measured frame (default 20)
 //     play    seconds played before the first block (default 30)
+//     shot F  instead of measuring, saves a frame as F (PNG): with "drones
+//             0" the frame in which the arena's own waves put the most
+//             drones on screen within the play, else the topped-up wave
 //   ../bench/bench_survival_frame survey [WxH] [seconds S] [still]   every
 //     Survival arena played through its waves (90 s unless given, or until
 //     the run ends), drawn now and then; the drones on screen and alive at
@@ -474,6 +477,7 @@ std::string arenaName(std::string text)
 int main(int argc, char** argv)
 {
     bool surveyOnly = false, still = false;
+    std::string shot;
     float surveySeconds = 90.0f;
     int pairs = 11, wave = 20;
     float play = 30.0f;
@@ -491,6 +495,8 @@ int main(int argc, char** argv)
             wave = std::max(0, std::atoi(argv[++i]));
         else if (arg == "play" && i + 1 < argc)
             play = std::max(0.0f, float(std::atof(argv[++i])));
+        else if (arg == "shot" && i + 1 < argc)
+            shot = argv[++i];
         else if (std::sscanf(arg.c_str(), "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 7680 && h <= 4320) {
             gWidth = w;
             gHeight = h;
@@ -536,10 +542,36 @@ int main(int argc, char** argv)
         return 1;
     std::printf("warm-up over after %d frames; in control: %s\n", run.warmup(),
                 run.scheme() == 2 ? "the keyboard" : "NOT the keyboard");
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    if (!shot.empty()) {
+        // The frame a player sees: with "drones 0" at the moment the
+        // arena's own waves put the most drones on screen within the play,
+        // else after the play with the wave topped up.
+        int most = 0;
+        for (int i = 0; i < int(play * 60.0f) && run.playing(); ++i) {
+            run.step();
+            const int onScreen = run.dronesOnScreen();
+            if (wave == 0 && onScreen > most) {
+                most = onScreen;
+                run.frame();
+                director->saveFrame(shot);
+                std::printf("%.1f s: %d drones on screen\n", float(i) / 60.0f, onScreen);
+            }
+        }
+        if (wave > 0) {
+            run.keepAlive();
+            run.topUpOnScreen(wave);
+            for (int i = 0; i < 3; ++i)
+                run.frame();
+            std::printf("%d drones on screen (the waves' own %d)\n", run.dronesOnScreen(), run.ownDronesOnScreen());
+            director->saveFrame(shot);
+        }
+        std::printf("saved %s\n", shot.c_str());
+        return 0;
+    }
     for (int i = 0; i < int(play * 60.0f) && run.playing(); ++i)
         run.step();
     BareFrame bare(view->getSDLRenderer());
-    cocos2d::Director* director = cocos2d::Director::getInstance();
 
     std::vector<double> ratios, frameMs, bareMs;
     int framesWithWave = 0, framesMeasured = 0;
