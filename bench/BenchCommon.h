@@ -33,15 +33,17 @@ inline long allocations() { return allocationCounter().load(); }
 
 } // namespace bench
 
-void* operator new(std::size_t size)
+// Kept out of line: inlined beside a new, the compiler takes the free for
+// a mismatch with the new it sees.
+__attribute__((noinline)) void* operator new(std::size_t size)
 {
     ++bench::allocationCounter();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace bench {
 
@@ -65,6 +67,15 @@ inline double wallSeconds()
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Wall seconds that `count` calls of `frame` take.
+template <class Frame> double timed(int count, Frame&& frame)
+{
+    const double t0 = wallSeconds();
+    for (int i = 0; i < count; ++i)
+        frame();
+    return wallSeconds() - t0;
 }
 
 // CPU of the whole process, the GL driver's threads included.

@@ -148,9 +148,12 @@ inline void keepPlayerAlive(GameDirector& game)
 // lunge and are replaced).
 class DroneCrowd {
 public:
-    DroneCrowd()
+    DroneCrowd() : DroneCrowd({"MINE", "DOT", "SLEEPER", "HOPPER", "HUNTER"}) {}
+
+    // Drones of these kinds, in turn.
+    explicit DroneCrowd(const std::vector<std::string>& kindNames)
     {
-        for (const char* kind : {"MINE", "DOT", "SLEEPER", "HOPPER", "HUNTER"}) {
+        for (const std::string& kind : kindNames) {
             kinds.emplace_back(ArenaLoader::makeDroneSpec(kind));
             kinds.back()->hitPoints = 1e6f;
         }
@@ -177,8 +180,17 @@ public:
         }
     }
 
+    // One more drone, of the next kind, at `at`: its id (0 for none).
+    int add(GameDirector& game, const cocos2d::Vec2& at)
+    {
+        DroneSpec& spec = *kinds[added++ % kinds.size()];
+        spec.position = at;
+        return spec.create(&game);
+    }
+
 private:
     std::vector<std::unique_ptr<DroneSpec>> kinds;
+    size_t added = 0;
 };
 
 // The sample arena's open middle, where the drone benchmarks place drones.

@@ -55,4 +55,17 @@ inline double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
+// One pair of an interleaved measurement: both sides in turn, the order
+// turning with each pair, so drift on the machine hits both alike.
+template <class A, class B> void inTurn(int pair, A&& one, B&& other)
+{
+    if (pair % 2 == 0) {
+        one();
+        other();
+    } else {
+        other();
+        one();
+    }
+}
+
 } // namespace bench

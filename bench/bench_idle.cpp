@@ -1,29 +1,47 @@
-// CPU of an idle screen under the 60 fps cap, through the engine's own
-// frame loop (Application::run), against a bare SDL loop that clears and
-// presents a window of the same size under the same cap: an empty scene,
-// and the game's real main menu left alone once its entrance is over.
-// CPU is the whole process's (the GL driver's threads included) per second
-// of wall time; the three loops take turns, and each turn of the menu
-// gives one ratio against the bare loop of the same turn. The target
-// counts the bare loop as at least 5 % of a core. A turn also says how
-// often the menu's background picture was drawn again, and the CPU per
-// frame against the bare loop's (the same ratio while both hold 60 fps; on
-// a busy machine that holds the menu lower, the one that still compares).
-// A fourth loop puts a floor under the menu's figure: a bare SDL loop that
-// does only the least the menu's look needs. It shows the share of frames
-// the menu showed in the same turn (the floating logo and buttons move by
-// half a point about every other frame), each with one window-sized opaque
-// picture scaled up from half size (the patterns) and the area the logo and
-// buttons cover blended over it, and never draws the picture again. Nothing
-// that keeps the menu as it looks can cost less than that floor.
+// CPU of the game's idle screens under the 60 fps cap, through the engine's
+// own frame loop (Application::run), each against the floor of its own
+// look, and against a bare SDL loop that clears and presents a window of
+// the same size under the same cap. The screens: the main menu, the
+// settings page, the shop, the level list (the Infect page), and over a
+// run the pause menu and the results. Each is reached as a player reaches
+// it (the buttons pressed from the keyboard, the run started from the
+// shop's START, paused as Escape pauses it, ended as a won run ends) and
+// left alone once its entrance is over. CPU is the whole process's (the GL
+// driver's threads included) per second of wall time.
+//
+// After its measured frames each screen is watched for as many frames
+// again, every frame drawn and shown, at SDL's door (see BenchGeometry.h):
+// the triangles drawn into the window over the cached background are its
+// items (logo, buttons, texts, rings). Their area is the screen's item
+// area, and the frames in which one of them moved by half a pixel (since
+// the last such frame) give the share of frames the screen must show.
+//
+// The floor of a screen is a bare SDL loop that does only the least its
+// look needs: it shows that share of frames, each with one window-sized
+// opaque picture scaled up from the size of the screen's own (the
+// patterns) and the screen's item area blended over it, and never draws
+// the picture again. Nothing that keeps the screen as it looks can cost
+// less.
+//
+// The loops take turns: the bare loop, an empty scene, then each screen
+// followed by its floor, the order turning each turn, so drift on the
+// machine hits all of them. Each turn of a screen gives one ratio against
+// its floor and one against the bare loop of the same turn (the target
+// counts the bare loop as at least 5 % of a core). The output gives, for
+// each screen and turn, the share of frames shown and the share whose
+// background picture was drawn again.
+//
 // Run by hand from the build's data folder (the game's files are found
-// from there): cd build/data && DISPLAY=:108 ../bench/bench_idle [turns]
-// (headless without DISPLAY)
+// from there): cd build/data && DISPLAY=:95 ../bench/bench_idle [turns] [screen ...]
+// (headless without DISPLAY; 11 turns unless given, fewer only for a
+// trial; screens by name, all by default: menu settings shop levels pause
+// results; BENCH_SHOTS=folder saves each screen as measured, once)
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,13 +52,24 @@
 
 #include "Application.h"
 #include "BenchCommon.h"
+#include "BenchGeometry.h"
 #include "BenchRun.h"
+#include "BenchScreens.h"
 #include "Director.h"
 #include "GLView.h"
 #include "Layer.h"
 #include "Scene.h"
 #include "Scheduler.h"
+#include "gameplay/GameDirector.h"
+#include "gameplay/TessivarScene.h"
+#include "menu/BioMenu.h"
+#include "menu/BioMenuButton.h"
+#include "resources/Levels.h"
+#include "screens/BacteriaMenuSection.h"
 #include "screens/DesktopMainMenuScene.h"
+#include "screens/GameOverScene.h"
+#include "screens/PauseMenuScene.h"
+#include "screens/RunScreens.h"
 
 using namespace cocos2d;
 
@@ -57,9 +86,13 @@ struct Figures {
     double shown = 1.0; // share of the frames that differed and were shown
     double redrawn = 0.0; // share of the frames that drew the background's picture again
     bool ringsCached = false; // the page's rings went into that picture
+    float pictureFraction = 0.5f; // that picture's size, of the window's in each direction
+    double moved = 0.0; // share of the frames in which an item moved by half a pixel
+    double itemArea = 0.0; // window pixels of the items' triangles, a frame
+    bool reached = true; // the screen came up as asked
 };
 
-// The menu's background picture, when the scene has one.
+// The running scene's background picture, when it has one.
 CachedLayer* backgroundPicture()
 {
     Scene* scene = Director::getInstance()->getRunningScene();
@@ -71,18 +104,141 @@ CachedLayer* backgroundPicture()
     return nullptr;
 }
 
-// Counts the frames of the director's loop; measures CPU and wall time
-// over kFrames after kWarmFrames, then ends the loop.
+// ---- the way to each screen ----
+
+// One step of the way: called every frame until it says it is done.
+using Step = std::function<bool()>;
+
+using bench::atRest;
+using bench::buttonCaptioned;
+using bench::menuScene;
+using bench::runningRun;
+
+DesktopMainMenuScene* mainMenu() { return dynamic_cast<DesktopMainMenuScene*>(menuScene()); }
+
+// Presses a button of the top page from the keyboard, once the page rests.
+Step press(const std::string& caption)
+{
+    return [caption] {
+        if (!atRest())
+            return false;
+        if (!bench::pressCaptioned(caption))
+            std::fprintf(stderr, "no button %s on the page\n", caption.c_str());
+        return true;
+    };
+}
+
+// The first tutorial level picked in its ring: the shop opens for it.
+Step pickFirstLevel()
+{
+    return [] {
+        DesktopMainMenuScene* scene = mainMenu();
+        if (!atRest() || !scene)
+            return false;
+        Level* level = WORLD_TUTORIAL.getLevels().front();
+        if (auto* button = dynamic_cast<BioMenuButton*>(scene->findLevelButton(level)))
+            button->press(BioInputSource::Keyboard);
+        else
+            std::fprintf(stderr, "no button for the level %s\n", level->getTitle().c_str());
+        return true;
+    };
+}
+
+// The run is up and its warm-up over.
+Step runPlaying()
+{
+    return [] {
+        TessivarScene* run = runningRun();
+        return run && run->getDirector().getState() == GameState::PLAYING;
+    };
+}
+
+Step pauseRun()
+{
+    return [] {
+        if (TessivarScene* run = runningRun())
+            run->pauseGame(); // what Escape does
+        return true;
+    };
+}
+
+Step winRun()
+{
+    return [] {
+        if (TessivarScene* run = runningRun())
+            run->getDirector().setState(GameState::WON, false);
+        return true;
+    };
+}
+
+template <class SceneType> Step restsOn()
+{
+    return [] { return atRest() && dynamic_cast<SceneType*>(menuScene()); };
+}
+
+struct Screen {
+    const char* name;
+    std::vector<Step> way;
+};
+
+std::vector<Screen> screens()
+{
+    const std::vector<Step> toShop = {press("Infect"), pickFirstLevel()};
+    std::vector<Step> toPause = toShop, toResults = toShop;
+    for (std::vector<Step>* way : {&toPause, &toResults}) {
+        way->push_back([] { return atRest() && buttonCaptioned("Start"); });
+        way->push_back(press("Start"));
+        way->push_back(runPlaying());
+    }
+    toPause.push_back(pauseRun());
+    toPause.push_back(restsOn<PauseMenuScene>());
+    toResults.push_back(winRun());
+    toResults.push_back(restsOn<GameOverScene>());
+    return {
+        {"menu", {}},
+        {"settings", {press("Settings")}},
+        {"shop", toShop},
+        {"levels", {press("Infect")}},
+        {"pause", toPause},
+        {"results", toResults},
+    };
+}
+
+// ---- the engine's loop over a screen ----
+
+// Counts the frames of the director's loop: first the way to the screen,
+// then kWarmFrames, then kFrames of CPU and wall time, then kFrames in
+// which every frame is shown and its items watched; then ends the loop.
 class FrameMeter {
 public:
+    FrameMeter(std::vector<Step> way_, std::string shot_) : way(std::move(way_)), shot(std::move(shot_)) {}
+
     void tick()
     {
+        Director* director = Director::getInstance();
+        if (frames == 0) {
+            if (++wayFrames > 3600) { // a minute: the screen never came
+                std::fprintf(stderr, "the screen did not come up (step %zu of %zu)\n", next + 1, way.size());
+                figures.reached = false;
+                director->end();
+                return;
+            }
+            if (next < way.size()) {
+                if (way[next]())
+                    ++next;
+                return;
+            }
+            if (!atRest())
+                return; // its entrance is still running
+        }
         ++frames;
+        if (frames == kWarmFrames - 1 && !shot.empty())
+            director->saveFrame(shot); // the screen as measured, drawn once more offscreen
         if (frames == kWarmFrames) {
             cpu0 = bench::cpuSeconds();
             wall0 = bench::wallSeconds();
             allocations0 = bench::allocations();
-            presented0 = Director::getInstance()->getPresentedFrames();
+            presented0 = director->getPresentedFrames();
             if (CachedLayer* picture = backgroundPicture())
                 redraws0 = picture->getRedrawCount();
         }
@@ -91,28 +247,67 @@ public:
             figures.cpuPerSecond = (bench::cpuSeconds() - cpu0) / wall;
             figures.fps = kFrames / wall;
             figures.allocationsPerFrame = double(bench::allocations() - allocations0) / kFrames;
-            figures.shown = double(Director::getInstance()->getPresentedFrames() - presented0) / kFrames;
+            figures.shown = double(director->getPresentedFrames() - presented0) / kFrames;
             if (CachedLayer* picture = backgroundPicture()) {
                 figures.redrawn = double(picture->getRedrawCount() - redraws0) / kFrames;
                 figures.ringsCached = picture->isGuestInPicture();
+                figures.pictureFraction = picture->getFraction();
             }
-            Director::getInstance()->end();
+        }
+        bench::GeometryWatch& watch = bench::geometryWatch();
+        if (frames > kWarmFrames + kFrames) {
+            // The frame before this one, drawn and shown whole.
+            itemArea += watch.area;
+            if (watch.corners.size() != lastMoved.size() || movedFrom(lastMoved, watch.corners)) {
+                ++movedFrames;
+                lastMoved = watch.corners;
+            }
+        }
+        if (frames == kWarmFrames + 2 * kFrames) {
+            watch.stop();
+            figures.moved = double(movedFrames) / kFrames;
+            figures.itemArea = itemArea / kFrames;
+            director->end();
+            return;
+        }
+        if (frames >= kWarmFrames + kFrames) {
+            watch.start(true);
+            director->presentNextFrame();
         }
     }
+
     Figures figures;
 
 private:
+    static bool movedFrom(const std::vector<SDL_FPoint>& before, const std::vector<SDL_FPoint>& now)
+    {
+        for (size_t i = 0; i < now.size(); ++i)
+            if (std::fabs(now[i].x - before[i].x) >= 0.5f || std::fabs(now[i].y - before[i].y) >= 0.5f)
+                return true;
+        return false;
+    }
+
+    std::vector<Step> way;
+    std::string shot;
+    size_t next = 0;
+    int wayFrames = 0;
     int frames = 0;
     double cpu0 = 0.0, wall0 = 0.0;
     long allocations0 = 0;
     unsigned presented0 = 0;
     int redraws0 = 0;
+    std::vector<SDL_FPoint> lastMoved;
+    int movedFrames = 0;
+    double itemArea = 0.0;
 };
 
-// The engine's loop at 60 fps over the scene `make` gives.
+// The engine's loop at 60 fps over the scene `make` gives, the way taken.
 class IdleApp : public Application {
 public:
-    explicit IdleApp(std::function<Scene*()> make_) : make(std::move(make_)) {}
+    IdleApp(std::function<Scene*()> make_, std::vector<Step> way, std::string shot)
+        : meter(std::move(way), std::move(shot)), make(std::move(make_))
+    {
+    }
 
     bool applicationDidFinishLaunching() override
     {
@@ -135,13 +330,15 @@ private:
     std::function<Scene*()> make;
 };
 
-Figures engineRun(const std::function<Scene*()>& make)
+Figures engineRun(const std::function<Scene*()>& make, const std::vector<Step>& way, const std::string& shot = "")
 {
-    IdleApp app(make);
+    IdleApp app(make, way, shot);
     app.setAnimationInterval(1.0f / 60.0f);
     app.run();
     return app.meter.figures;
 }
+
+// ---- the bare loops ----
 
 // A plain SDL window and renderer of the benchmark's size.
 struct BareWindow {
@@ -210,28 +407,28 @@ Figures bareRun()
     });
 }
 
-// The window pixels the menu's logo and buttons cover at 1280x720, as
-// their drawn triangles add up (the visible parts of their rings).
-constexpr double kMenuItemPixels = 640000.0;
-
-// The least work for the menu's look: `shown` of the frames show the
-// background picture and the items' area, the rest show nothing new.
-Figures floorRun(double shown)
+// The least work for a screen's look: `shown` of the frames show the
+// background picture (`fraction` of the window's size in each direction,
+// as the screen's own) and `itemPixels` of items blended over it, the rest
+// show nothing new.
+Figures floorRun(double shown, double itemPixels, float fraction)
 {
     BareWindow bare;
     SDL_Renderer* renderer = bare.renderer;
     if (!renderer)
         return Figures();
     constexpr int kItemSide = 320;
+    const int pictureWidth = std::max(1, int(std::ceil(kWidth * fraction)));
+    const int pictureHeight = std::max(1, int(std::ceil(kHeight * fraction)));
     SDL_Texture* picture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kWidth / 2, kHeight / 2);
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pictureWidth, pictureHeight);
     SDL_Texture* item =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kItemSide, kItemSide);
-    std::vector<Uint32> pixels(size_t(kWidth / 2) * (kHeight / 2));
+    std::vector<Uint32> pixels(std::max(size_t(pictureWidth) * pictureHeight, size_t(kItemSide) * kItemSide));
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = 0xff000000u | Uint32(i * 2654435761u >> 8);
     if (picture)
-        SDL_UpdateTexture(picture, nullptr, pixels.data(), (kWidth / 2) * 4);
+        SDL_UpdateTexture(picture, nullptr, pixels.data(), pictureWidth * 4);
     for (Uint32& p : pixels)
         p = (p & 0x007f7f7fu) | 0x80000000u; // half covered, premultiplied
     if (item)
@@ -250,8 +447,10 @@ Figures floorRun(double shown)
         const int indices[6] = {0, 1, 2, 1, 3, 2};
         SDL_RenderGeometry(renderer, texture, v, 4, indices, 6);
     };
+    // The items' area as whole 400-pixel squares and one smaller square.
     const float itemSide = 400.0f;
-    const int items = int(kMenuItemPixels / (itemSide * itemSide) + 0.5);
+    const int items = int(itemPixels / (itemSide * itemSide));
+    const float lastSide = float(std::sqrt(std::max(0.0, itemPixels - double(items) * itemSide * itemSide)));
     double owed = 0.0;
     Figures figures = pacedRun([&](int frame) {
         owed += shown;
@@ -261,12 +460,16 @@ Figures floorRun(double shown)
         drawQuad(picture, 0.0f, 0.0f, float(kWidth), float(kHeight));
         // The items float: a little off where they were.
         const float drift = float(frame % 5) * 0.3f;
-        for (int i = 0; i < items; ++i)
-            drawQuad(item, float((i * 277) % (kWidth - int(itemSide))) + drift,
-                     float((i * 131) % (kHeight - int(itemSide))), itemSide, itemSide);
+        for (int i = 0; i <= items; ++i) {
+            const float side = i < items ? itemSide : lastSide;
+            if (side >= 1.0f)
+                drawQuad(item, float((i * 277) % (kWidth - int(itemSide))) + drift,
+                         float((i * 131) % (kHeight - int(itemSide))), side, side);
+        }
         SDL_RenderPresent(renderer);
     });
     figures.shown = shown;
+    figures.itemArea = itemPixels;
     if (item)
         SDL_DestroyTexture(item);
     if (picture)
@@ -276,7 +479,7 @@ Figures floorRun(double shown)
 
 Scene* emptyScene() { return Scene::create(); }
 
-Scene* mainMenu() { return DesktopMainMenuScene::create(); }
+Scene* makeMainMenu() { return DesktopMainMenuScene::create(); }
 
 std::vector<double> column(const std::vector<Figures>& runs, double Figures::*field, double scale = 1.0)
 {
@@ -286,6 +489,12 @@ std::vector<double> column(const std::vector<Figures>& runs, double Figures::*fi
     return values;
 }
 
+// Every turn of one screen and of its floor.
+struct ScreenTurns {
+    std::vector<Figures> screen, floor;
+    std::vector<double> overFloor, overBare, floorOverBare;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -293,68 +502,104 @@ int main(int argc, char** argv)
     bench::chooseVideoDriver();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return 1;
-    // The menu reads and writes the player's settings: a profile of its own.
+    // The menus read and write the player's settings: a profile of its own.
     char pattern[] = "/tmp/bench-idle-XXXXXX";
     const char* profile = mkdtemp(pattern);
     if (!profile)
         return 1;
     setenv("TESSIVAR_WRITABLE_PATH", profile, 1);
     prepareGame();
+    installRunScenes();
 
-    const int turns = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::repeats(11);
+    int turns = bench::repeats(11);
+    std::vector<Screen> chosen;
+    const std::vector<Screen> all = screens();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos) {
+            turns = std::atoi(arg.c_str());
+            continue;
+        }
+        const auto it = std::find_if(all.begin(), all.end(), [&](const Screen& s) { return arg == s.name; });
+        if (it == all.end()) {
+            std::fprintf(stderr, "no screen %s; the screens: menu settings shop levels pause results\n", arg.c_str());
+            return 1;
+        }
+        chosen.push_back(*it);
+    }
+    if (chosen.empty())
+        chosen = all;
+    turns = std::max(1, std::min(1000, turns));
+    if (turns < 11)
+        std::printf("fewer than 11 turns: a trial, not a figure to quote\n");
+
     std::printf("idle screens at %dx%d under the 60 fps cap, %d turns; load average at start: %s\n", kWidth, kHeight,
                 turns, bench::loadAverage().c_str());
-    std::vector<Figures> bare, empty, menu, least;
-    std::vector<double> menuRatios, frameRatios, leastRatios, overLeast;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "offscreen")
+        std::printf("headless: with SDL's offscreen driver most of a presented frame's drawing is never done "
+                    "(the bare loops and floors cost next to nothing), so quote the figures under a display\n");
+    std::vector<Figures> bare, empty;
+    std::vector<ScreenTurns> results(chosen.size());
+    // BENCH_SHOTS=folder: each screen saved there as measured, in the first turn.
+    const char* shots = std::getenv("BENCH_SHOTS");
     for (int t = 0; t < turns; ++t) {
-        // The order turns too, so drift on the machine hits all of them;
-        // the floor follows the menu, whose share of frames shown it takes.
-        if (t % 2 == 0) {
-            bare.push_back(bareRun());
-            empty.push_back(engineRun(emptyScene));
-            menu.push_back(engineRun(mainMenu));
-            least.push_back(floorRun(menu.back().shown));
-        } else {
-            menu.push_back(engineRun(mainMenu));
-            least.push_back(floorRun(menu.back().shown));
-            empty.push_back(engineRun(emptyScene));
-            bare.push_back(bareRun());
-        }
+        std::vector<std::function<void()>> loops;
+        loops.push_back([&] { bare.push_back(bareRun()); });
+        loops.push_back([&] { empty.push_back(engineRun(emptyScene, {})); });
+        for (size_t s = 0; s < chosen.size(); ++s)
+            loops.push_back([&, s] {
+                // The floor follows its screen, whose items' motion and area it takes.
+                ScreenTurns& r = results[s];
+                r.screen.push_back(engineRun(makeMainMenu, chosen[s].way,
+                                             t == 0 && shots ? std::string(shots) + "/idle-" + chosen[s].name + ".png"
+                                                             : std::string()));
+                r.floor.push_back(floorRun(r.screen.back().moved, r.screen.back().itemArea,
+                                             r.screen.back().pictureFraction));
+            });
+        // The order turns too, so drift on the machine hits all of them.
+        if (t % 2 == 1)
+            std::reverse(loops.begin(), loops.end());
+        for (auto& loop : loops)
+            loop();
         const double floor = std::max(bare.back().cpuPerSecond, kBareFloor);
-        menuRatios.push_back(menu.back().cpuPerSecond / floor);
-        leastRatios.push_back(least.back().cpuPerSecond / floor);
-        overLeast.push_back(menu.back().cpuPerSecond / std::max(least.back().cpuPerSecond, 1e-6));
-        // A busy machine can hold the menu below 60 fps, which lowers its
-        // CPU per second: per frame, the two loops compare as at 60 fps.
-        const double bareFrame = std::max(bare.back().cpuPerSecond, kBareFloor) / std::max(bare.back().fps, 1.0);
-        const double menuFrame = menu.back().cpuPerSecond / std::max(menu.back().fps, 1.0);
-        frameRatios.push_back(menuFrame / bareFrame);
-        std::printf("turn %2d: bare %5.1f %% at %4.1f fps, empty scene %5.1f %% at %4.1f fps, main menu %6.1f %% at "
-                    "%4.1f fps (%3.0f %% shown, picture drawn in %3.0f %%%s), ratio %.2f (per frame %.2f); least "
-                    "work for its look %5.1f %%, ratio %.2f\n",
-                    t + 1, bare.back().cpuPerSecond * 100.0, bare.back().fps, empty.back().cpuPerSecond * 100.0,
-                    empty.back().fps, menu.back().cpuPerSecond * 100.0, menu.back().fps, menu.back().shown * 100.0,
-                    menu.back().redrawn * 100.0, menu.back().ringsCached ? " with the rings" : "", menuRatios.back(),
-                    frameRatios.back(), least.back().cpuPerSecond * 100.0, leastRatios.back());
+        std::printf("turn %2d: bare %5.1f %% at %4.1f fps, empty scene %5.1f %% at %4.1f fps\n", t + 1,
+                    bare.back().cpuPerSecond * 100.0, bare.back().fps, empty.back().cpuPerSecond * 100.0,
+                    empty.back().fps);
+        for (size_t s = 0; s < chosen.size(); ++s) {
+            ScreenTurns& r = results[s];
+            const Figures& e = r.screen.back();
+            const Figures& f = r.floor.back();
+            r.overFloor.push_back(e.cpuPerSecond / std::max(f.cpuPerSecond, 1e-6));
+            r.overBare.push_back(e.cpuPerSecond / floor);
+            r.floorOverBare.push_back(f.cpuPerSecond / floor);
+            std::printf("  %-8s %6.1f %% at %4.1f fps: %3.0f %% of frames shown, picture drawn again in %3.0f %%%s; "
+                        "items moved in %3.0f %%, %7.0f px; floor %5.1f %%; over its floor %.2f, over bare %.2f%s\n",
+                        chosen[s].name, e.cpuPerSecond * 100.0, e.fps, e.shown * 100.0, e.redrawn * 100.0,
+                        e.ringsCached ? " (rings in it)" : "", e.moved * 100.0, e.itemArea, f.cpuPerSecond * 100.0,
+                        r.overFloor.back(), r.overBare.back(), e.reached ? "" : "  THE SCREEN WAS NOT REACHED");
+        }
         std::fflush(stdout);
     }
+    std::printf("\nmedians over %d turns (bare loop counted as at least %.0f %% of a core):\n", turns,
+                kBareFloor * 100.0);
     bench::report("idle CPU, empty scene", "% core", column(bare, &Figures::cpuPerSecond, 100.0),
                   column(empty, &Figures::cpuPerSecond, 100.0));
-    bench::report("idle CPU, main menu", "% core", column(bare, &Figures::cpuPerSecond, 100.0),
-                  column(menu, &Figures::cpuPerSecond, 100.0));
-    const auto r = bench::summarise(menuRatios);
-    std::printf("main menu against the bare loop (counted as at least %.0f %% of a core): median %.2f (min %.2f); "
-                "menu at %.1f fps, allocations per frame %.1f (empty scene %.1f)\n",
-                kBareFloor * 100.0, r.median, r.min, bench::summarise(column(menu, &Figures::fps)).median,
-                bench::summarise(column(menu, &Figures::allocationsPerFrame)).median,
-                bench::summarise(column(empty, &Figures::allocationsPerFrame)).median);
-    std::printf("per frame, as if both held 60 fps: median %.2f (min %.2f)\n", bench::summarise(frameRatios).median,
-                bench::summarise(frameRatios).min);
-    std::printf("least work for the menu's look (the frames it shows, one window-sized picture and the items "
-                "blended, no picture drawn again) against the bare loop: median %.2f (min %.2f); the menu costs "
-                "%.2f times that floor\n",
-                bench::summarise(leastRatios).median, bench::summarise(leastRatios).min,
-                bench::summarise(overLeast).median);
+    for (size_t s = 0; s < chosen.size(); ++s) {
+        const ScreenTurns& r = results[s];
+        bench::report(std::string("idle CPU, ") + chosen[s].name, "% core", column(r.floor, &Figures::cpuPerSecond, 100.0),
+                      column(r.screen, &Figures::cpuPerSecond, 100.0));
+        std::printf("  %-8s over its floor %.2f (min %.2f), over bare %.2f, floor over bare %.2f; %.0f fps, %.0f %% "
+                    "shown, picture drawn again in %.0f %%, items moved in %.0f %% (the floor's share), item area "
+                    "%.0f px, allocations per frame %.1f\n",
+                    chosen[s].name, bench::median(r.overFloor), bench::summarise(r.overFloor).min,
+                    bench::median(r.overBare), bench::median(r.floorOverBare),
+                    bench::median(column(r.screen, &Figures::fps)), 100.0 * bench::median(column(r.screen, &Figures::shown)),
+                    100.0 * bench::median(column(r.screen, &Figures::redrawn)),
+                    100.0 * bench::median(column(r.screen, &Figures::moved)),
+                    bench::median(column(r.screen, &Figures::itemArea)),
+                    bench::median(column(r.screen, &Figures::allocationsPerFrame)));
+    }
     std::printf("load average at end: %s\n", bench::loadAverage().c_str());
     std::error_code ignored;
     std::filesystem::remove_all(profile, ignored);

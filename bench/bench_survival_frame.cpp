@@ -1,100 +1,196 @@
-// The drawn frame of a run in a busy Survival arena against a bare SDL
-// loop that shows every pixel of the window once and as many small
-// sprites as the arena's world draws, in the same run, on the same
-// renderer. Both end each frame with a one-pixel read-back, so the drawing
-// counts and not only its queueing.
+// The drawn frame of a Survival run with a wave on screen, against a bare
+// SDL loop that shows every pixel of the window once and as many small
+// sprites as the run's world draws, in the same run, on the same renderer,
+// at the same window size. Both end each frame with a one-pixel read-back,
+// so the drawing counts and not only its queueing.
 //
-// The run is played into its waves first (stepped without drawing, the
-// microbe kept at its normal health, sitting where it starts); then blocks
-// of drawn frames and blocks of bare frames alternate, the order turning
-// each pair. Each pair gives one ratio; the median of the ratios, the
-// median drawn frame and the load average are printed.
+// The run is played as a player plays it: started with the keyboard as its
+// control scheme (as the shop's START pressed from the keyboard starts it),
+// the scheme takes control when the warm-up begins, the warm-up runs out,
+// and the arena tests' bot follows the arena's route through the waves
+// (steering after the keyboard scheme, dodging the drones), the microbe
+// kept at its normal health.
 //
-// Run by hand from a Release build, under a display for the real window:
-//   DISPLAY=:108 ./bench_survival_frame [pairs [arena.bin [seconds of play [moving|still]]]]
-//   (moving, the default: the microbe swims round, the camera follows every frame)
-//   DISPLAY=:108 ./bench_survival_frame survey     (every Survival arena, a few frames each)
+// The shipped waves never put 20 drones on screen. Each arena's script
+// runs its waves one after another: a wave switches on a few spawn points,
+// each releases 1 to 4 drones (its total limit) a second or so apart, the
+// drones live 7 to 12 s, and the next wave starts only when every drone of
+// the last is dead. So a wave has at most 12 drones alive, and the whole
+// run is over 40 to 105 s after the warm-up. Measured with `survey seconds
+// 400` (every frame looked at, the bot on its route; in brackets the same
+// with the microbe sitting where it starts, as this benchmark once played):
+//   arena                  on screen at most  alive at most  released  run over after
+//   survival_degenerating        7 (7)            9 (9)          33       47 s (47 s)
+//   survival_heart               5 (4)            6 (6)          24       47 s (52 s)
+//   survival_infect_waves        4 (4)            6 (6)          21       42 s (32 s)
+//   survival_ping_pong           4 (3)            4 (4)          21       70 s (55 s)
+//   survival_pure_waves_01       5 (4)            7 (7)          48      104 s (95 s)
+//   survival_pure_waves_02       8 (7)           10 (10)         38       57 s (58 s)
+//   survival_repulsive           6 (4)            9 (7)          35       80 s (70 s)
+//   survival_traps               6 (4)            7 (7)          49       73 s (65 s)
+//   survival_uncertainty         6 (5)            8 (7)          35       68 s (61 s)
+// The first drone comes 3.5 to 4.5 s after the warm-up (107 frames, the
+// keyboard in control) either way: the waves do come, they are small, and a
+// run sampled after 90 s has already ended. So the wave is topped up with
+// drones of the waves' kinds that last, placed on screen near the microbe
+// in free spots, until the asked number is on screen before each block; a
+// frame counts as one "with a wave" when that many drones are on screen,
+// and every measured frame is counted; each block prints how many of the
+// drones on screen are the arena's own. "drones 0" measures the arena's
+// own waves alone.
+//
+// Blocks of drawn frames and blocks of bare frames alternate, the order
+// turning each pair. Each pair gives one ratio; the median of the ratios,
+// the median drawn frame and the load average are printed, and for each
+// block the drones on screen, the frames drawn and shown, how often the
+// background's picture was drawn again, and the pixels filled a frame (in
+// windows): over the pictures (the world and the HUD), into the pictures,
+// and showing them, beside the bare frame's.
+//
+// Run by hand from a Release build's data folder, under a display for the
+// real window (headless without DISPLAY):
+//   cd build/data && DISPLAY=:95 ../bench/bench_survival_frame [WxH] [pairs] [arena] [drones N] [play S]
+//     WxH     the window, 1280x720 (default) or 1920x1080, the bare loop's too
+//     pairs   interleaved pairs of 20-frame blocks (at least 11)
+//     arena   a Survival arena (survival_heart or survival_heart.bin); by
+//             default the busiest, found by a quick survey without drawing
+//     drones  drones on screen in every measured frame (default 20)
+//     play    seconds played before the first block (default 30)
+//     shot F  instead of measuring, saves a frame as F (PNG): with "drones
+//             0" the frame in which the arena's own waves put the most
+//             drones on screen within the play, else the topped-up wave
+//   ../bench/bench_survival_frame survey [WxH] [seconds S] [still]   every
+//     Survival arena played through its waves (90 s unless given, or until
+//     the run ends), drawn now and then; the drones on screen and alive at
+//     most, released, and when the run ended; picks the busiest
 
 #include <SDL.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "BenchCommon.h"
+#include "BenchGeometry.h"
+#include "BenchPlay.h"
 #include "BenchRun.h"
 #include "Layer.h"
 #include "Renderer.h"
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/TessivarScene.h"
 #include "objects/SpecialAbilitySets.h"
+#include "screens/RunScreens.h"
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kSprite = 32;
 constexpr int kBlockFrames = 20;
-const char* const kBusiest = "survival_repulsive.bin"; // the most world sprites and the slowest frame (survey)
-
-Level* survivalLevel(const std::string& file)
-{
-    for (World* world : {&WORLD_SOLUMERI, &WORLD_OPTIBERI})
-        for (Level* level : world->getLevels())
-            if (file == level->name)
-                return level;
-    return nullptr;
-}
+constexpr float kStep = 1.0f / 60.0f;
+int gWidth = 1280, gHeight = 720;
 
 std::vector<std::string> survivalArenas()
 {
-    std::vector<std::string> files;
-    for (World* world : {&WORLD_SOLUMERI, &WORLD_OPTIBERI})
-        for (Level* level : world->getLevels())
-            files.push_back(level->name);
-    return files;
+    std::vector<std::string> names;
+    for (const std::string& name : arenas::routedArenas(TESSIVAR_ARENA_SOURCE_DIR))
+        if (arenas::isSurvival(name))
+            names.push_back(name);
+    return names;
 }
 
-// A run of one arena, played for `seconds` before it is measured.
-class SurvivalRun {
+// The kinds of drone the arena's spawn points release, as authored (the
+// packed arena keeps no names); every kind when the file can't be read.
+std::vector<std::string> waveKinds(const std::string& arena)
+{
+    std::set<std::string> kinds;
+    std::ifstream in(std::string(TESSIVAR_ARENA_SOURCE_DIR) + "/" + arena + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse(text.str().c_str());
+    if (!doc.HasParseError() && doc.IsObject() && doc.HasMember("objects") && doc["objects"].IsArray())
+        for (const auto& object : doc["objects"].GetArray())
+            if (object.IsObject() && object.HasMember("type") && object["type"] == "SPAWN_POINT" &&
+                object.HasMember("droneType") && object["droneType"].IsString())
+                kinds.insert(object["droneType"].GetString());
+    if (kinds.empty())
+        return {"MINE", "DOT", "SLEEPER", "HOPPER", "HUNTER"};
+    return std::vector<std::string>(kinds.begin(), kinds.end());
+}
+
+// A run of one Survival arena, played by the bot with the keyboard scheme
+// in control. Only one lives at a time: the game has one script host, and
+// a run that goes closes it.
+class PlayedRun {
 public:
-    SurvivalRun(Level* level, float seconds)
+    // `still`: no bot; the microbe sits where it starts (as the benchmark
+    // once played), to compare with a run played along its route.
+    explicit PlayedRun(const std::string& arenaName, bool still = false)
+        : name(arenaName), crowd(waveKinds(arenaName))
     {
-        Arena* arena = ArenaLoader::load(level);
-        std::srand(7);
-        scene = TessivarScene::create(arena, 2, makeSpecialAbilitySpecs(0));
+        if (!bench::loadRoute(name, route))
+            return;
+        Arena* arena = ArenaLoader::load(arenas::levelOf(name));
+        if (!arena || arena->failed()) {
+            std::fprintf(stderr, "%s: the arena did not load\n", name.c_str());
+            return;
+        }
+        std::srand(route.seed);
+        scene = TessivarScene::create(arena, controlSchemeForSource(BioInputSource::Keyboard),
+                                      makeSpecialAbilitySpecs(BACTERIA_NORMAL));
+        scene->retain();
         cocos2d::Director* director = cocos2d::Director::getInstance();
         if (director->getRunningScene())
             director->replaceScene(scene);
         else
             director->runWithScene(scene);
-        director->mainLoop(1.0f / 60.0f); // the scene comes on: its nodes run their actions
-        // Through the warm-up, then the waves come.
-        const int frames = 120 + int(seconds * 60.0f);
-        for (int i = 0; i < frames; ++i) {
-            if (i % 30 == 0)
-                keepPlayerAlive(scene->getDirector());
+        director->mainLoop(kStep); // the scene comes on: the warm-up begins, the keyboard takes control
+        GameDirector& game = scene->getDirector();
+        for (warmupFrames = 1; warmupFrames < 600 && game.getState() != GameState::PLAYING; ++warmupFrames)
             stepWithoutDrawing();
-        }
-        keepPlayerAlive(scene->getDirector());
-        director->mainLoop(1.0f / 60.0f); // the scene is shown
+        if (!still)
+            bot = std::make_unique<bench::BotAtTheKeys>(scene, route);
     }
 
-    // One drawn frame of the run, waited for. With `moving`, the microbe
-    // swims round a circle, so the camera (and the background) moves every
-    // frame.
+    // The run leaves before another comes: its scene is replaced and
+    // cleaned up, and the script host it closes is its own.
+    ~PlayedRun()
+    {
+        bot.reset();
+        if (!scene)
+            return;
+        cocos2d::Director* director = cocos2d::Director::getInstance();
+        director->replaceScene(cocos2d::Scene::create());
+        director->mainLoop(kStep);
+        scene->release();
+    }
+
+    bool ok() const { return scene != nullptr; }
+    bool playing() const { return scene && scene->getDirector().getState() == GameState::PLAYING; }
+    int warmup() const { return warmupFrames; }
+    int scheme() const { return bench::schemeInControl(scene); }
+
+    // A frame of play without drawing.
+    void step()
+    {
+        if (++steps % 30 == 0)
+            keepAlive();
+        stepWithoutDrawing();
+    }
+
+    // One drawn frame of the run, waited for.
     void frame()
     {
         cocos2d::Director* director = cocos2d::Director::getInstance();
-        if (moving)
-            if (Player* player = scene->getDirector().getPlayer()) {
-                swim += 1.0f / 60.0f;
-                player->getBody()->SetLinearVelocity(b2Vec2(8.0f * std::cos(swim), 8.0f * std::sin(swim)));
-            }
-        director->mainLoop(1.0f / 60.0f);
+        director->mainLoop(kStep);
         bench::readBackPixel(director->getOpenGLView()->getSDLRenderer());
     }
 
@@ -108,12 +204,12 @@ public:
         cocos2d::Renderer* renderer = director->getRenderer();
         SDL_Renderer* sdl = director->getOpenGLView()->getSDLRenderer();
         if (!scratch)
-            scratch = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+            scratch = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, gWidth, gHeight);
         GameWorldLayer* layer = scene->getWorldLayer();
         if (!scratch || !layer)
             return 0;
         const int calls = renderer->getDrawCalls(), triangles = renderer->getDrawnTriangles();
-        renderer->pushTarget(scratch, kWidth, kHeight);
+        renderer->pushTarget(scratch, gWidth, gHeight);
         renderer->resetStats();
         const cocos2d::AffineTransform parent =
             layer->getParent() ? layer->getParent()->getNodeToWorldTransform() : cocos2d::AffineTransform::IDENTITY;
@@ -125,7 +221,16 @@ public:
         return worldTriangles / 2;
     }
 
-    int drones() { return int(DroneCrowd::drones(scene->getDirector()).size()); }
+    // Drones on screen: all of them, and those the arena's waves released.
+    int dronesOnScreen() const { return bench::dronesOnScreen(scene); }
+    int ownDronesOnScreen() const { return dronesOnScreen() - addedOnScreen(); }
+    int dronesAlive() const { return int(DroneCrowd::drones(scene->getDirector()).size()); }
+    void collectDrones(std::set<int>& ids) const
+    {
+        for (Drone* drone : DroneCrowd::drones(scene->getDirector()))
+            ids.insert(int(drone->getId()));
+    }
+
     // Times the background's picture was drawn so far (it is drawn again
     // only when the camera moved it).
     int backgroundRedraws() const
@@ -133,20 +238,68 @@ public:
         auto* background = dynamic_cast<cocos2d::CachedLayer*>(scene->getBackgroundRoot());
         return background ? background->getRedrawCount() : 0;
     }
-    int objects() { return int(scene->getDirector().getObjectManager()->getObjects().size()); }
 
-    ~SurvivalRun()
+    // Lasting drones of the waves' kinds, placed on screen in free spots
+    // around the microbe, until `count` drones are on screen. Those added
+    // before that were left behind off screen go first, so the crowd stays
+    // a wave around the microbe and does not grow over the run.
+    void topUpOnScreen(int count)
     {
-        if (scratch)
-            SDL_DestroyTexture(scratch);
+        GameDirector& game = scene->getDirector();
+        GameWorldLayer* layer = scene->getWorldLayer();
+        GameObjectManager* objects = game.getObjectManager();
+        if (!layer || !objects)
+            return;
+        const cocos2d::Rect view = layer->getVisibleWorldRect();
+        for (auto it = added.begin(); it != added.end();) {
+            GameObject* drone = objects->getObject(*it);
+            if (drone && !bench::onScreen(view, drone)) {
+                objects->removeObject(*it);
+                drone = nullptr;
+            }
+            it = drone ? std::next(it) : added.erase(it);
+        }
+        const cocos2d::Vec2 centre = game.getPlayerPosition();
+        int onScreen = dronesOnScreen();
+        for (int tries = 0; onScreen < count && tries < 4000; ++tries) {
+            const float angle = 6.2831853f * float(std::rand()) / float(RAND_MAX);
+            const float reach = 0.25f + 0.2f * float(std::rand()) / float(RAND_MAX);
+            const cocos2d::Vec2 at(centre.x + std::cos(angle) * reach * view.size.width,
+                                   centre.y + std::sin(angle) * reach * view.size.height);
+            if (!view.containsPoint(at) || !bench::isFreeSpot(game.getWorld(), at, 2.5f))
+                continue;
+            const int id = crowd.add(game, at);
+            if (id > 0)
+                added.insert(id);
+            ++onScreen;
+        }
     }
 
-    bool moving = true;
+    const std::string name;
 
 private:
-    TessivarScene* scene = nullptr;
+    int addedOnScreen() const
+    {
+        GameWorldLayer* layer = scene->getWorldLayer();
+        GameObjectManager* objects = scene->getDirector().getObjectManager();
+        if (!layer || !objects)
+            return 0;
+        const cocos2d::Rect view = layer->getVisibleWorldRect();
+        int count = 0;
+        for (int id : added)
+            if (GameObject* drone = objects->getObject(id))
+                count += bench::onScreen(view, drone) ? 1 : 0;
+        return count;
+    }
+
+    Route route;
+    TessivarScene* scene = nullptr; // retained
+    std::unique_ptr<bench::BotAtTheKeys> bot;
+    DroneCrowd crowd;
+    std::set<int> added;
     SDL_Texture* scratch = nullptr;
-    float swim = 0.0f;
+    int warmupFrames = 0;
+    long steps = 0;
 };
 
 // The bare program: one window-sized opaque picture, then `sprites` small
@@ -155,17 +308,17 @@ class BareFrame {
 public:
     explicit BareFrame(SDL_Renderer* renderer_) : renderer(renderer_)
     {
-        std::vector<unsigned char> px(size_t(kWidth) * kHeight * 4);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                unsigned char* p = &px[(size_t(y) * kWidth + x) * 4];
-                p[0] = uint8_t(200 + (x * 40) / kWidth);
-                p[1] = uint8_t(190 + (y * 40) / kHeight);
+        std::vector<unsigned char> px(size_t(gWidth) * gHeight * 4);
+        for (int y = 0; y < gHeight; ++y)
+            for (int x = 0; x < gWidth; ++x) {
+                unsigned char* p = &px[(size_t(y) * gWidth + x) * 4];
+                p[0] = uint8_t(200 + (x * 40) / gWidth);
+                p[1] = uint8_t(190 + (y * 40) / gHeight);
                 p[2] = uint8_t(205 + ((x + y) % 32));
                 p[3] = 255;
             }
-        picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kWidth, kHeight);
-        SDL_UpdateTexture(picture, nullptr, px.data(), kWidth * 4);
+        picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, gWidth, gHeight);
+        SDL_UpdateTexture(picture, nullptr, px.data(), gWidth * 4);
         SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
 
@@ -192,7 +345,7 @@ public:
         indices.clear();
         std::srand(11);
         for (int i = 0; i < count; ++i) {
-            const float x = float(std::rand() % kWidth), y = float(std::rand() % kHeight);
+            const float x = float(std::rand() % gWidth), y = float(std::rand() % gHeight);
             const SDL_Color colour{200, 180, 220, 255};
             const float h = kSprite * 0.5f;
             const int base = int(vertices.size());
@@ -210,9 +363,9 @@ public:
         const SDL_Color white{255, 255, 255, 255};
         const SDL_Vertex screen[4] = {
             {SDL_FPoint{0, 0}, white, SDL_FPoint{0, 0}},
-            {SDL_FPoint{float(kWidth), 0}, white, SDL_FPoint{1, 0}},
-            {SDL_FPoint{0, float(kHeight)}, white, SDL_FPoint{0, 1}},
-            {SDL_FPoint{float(kWidth), float(kHeight)}, white, SDL_FPoint{1, 1}},
+            {SDL_FPoint{float(gWidth), 0}, white, SDL_FPoint{1, 0}},
+            {SDL_FPoint{0, float(gHeight)}, white, SDL_FPoint{0, 1}},
+            {SDL_FPoint{float(gWidth), float(gHeight)}, white, SDL_FPoint{1, 1}},
         };
         const int quad[6] = {0, 1, 2, 2, 1, 3};
         SDL_RenderGeometry(renderer, picture, screen, 4, quad, 6);
@@ -231,101 +384,260 @@ private:
     std::vector<int> indices;
 };
 
-void survey()
+// What an arena's waves did over the survey's play.
+struct Busyness {
+    std::string name;
+    int peakOnScreen = 0;
+    double meanOnScreen = 0.0; // over the play after the first drone came
+    int peakAlive = 0;
+    int released = 0;        // drones the waves released in all
+    float firstDrone = -1.0f; // seconds of play before the first came
+    float ended = -1.0f;      // seconds of play when the run ended (its waves over)
+    int worldSprites = 0;
+    double frameMs = 0.0; // median drawn frame, when drawn
+};
+
+// Each Survival arena played through its waves for `seconds` (or until
+// the run ends), the drones alive and on screen looked at in every frame
+// (and, with `draw`, three drawn frames every five seconds). With `still`
+// the microbe sits where it starts instead of following its route. The
+// busiest: the most drones on screen on average, then at the peak.
+std::string survey(float seconds, bool draw, bool still)
 {
-    std::printf("%-30s %8s %8s %8s %12s\n", "arena", "objects", "drones", "sprites", "frame ms");
-    for (const std::string& file : survivalArenas()) {
-        SurvivalRun run(survivalLevel(file), 30.0f);
-        std::vector<double> times;
-        for (int i = 0; i < 40; ++i) {
-            const double t0 = bench::wallSeconds();
-            run.frame();
-            times.push_back((bench::wallSeconds() - t0) * 1000.0);
+    if (draw)
+        std::printf("%-26s %6s %6s %6s %8s %7s %7s %8s %10s %8s %s\n", "arena", "peak", "mean", "alive", "released",
+                    "first", "ended", "sprites", "frame ms", "warm-up", "scheme");
+    std::vector<Busyness> all;
+    for (const std::string& name : survivalArenas()) {
+        PlayedRun run(name, still);
+        if (!run.ok())
+            continue;
+        Busyness b;
+        b.name = name;
+        std::vector<double> frames;
+        std::set<int> seen;
+        double sum = 0.0;
+        int samples = 0;
+        const int total = int(seconds * 60.0f);
+        int i = 1;
+        for (; i <= total && run.playing(); ++i) {
+            run.step();
+            const int onScreen = run.dronesOnScreen();
+            run.collectDrones(seen);
+            b.peakOnScreen = std::max(b.peakOnScreen, onScreen);
+            b.peakAlive = std::max(b.peakAlive, run.dronesAlive());
+            if (!seen.empty() && b.firstDrone < 0.0f)
+                b.firstDrone = float(i) / 60.0f;
+            if (!seen.empty()) {
+                sum += onScreen;
+                ++samples;
+            }
+            if (draw && i % 300 == 0)
+                for (int k = 0; k < 3; ++k) {
+                    const double t0 = bench::wallSeconds();
+                    run.frame();
+                    frames.push_back((bench::wallSeconds() - t0) * 1000.0);
+                }
         }
-        std::printf("%-30s %8d %8d %8d %12.2f\n", file.c_str(), run.objects(), run.drones(), run.worldSprites(),
-                    bench::summarise(times).median);
-        std::fflush(stdout);
+        b.released = int(seen.size());
+        b.meanOnScreen = samples ? sum / samples : 0.0;
+        if (!run.playing())
+            b.ended = float(i) / 60.0f;
+        if (draw) {
+            run.frame();
+            b.worldSprites = run.worldSprites();
+            b.frameMs = bench::median(frames);
+            std::printf("%-26s %6d %6.1f %6d %8d %7.1f %7.1f %8d %10.2f %8d %s\n", name.c_str(), b.peakOnScreen,
+                        b.meanOnScreen, b.peakAlive, b.released, b.firstDrone, b.ended, b.worldSprites, b.frameMs,
+                        run.warmup(), run.scheme() == 2 ? "keyboard" : "NOT the keyboard");
+            std::fflush(stdout);
+        }
+        all.push_back(b);
     }
+    const auto busiest = std::max_element(all.begin(), all.end(), [](const Busyness& a, const Busyness& b) {
+        return a.peakOnScreen != b.peakOnScreen ? a.peakOnScreen < b.peakOnScreen : a.meanOnScreen < b.meanOnScreen;
+    });
+    if (busiest == all.end())
+        return std::string();
+    std::printf("busiest with its waves running: %s (%d drones on screen at most, %.1f on average, over %.0f s)\n",
+                busiest->name.c_str(), busiest->peakOnScreen, busiest->meanOnScreen, seconds);
+    std::fflush(stdout);
+    return busiest->name;
+}
+
+std::string arenaName(std::string text)
+{
+    if (text.size() > 4 && text.compare(text.size() - 4, 4, ".bin") == 0)
+        text.resize(text.size() - 4);
+    return text;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    cocos2d::GLView* view = bench::engineView(kWidth, kHeight);
+    bool surveyOnly = false, still = false;
+    std::string shot;
+    float surveySeconds = 90.0f;
+    int pairs = 11, wave = 20;
+    float play = 30.0f;
+    std::string arena;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        int w = 0, h = 0;
+        if (arg == "survey")
+            surveyOnly = true;
+        else if (arg == "still")
+            still = true;
+        else if (arg == "seconds" && i + 1 < argc)
+            surveySeconds = std::max(1.0f, float(std::atof(argv[++i])));
+        else if (arg == "drones" && i + 1 < argc)
+            wave = std::max(0, std::atoi(argv[++i]));
+        else if (arg == "play" && i + 1 < argc)
+            play = std::max(0.0f, float(std::atof(argv[++i])));
+        else if (arg == "shot" && i + 1 < argc)
+            shot = argv[++i];
+        else if (std::sscanf(arg.c_str(), "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 7680 && h <= 4320) {
+            gWidth = w;
+            gHeight = h;
+        } else if (!arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos)
+            pairs = std::max(11, std::min(1000, std::atoi(arg.c_str())));
+        else
+            arena = arenaName(arg);
+    }
+    if (!arena.empty() && !arenas::isSurvival(arena)) {
+        std::fprintf(stderr, "no Survival arena %s; they are:", arena.c_str());
+        for (const std::string& name : survivalArenas())
+            std::fprintf(stderr, " %s", name.c_str());
+        std::fprintf(stderr, "\n");
+        return 1;
+    }
+    cocos2d::GLView* view = bench::engineView(gWidth, gHeight);
     if (!view)
         return 1;
     // The work a frame costs, not the display's refresh: no waiting for it
     // on either side.
     SDL_RenderSetVSync(view->getSDLRenderer(), 0);
     prepareGame();
-    if (argc > 1 && std::strcmp(argv[1], "survey") == 0) {
-        survey();
+    std::printf("load average at start: %s\n", bench::loadAverage().c_str());
+    if (surveyOnly) {
+        std::printf("every Survival arena played for up to %.0f s at %dx%d, the keyboard in control, %s\n",
+                    surveySeconds, gWidth, gHeight,
+                    still ? "the microbe sitting where it starts" : "the bot on its route");
+        survey(surveySeconds, true, still);
+        std::printf("load average at end: %s\n", bench::loadAverage().c_str());
         return 0;
     }
-    const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-    const std::string file = argc > 2 ? argv[2] : kBusiest;
-    const float seconds = argc > 3 ? float(std::atof(argv[3])) : 30.0f;
-    const bool moving = !(argc > 4 && std::strcmp(argv[4], "still") == 0);
-    Level* level = survivalLevel(file);
-    if (!level) {
-        std::fprintf(stderr, "no Survival arena %s\n", file.c_str());
+    if (arena.empty())
+        arena = survey(surveySeconds, false, false);
+    if (arena.empty())
         return 1;
+
+    std::printf("drawn run frame of %s after %.0f s of play, %dx%d, against a bare SDL frame of the same size, "
+                "%d pairs of %d frames; a wave: %d drones on screen in every measured frame%s\n",
+                arena.c_str(), play, gWidth, gHeight, pairs, kBlockFrames, wave,
+                wave ? " (the arena's own, topped up with lasting drones of the waves' kinds)" : "");
+    PlayedRun run(arena);
+    if (!run.ok())
+        return 1;
+    std::printf("warm-up over after %d frames; in control: %s\n", run.warmup(),
+                run.scheme() == 2 ? "the keyboard" : "NOT the keyboard");
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    if (!shot.empty()) {
+        // The frame a player sees: with "drones 0" at the moment the
+        // arena's own waves put the most drones on screen within the play,
+        // else after the play with the wave topped up.
+        int most = 0;
+        for (int i = 0; i < int(play * 60.0f) && run.playing(); ++i) {
+            run.step();
+            const int onScreen = run.dronesOnScreen();
+            if (wave == 0 && onScreen > most) {
+                most = onScreen;
+                run.frame();
+                director->saveFrame(shot);
+                std::printf("%.1f s: %d drones on screen\n", float(i) / 60.0f, onScreen);
+            }
+        }
+        if (wave > 0) {
+            run.keepAlive();
+            run.topUpOnScreen(wave);
+            for (int i = 0; i < 3; ++i)
+                run.frame();
+            std::printf("%d drones on screen (the waves' own %d)\n", run.dronesOnScreen(), run.ownDronesOnScreen());
+            director->saveFrame(shot);
+        }
+        std::printf("saved %s\n", shot.c_str());
+        return 0;
     }
-    std::printf("drawn run frame of %s after %.0f s of play, %dx%d, against a bare SDL frame, %d pairs of %d frames\n",
-                file.c_str(), seconds, kWidth, kHeight, pairs, kBlockFrames);
-    std::printf("load average at start: %s\n", bench::loadAverage().c_str());
-    SurvivalRun run(level, seconds);
-    run.moving = moving;
+    for (int i = 0; i < int(play * 60.0f) && run.playing(); ++i)
+        run.step();
     BareFrame bare(view->getSDLRenderer());
 
     std::vector<double> ratios, frameMs, bareMs;
-    for (int p = 0; p < pairs; ++p) {
+    int framesWithWave = 0, framesMeasured = 0;
+    for (int p = 0; p < pairs && run.playing(); ++p) {
         run.keepAlive();
+        // A few frames of each first, off the clock: the wave is topped up
+        // (with room for the drones that leave the screen or die during
+        // the block) and the switch settles.
+        run.topUpOnScreen(wave + std::max(8, wave / 2));
+        for (int i = 0; i < 3; ++i) {
+            run.frame();
+            bare.frame();
+        }
         const int sprites = run.worldSprites();
-        const int redrawsBefore = run.backgroundRedraws();
         bare.setSprites(sprites);
-        // A frame of each first, off the clock: the switch settles.
-        run.frame();
-        bare.frame();
+        const int redrawsBefore = run.backgroundRedraws();
+        const unsigned drawn0 = director->getTotalFrames(), shown0 = director->getPresentedFrames();
+        int fewest = 1 << 30, most = 0, ownFewest = 1 << 30, ownMost = 0;
         double engineBlock = 0.0, bareBlock = 0.0;
+        bench::GeometryWatch& watch = bench::geometryWatch();
         auto engineSide = [&] {
+            watch.start();
             for (int i = 0; i < kBlockFrames; ++i) {
                 const double t0 = bench::wallSeconds();
                 run.frame();
                 const double t = bench::wallSeconds() - t0;
                 frameMs.push_back(t * 1000.0);
                 engineBlock += t;
+                const int onScreen = run.dronesOnScreen(), own = run.ownDronesOnScreen();
+                fewest = std::min(fewest, onScreen);
+                most = std::max(most, onScreen);
+                ownFewest = std::min(ownFewest, own);
+                ownMost = std::max(ownMost, own);
+                framesWithWave += onScreen >= wave ? 1 : 0;
+                ++framesMeasured;
             }
+            watch.stop();
         };
-        auto bareSide = [&] {
-            const double t0 = bench::wallSeconds();
-            for (int i = 0; i < kBlockFrames; ++i)
-                bare.frame();
-            bareBlock = bench::wallSeconds() - t0;
-        };
-        if (p % 2 == 0) {
-            engineSide();
-            bareSide();
-        } else {
-            bareSide();
-            engineSide();
-        }
+        auto bareSide = [&] { bareBlock = bench::timed(kBlockFrames, [&] { bare.frame(); }); };
+        bench::inTurn(p, engineSide, bareSide);
         ratios.push_back(engineBlock / bareBlock);
         bareMs.push_back(bareBlock * 1000.0 / kBlockFrames);
-        std::printf("pair %2d: world sprites %5d, drones %4d, background drawn in %3d of %d frames, run %8.2f ms, "
-                    "bare %8.2f ms, ratio %.3f\n",
-                    p + 1, sprites, run.drones(), run.backgroundRedraws() - redrawsBefore, kBlockFrames + 1,
-                    engineBlock * 1000.0 / kBlockFrames, bareMs.back(), ratios.back());
+        // The pixels filled a frame, in windows: over the pictures, into
+        // them and showing them (the bare side: one window and the sprites).
+        const double window = double(gWidth) * gHeight, perFrame = window * kBlockFrames;
+        std::printf("pair %2d: drones on screen %2d-%2d (the waves' own %d-%d), world sprites %5d, frames drawn %u "
+                    "shown %u, background drawn again in %2d; filled a frame: items %.2f, into pictures %.2f, "
+                    "pictures shown %.2f windows (bare %.2f); run %7.2f ms, bare %7.2f ms, ratio %.3f\n",
+                    p + 1, fewest, most, ownFewest, ownMost, sprites, director->getTotalFrames() - drawn0,
+                    director->getPresentedFrames() - shown0, run.backgroundRedraws() - redrawsBefore,
+                    watch.area / perFrame, watch.offscreenArea / perFrame, watch.pictureArea / perFrame,
+                    1.0 + sprites * double(kSprite * kSprite) / window, engineBlock * 1000.0 / kBlockFrames,
+                    bareMs.back(), ratios.back());
         std::fflush(stdout);
     }
+    if (ratios.empty()) {
+        std::printf("the run ended before it was measured\n");
+        return 1;
+    }
     const auto r = bench::summarise(ratios), f = bench::summarise(frameMs), b = bench::summarise(bareMs);
-    std::printf("median: drawn run frame %.2f ms (%.0f%% of frames over 16.7 ms), bare frame %.2f ms, ratio %.3f "
-                "(min %.3f)\n",
-                f.median,
+    std::printf("median over %zu pairs at %dx%d: drawn run frame %.2f ms (%.0f%% of frames over 16.7 ms), bare frame "
+                "%.2f ms, ratio %.3f (min %.3f); frames with at least %d drones on screen: %d of %d\n",
+                ratios.size(), gWidth, gHeight, f.median,
                 100.0 * double(std::count_if(frameMs.begin(), frameMs.end(), [](double t) { return t > 16.7; })) /
                     double(std::max<size_t>(1, frameMs.size())),
-                b.median, r.median, r.min);
+                b.median, r.median, r.min, wave, framesWithWave, framesMeasured);
     std::printf("load average at end: %s\n", bench::loadAverage().c_str());
     return 0;
 }

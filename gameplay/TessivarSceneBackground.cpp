@@ -115,7 +115,7 @@ float tiledZoom(const cocos2d::Size& view, const cocos2d::Size& tile, float zoom
 
 // The background is soft and low in detail: it is drawn at this fraction
 // of the window's size in each direction and shown scaled up.
-constexpr float kBackgroundResolution = 0.35f;
+constexpr float kBackgroundResolution = 0.25f;
 
 } // namespace
 

@@ -44,7 +44,7 @@ const PatternLayer patternLayers[] = {
 
 // The patterns are soft: drawn at this fraction of the window's size in
 // each direction and shown scaled up.
-constexpr float backgroundResolution = 0.5f;
+constexpr float backgroundResolution = 0.25f;
 
 } // namespace
 

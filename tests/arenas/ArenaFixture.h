@@ -24,24 +24,14 @@
 #include "gameplay/RunScenes.h"
 #include "objects/ObjectKinds.h"
 #include "resources/Levels.h"
+#include "tools/arenabot/RoutedArenas.h"
 #include "world/ArenaLoader.h"
 
 namespace arenas {
 
-inline Level* levelOf(const std::string& name);
-
 // The arenas of the game's levels authored under data/arenas (file stems,
 // sorted); the try-out arenas that no menu lists are left out.
-inline std::vector<std::string> authoredArenas()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(TESSIVAR_ARENA_SOURCE_DIR))
-        if (entry.path().extension() == ".json" && entry.path().stem().extension().empty() &&
-            levelOf(entry.path().stem().string()))
-            names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+inline std::vector<std::string> authoredArenas() { return authoredArenas(TESSIVAR_ARENA_SOURCE_DIR); }
 
 inline std::string sourcePath(const std::string& name, const std::string& suffix)
 {
@@ -54,27 +44,6 @@ inline std::string readText(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The game's level of that arena, or null for the arenas no menu lists
-// (the try-out arenas).
-inline Level* levelOf(const std::string& name)
-{
-    for (World* world : {&WORLD_TUTORIAL, &WORLD_FUYAMATA, &WORLD_HIZURAKU, &WORLD_SOLUMERI, &WORLD_OPTIBERI})
-        for (Level* level : world->levels)
-            if (level->getName() == name + ".bin")
-                return level;
-    return nullptr;
-}
-
-// The world a level belongs to, empty for none.
-inline std::string worldOf(const std::string& name)
-{
-    for (World* world : {&WORLD_TUTORIAL, &WORLD_FUYAMATA, &WORLD_HIZURAKU, &WORLD_SOLUMERI, &WORLD_OPTIBERI})
-        for (Level* level : world->levels)
-            if (level->getName() == name + ".bin")
-                return world->getName();
-    return std::string();
 }
 
 // Loads the level's packed arena through the game's loader.

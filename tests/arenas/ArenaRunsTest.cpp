@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "ActionManager.h"
-#include "ArenaBot.h"
+#include "tools/arenabot/ArenaBot.h"
 #include "ArenaFixture.h"
 #include "Scheduler.h"
 #include "gameplay/GameDirector.h"
@@ -47,20 +47,9 @@ using arenas::ArenaFixture;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-std::vector<std::string> routedArenas()
-{
-    std::vector<std::string> names;
-    for (const std::string& name : arenas::authoredArenas())
-        if (std::filesystem::exists(arenas::sourcePath(name, ".route.json")))
-            names.push_back(name);
-    return names;
-}
+std::vector<std::string> routedArenas() { return arenas::routedArenas(TESSIVAR_ARENA_SOURCE_DIR); }
 
-bool isSurvival(const std::string& name)
-{
-    const std::string world = arenas::worldOf(name);
-    return world == "Solumeri" || world == "Optiberi";
-}
+using arenas::isSurvival;
 
 // The rows of the table, one file per arena, in the temporary directory, so
 // that runs in separate processes (ctest -j) still make one table.
@@ -257,7 +246,7 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     const std::string name = GetParam();
     Route route;
     std::string error;
-    ASSERT_TRUE(Route::load(arenas::sourcePath(name, ".route.json"), route, error)) << error;
+    ASSERT_TRUE(Route::load(arenas::routePath(TESSIVAR_ARENA_SOURCE_DIR, name), route, error)) << error;
     Arena* arena = arenas::loadPacked(name);
     ASSERT_FALSE(arena->failed()) << arena->getFailureReason();
     const bool survival = isSurvival(name);

@@ -1,12 +1,14 @@
 // The run's background is drawn at a fraction of the window's size and
 // shown scaled up. A frame of a shipped arena of each look, drawn that way,
-// must look the same as the same frame drawn at full resolution; and the
-// smaller picture is drawn again only when the camera moved it.
+// must look the same as the same frame drawn at full resolution, after a
+// jump of the camera and after two seconds of it gliding; and the smaller
+// picture is drawn again only when the camera moved it.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +45,26 @@ protected:
         return scene;
     }
 
+    // `check` on a run of a shipped arena of each look, with its background.
+    void forEachLook(const std::function<void(const char*, TessivarScene*, cocos2d::CachedLayer*)>& check)
+    {
+        for (const char* file : {"survival_heart.bin", "survival_repulsive.bin"}) {
+            SCOPED_TRACE(file);
+            TessivarScene* scene = startShipped(file);
+            auto* root = dynamic_cast<cocos2d::CachedLayer*>(scene->getBackgroundRoot());
+            ASSERT_NE(root, nullptr);
+            check(file, scene, root);
+            runScene(cocos2d::Scene::create());
+        }
+    }
+
+    // How close the frame drawn now is to the same frame at full resolution.
+    double closeness()
+    {
+        const std::vector<uint8_t> cached = frame(true);
+        return pictureSignalToNoise(cached, frame(false));
+    }
+
     std::vector<uint8_t> frame(bool cached)
     {
         cocos2d::CachedLayer::setCachingEnabled(cached);
@@ -57,20 +79,38 @@ protected:
 
 TEST_F(BackgroundPictureTest, ARunFrameOfEachLookMatchesTheFullResolutionPicture)
 {
-    for (const char* file : {"survival_heart.bin", "survival_repulsive.bin"}) {
-        SCOPED_TRACE(file);
-        TessivarScene* scene = startShipped(file);
-        auto* root = dynamic_cast<cocos2d::CachedLayer*>(scene->getBackgroundRoot());
-        ASSERT_NE(root, nullptr);
+    forEachLook([this](const char* file, TessivarScene* scene, cocos2d::CachedLayer*) {
         // Off the centre and zoomed a little, where every layer shows its parallax.
         scene->getWorldLayer()->setViewPositionAndZoom(13.3f, -7.1f, 0.83f);
-        const std::vector<uint8_t> cached = frame(true);
-        const std::vector<uint8_t> full = frame(false);
-        const double psnr = pictureSignalToNoise(cached, full);
+        const double psnr = closeness();
         std::printf("%s: %.1f dB\n", file, psnr);
         EXPECT_GE(psnr, 35.0);
-        runScene(cocos2d::Scene::create());
-    }
+    });
+}
+
+// 120 frames of a camera gliding and zooming slowly, each frame moving the
+// nearest layers by less than half a picture pixel: the picture is drawn
+// again only now and then, and whatever it kept between must not drift
+// from where the layers belong.
+TEST_F(BackgroundPictureTest, AfterTwoSecondsOfAMovingCameraEachLookMatchesTheFullResolutionPicture)
+{
+    forEachLook([this](const char* file, TessivarScene* scene, cocos2d::CachedLayer* root) {
+        GameWorldLayer* world = scene->getWorldLayer();
+        const float perUnit = 720.0f / world->getViewSize().height;
+        const float halfPixel = 0.5f / root->getFraction();
+        const int before = root->getRedrawCount();
+        // Frames drawn without updates, so the camera stays where it is put.
+        for (int i = 1; i <= 120; ++i) {
+            world->setViewPositionAndZoom(i * 0.3f * halfPixel / perUnit, -i * 0.4f * halfPixel / perUnit,
+                                          1.0f - 0.0004f * float(i));
+            frame(true);
+        }
+        const int redraws = root->getRedrawCount() - before;
+        EXPECT_GT(redraws, 0);
+        const double psnr = closeness();
+        std::printf("%s after 120 frames of a moving camera: %.1f dB, picture drawn %d times\n", file, psnr, redraws);
+        EXPECT_GE(psnr, 35.0);
+    });
 }
 
 TEST_F(BackgroundPictureTest, ThePictureIsDrawnAgainOnlyWhenTheCameraMovedIt)

@@ -54,6 +54,13 @@ TEST_F(MenuPictureTest, TheMainMenuMatchesTheFullResolutionPicture)
     std::printf("main menu: %.1f dB\n", psnr);
     EXPECT_GE(psnr, 35.0);
 
+    // Two more seconds of drift, every frame drawn: the picture, drawn
+    // again only now and then, still shows each pattern where it belongs.
+    advance(120);
+    const double drifted = pictureSignalToNoise(frame(true), frame(false));
+    std::printf("main menu after 120 frames of drift: %.1f dB\n", drifted);
+    EXPECT_GE(drifted, 35.0);
+
     // Idle, the slow drift moves the patterns by a pixel only every few frames.
     const int before = background->getRedrawCount();
     advance(60);

@@ -1,4 +1,4 @@
-#include "ArenaBot.h"
+#include "tools/arenabot/ArenaBot.h"
 
 #include <algorithm>
 #include <cmath>
