@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 
 #include "ActionManager.h"
@@ -162,6 +166,10 @@ void Director::setNextScene()
     retireScenes(old);
     if (old)
         old->release();
+    // A scene that ends for good (not the one a transition starts to fade
+    // out) leaves its memory free once this frame's pool is emptied.
+    if (old && !nextTransition)
+        _freedSceneMemory = true;
     // The scene a transition brought in is running already.
     if (!_runningScene->isRunning()) {
         _runningScene->onEnter();
@@ -203,6 +211,22 @@ void Director::mainLoop(float dt)
             logStats();
     }
     AutoreleasePool::getCurrentPool()->clear();
+    if (_freedSceneMemory) {
+        _freedSceneMemory = false;
+        returnFreedMemory();
+    }
+}
+
+void Director::returnFreedMemory()
+{
+    // The allocator keeps what a run freed (its world, its pictures' pixels,
+    // its sounds) for reuse, scattered between what lives on; over an
+    // evening of runs that grows to hundreds of megabytes the game never
+    // uses again. Handing the free pages back after each scene change keeps
+    // the game's memory where one run leaves it.
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void Director::drawScene()

@@ -124,6 +124,7 @@ private:
 
     void setNextScene();
     void drawScene();
+    void returnFreedMemory();
     // Draws the running scene after `start` (which readies the target),
     // again when a pass drew a cached picture's guest out of place.
     void drawPasses(const std::function<void()>& start);
@@ -161,6 +162,7 @@ private:
     unsigned int _totalFrames = 0;
     bool _displayStats = false;
     bool _presentNext = true;
+    bool _freedSceneMemory = false; // a scene was let go this frame
     unsigned _presentedFrames = 0;
     double _statsSince = 0.0;
     unsigned int _statsFrames = 0;
