@@ -92,6 +92,8 @@ CachedLayer::CachedLayer() = default;
 CachedLayer::~CachedLayer()
 {
     setGuest(nullptr);
+    for (Node* child : _over)
+        child->release();
     s_guestsTaken.erase(std::remove(s_guestsTaken.begin(), s_guestsTaken.end(), this), s_guestsTaken.end());
     safeRelease(_picture);
 }
@@ -202,6 +204,14 @@ bool CachedLayer::ensurePicture(Renderer* renderer, int width, int height)
     return true;
 }
 
+void CachedLayer::setDrawnOver(Node* child)
+{
+    if (child && std::find(_over.begin(), _over.end(), child) == _over.end()) {
+        child->retain();
+        _over.push_back(child);
+    }
+}
+
 void CachedLayer::drawQuad(Renderer* renderer, bool opaque)
 {
     // The layer's own opacity and colour, and what its parent cascades.
@@ -227,6 +237,7 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
     _tookGuest = false;
     _guestReached = false;
     _quadRenderer = nullptr;
+    _drawnOverCount = 0;
     // Where the layer's drawing ends: the guest's place should come next.
     auto drawnUpToHere = [this, renderer] {
         _quadRenderer = renderer;
@@ -248,7 +259,33 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
 
     const bool backdrop = _backdrop && _backdrop->getParent() == this && _backdrop->isVisible() &&
                           _backdrop->getDisplayedOpacity() == 255;
-    const bool takeGuest = _guestClear && guestShown();
+    // The topmost children to draw over the picture: only those after
+    // every other child, so each still lies above what it lay above. The
+    // layer's own fade and tint apply to its picture, not to its children
+    // drawn straight: while it has one, they go into the picture.
+    std::vector<Node*> over;
+    if (!_over.empty() && _displayedOpacity == 255 && _displayedColor == Color3B::WHITE) {
+        sortAllChildren();
+        for (size_t i = _children.size(); i-- > 0;) {
+            Node* child = _children[i];
+            if (!child)
+                continue;
+            if (std::find(_over.begin(), _over.end(), child) == _over.end())
+                break;
+            if (child->isVisible())
+                over.push_back(child);
+        }
+        std::reverse(over.begin(), over.end());
+    }
+    // Those no longer its children are let go.
+    for (Node*& child : _over)
+        if (child->getParent() != this) {
+            child->release();
+            child = nullptr;
+        }
+    _over.erase(std::remove(_over.begin(), _over.end(), nullptr), _over.end());
+    // Something drawn over the picture lies between it and the guest.
+    const bool takeGuest = _guestClear && guestShown() && over.empty();
     const float sx = float(width) / destination.width, sy = float(height) / destination.height;
     const AffineTransform toPicture = AffineTransform::scale(sx, sy) * parentTransform;
 
@@ -261,7 +298,11 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
         } else {
             renderer->clear(Color4B(0, 0, 0, 0));
         }
+        for (Node* child : over)
+            child->setVisible(false); // drawn over the picture instead
         Node::visit(renderer, toPicture, parentFlags);
+        for (Node* child : over)
+            child->setVisible(true);
         if (backdrop)
             _backdrop->setVisible(true);
         if (takeGuest) {
@@ -296,6 +337,17 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
     _tookGuest = takeGuest;
     if (takeGuest)
         s_guestsTaken.push_back(this);
+    _drawnOverCount = int(over.size());
+    if (!over.empty()) {
+        const AffineTransform transform = parentTransform * getNodeToParentTransform();
+        for (Node* child : over)
+            child->retain();
+        for (Node* child : over) {
+            if (child->getParent() == this)
+                child->visit(renderer, transform, parentFlags);
+            child->release();
+        }
+    }
 }
 
 } // namespace cocos2d

@@ -74,6 +74,16 @@ public:
     // Whether the last frame drew the guest into the picture.
     bool isGuestInPicture() const { return _tookGuest; }
 
+    // Children drawn over the picture, straight into what the layer is
+    // drawn in, rather than into it: small things that move with the view
+    // faster than the rest and would make the picture be drawn again each
+    // frame. Only those that come after every other child (the topmost)
+    // are taken out, and only while the layer shows its picture unfaded
+    // and untinted; else they go into the picture like the others.
+    void setDrawnOver(Node* child);
+    // How many children the last frame drew over the picture.
+    int getDrawnOverCount() const { return _drawnOverCount; }
+
     float getFraction() const { return _fraction; }
     // Times the picture was drawn (for tests).
     int getRedrawCount() const { return _redraws; }
@@ -125,6 +135,8 @@ private:
     Renderer* _quadRenderer = nullptr;
     bool _dirty = true;
     int _redraws = 0;
+    std::vector<Node*> _over; // children to draw over the picture (retained)
+    int _drawnOverCount = 0;
 };
 
 } // namespace cocos2d

@@ -180,17 +180,6 @@ void ParticleSystem::setTotalParticles(int total)
     _particleCount = std::min(_particleCount, total);
     _particles.resize(size_t(total));
     _vertices.resize(size_t(total) * 4);
-    _indices.resize(size_t(total) * 6);
-    for (int i = 0; i < total; ++i) {
-        int* q = &_indices[size_t(i) * 6];
-        const int v = i * 4; // corners: bottom left, bottom right, top left, top right
-        q[0] = v;
-        q[1] = v + 1;
-        q[2] = v + 2;
-        q[3] = v + 2;
-        q[4] = v + 1;
-        q[5] = v + 3;
-    }
 }
 
 void ParticleSystem::setTexture(Texture2D* texture)
@@ -453,8 +442,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
         q[2] = {c - ux + uy, color, Vec2(0, 0)};
         q[3] = {c + ux + uy, color, Vec2(1, 0)};
     }
-    renderer->drawTriangles(_texture, _vertices.data(), _particleCount * 4, _indices.data(), _particleCount * 6,
-                            _blendFunc);
+    renderer->drawQuads(_texture, _vertices.data(), _particleCount, _blendFunc);
 }
 
 // ---------------------------------------------------------------- quads

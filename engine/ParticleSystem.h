@@ -190,8 +190,7 @@ protected:
     float random11(); // uniform in [-1, 1]
 
     std::vector<Particle> _particles; // _totalParticles slots, _particleCount alive
-    std::vector<V2F_C4B_T2F> _vertices;
-    std::vector<int> _indices;
+    std::vector<V2F_C4B_T2F> _vertices; // four corners a particle: bottom left, bottom right, top left, top right
     int _particleCount = 0;
     int _totalParticles = 0;
 

@@ -17,6 +17,9 @@ namespace {
 // the cells overlaps are tracked in (points).
 constexpr size_t kLookBack = 64;
 constexpr float kCellSize = 16.0f;
+// A quad drawn as its picture's outline fills at least this many pixels:
+// below it, the extra triangles cost more than the pixels saved.
+constexpr float kOutlineMinPixels = 32.0f * 32.0f;
 // Frames without a smooth draw before a texture goes back to nearest.
 constexpr long long kSettleFrames = 60;
 
@@ -487,7 +490,93 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
 void Renderer::drawQuad(Texture2D* texture, const V2F_C4B_T2F quad[4], const BlendFunc& blend)
 {
     static const int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
-    drawTriangles(texture, quad, 4, kQuadIndices, 6, blend, texture && isPixelExact(texture, quad));
+    const bool exact = texture && isPixelExact(texture, quad);
+    if (!texture || texture->getOutline().empty() || exact) {
+        drawTriangles(texture, quad, 4, kQuadIndices, 6, blend, exact);
+        return;
+    }
+    _quadVertices.clear();
+    _quadIndices.clear();
+    appendQuad(texture, quad, blend);
+    drawTriangles(texture, _quadVertices.data(), int(_quadVertices.size()), _quadIndices.data(),
+                  int(_quadIndices.size()), blend, false);
+}
+
+void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F* quads, int count, const BlendFunc& blend)
+{
+    if (!quads || count <= 0)
+        return;
+    _quadVertices.clear();
+    _quadIndices.clear();
+    for (int i = 0; i < count; ++i)
+        appendQuad(texture, quads + size_t(i) * 4, blend);
+    drawTriangles(texture, _quadVertices.data(), int(_quadVertices.size()), _quadIndices.data(),
+                  int(_quadIndices.size()), blend, false);
+}
+
+namespace {
+bool s_outlinesEnabled = true;
+} // namespace
+
+void Renderer::setOutlinesEnabled(bool enabled) { s_outlinesEnabled = enabled; }
+bool Renderer::areOutlinesEnabled() { return s_outlinesEnabled; }
+
+void Renderer::appendQuad(const Texture2D* texture, const V2F_C4B_T2F q[4], const BlendFunc& blend)
+{
+    const int base = int(_quadVertices.size());
+    auto whole = [&] {
+        _quadVertices.insert(_quadVertices.end(), q, q + 4);
+        for (int i : {0, 1, 2, 2, 1, 3})
+            _quadIndices.push_back(base + i);
+    };
+    const std::vector<Vec2>* outline = texture ? &texture->getOutline() : nullptr;
+    if (!s_outlinesEnabled || !outline || outline->empty()) {
+        whole();
+        return;
+    }
+    // Only under blends where a texel with every byte zero leaves the pixel
+    // as it was: it adds nothing, and the pixel keeps all of itself.
+    if (blend.dst != backend::ONE && blend.dst != backend::ONE_MINUS_SRC_ALPHA &&
+        blend.dst != backend::ONE_MINUS_SRC_COLOR) {
+        whole();
+        return;
+    }
+    // The whole picture (either way round) on a parallelogram, one colour.
+    const Vec2 t0 = q[0].texCoords, t1 = q[1].texCoords, t2 = q[2].texCoords, t3 = q[3].texCoords;
+    auto isEdge = [](float v) { return v == 0.0f || v == 1.0f; };
+    if (!isEdge(t0.x) || !isEdge(t0.y) || !isEdge(t1.x) || !isEdge(t2.y) || t1.x == t0.x || t2.y == t0.y ||
+        t1.y != t0.y || t2.x != t0.x || t3.x != t1.x || t3.y != t2.y) {
+        whole();
+        return;
+    }
+    const Vec2 p0 = q[0].position, alongU = q[1].position - p0, alongV = q[2].position - p0;
+    const Vec2 far = q[3].position - (p0 + alongU + alongV);
+    const float extent = std::fabs(alongU.x) + std::fabs(alongU.y) + std::fabs(alongV.x) + std::fabs(alongV.y);
+    if (!(std::fabs(far.x) + std::fabs(far.y) <= extent * 1e-4f)) {
+        whole();
+        return;
+    }
+    for (int i = 1; i < 4; ++i)
+        if (!(q[i].color == q[0].color)) {
+            whole();
+            return;
+        }
+    // The outline costs triangles: only where the quad fills enough pixels.
+    const float scale = getPixelsPerPoint();
+    const float pixels = std::fabs(alongU.x * alongV.y - alongU.y * alongV.x) * scale * scale;
+    if (!(pixels >= kOutlineMinPixels)) {
+        whole();
+        return;
+    }
+    // Texture coordinates map onto the quad along its two edges.
+    const float du = t1.x - t0.x, dv = t2.y - t0.y;
+    for (const Vec2& corner : *outline) {
+        const Vec2 at = p0 + alongU * ((corner.x - t0.x) / du) + alongV * ((corner.y - t0.y) / dv);
+        _quadVertices.push_back(V2F_C4B_T2F{at, q[0].color, corner});
+    }
+    for (int i = 1; i + 1 < int(outline->size()); ++i)
+        for (int k : {0, i, i + 1})
+            _quadIndices.push_back(base + k);
 }
 
 bool Renderer::isPixelExact(const Texture2D* texture, const V2F_C4B_T2F q[4]) const

@@ -106,6 +106,15 @@ public:
                        const int* indices, int indexCount, const BlendFunc& blend, bool pixelExact);
     // One textured quad with corners bl, br, tl, tr (world points).
     void drawQuad(Texture2D* texture, const V2F_C4B_T2F quad[4], const BlendFunc& blend);
+    // `count` such quads, four corners each, in one batch.
+    void drawQuads(Texture2D* texture, const V2F_C4B_T2F* quads, int count, const BlendFunc& blend);
+
+    // A quad showing a whole picture that has an outline (see
+    // Texture2D::getOutline) is drawn as that outline where it fills enough
+    // pixels: the pixels left out would only have been blended with
+    // nothing. Off (for comparing the two), every quad is drawn whole.
+    static void setOutlinesEnabled(bool enabled);
+    static bool areOutlinesEnabled();
 
     // Counts frames for the filtering choice; the director calls it once
     // before each frame it draws.
@@ -201,6 +210,11 @@ private:
     bool usesTexture(SDL_Texture* texture) const;
     void chooseFilter(Texture2D* texture, bool pixelExact);
     bool isPixelExact(const Texture2D* texture, const V2F_C4B_T2F quad[4]) const;
+    // Appends the quad's triangles to the scratch lists: its outline when
+    // it has one worth drawing, else the whole quad.
+    void appendQuad(const Texture2D* texture, const V2F_C4B_T2F quad[4], const BlendFunc& blend);
+    std::vector<V2F_C4B_T2F> _quadVertices;
+    std::vector<int> _quadIndices;
     // Sets the height used to flip y, and whether a point is one pixel.
     void updateDestination();
 

@@ -225,6 +225,10 @@ bool Sprite::drawShownParts(Renderer* renderer, const AffineTransform& transform
     const std::vector<uint8_t>& coverage = _texture->getCoverage();
     if (coverage.empty() || _flippedX || _flippedY)
         return false;
+    // The outline leaves more out, in fewer triangles.
+    if (Renderer::areOutlinesEnabled() && !_texture->getOutline().empty() &&
+        _texture->getOutlineShare() <= _texture->getCoverageShare())
+        return false;
     const float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
     if (_rect.origin.x != 0.0f || _rect.origin.y != 0.0f || _rect.size.width != tw || _rect.size.height != th)
         return false;

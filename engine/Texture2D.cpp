@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 #include <vector>
 
@@ -171,7 +172,9 @@ Texture2D* Texture2D::createWithDecodedSurface(SDL_Surface* rgba)
 
 void Texture2D::measureCoverage(const unsigned char* rgba, int width, int height, int pitch)
 {
+    measureOutline(rgba, width, height, pitch);
     _coverage.clear();
+    _coverageShare = 1.0f;
     // Only large pictures are worth drawing in pieces.
     constexpr int cells = kCoverageCells;
     if (!rgba || width < 256 || height < 256)
@@ -196,8 +199,92 @@ void Texture2D::measureCoverage(const unsigned char* rgba, int width, int height
             clearCell = clearCell || !shows;
         }
     }
-    if (clearCell)
+    if (clearCell) {
+        _coverageShare = float(std::count(coverage.begin(), coverage.end(), uint8_t(1))) / float(cells * cells);
         _coverage = std::move(coverage);
+    }
+}
+
+void Texture2D::measureOutline(const unsigned char* rgba, int width, int height, int pitch)
+{
+    _outline.clear();
+    _outlineShare = 1.0f;
+    if (!rgba || width < 16 || height < 16)
+        return;
+    // The outline's sides lie along eight directions: the rows, the columns
+    // and both diagonals. For each, the farthest texel centre that shows
+    // (any byte set: the pixels are premultiplied, so a texel whose bytes
+    // are all zero adds nothing under the blends drawn with an outline).
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+    float minSum = 1e30f, maxSum = -1e30f, minDiff = 1e30f, maxDiff = -1e30f;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = rgba + size_t(y) * size_t(pitch);
+        int first = -1, last = -1;
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = row + size_t(x) * 4;
+            if (p[0] | p[1] | p[2] | p[3]) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first < 0)
+            continue;
+        const float cy = float(y) + 0.5f, x0 = float(first) + 0.5f, x1 = float(last) + 0.5f;
+        minX = std::min(minX, x0);
+        maxX = std::max(maxX, x1);
+        minY = std::min(minY, cy);
+        maxY = std::max(maxY, cy);
+        minSum = std::min(minSum, x0 + cy);
+        maxSum = std::max(maxSum, x1 + cy);
+        minDiff = std::min(minDiff, x0 - cy);
+        maxDiff = std::max(maxDiff, x1 - cy);
+    }
+    if (minX > maxX)
+        return; // nothing shows: the plain rectangle costs as little
+    // Linear sampling reads a texel only at points less than a texel from
+    // its centre in x and in y: the sides stand that far out (two in x + y
+    // along a diagonal), and a quarter more to spare.
+    const float m = 1.25f, md = 2.5f;
+    // Each side as a half-plane a*x + b*y <= c, cut from the rectangle.
+    const float sides[8][3] = {
+        {-1, 0, -(minX - m)}, {1, 0, maxX + m}, {0, -1, -(minY - m)}, {0, 1, maxY + m},
+        {-1, -1, -(minSum - md)}, {1, 1, maxSum + md}, {-1, 1, -(minDiff - md)}, {1, -1, maxDiff + md},
+    };
+    std::vector<Vec2> polygon{Vec2(0, 0), Vec2(float(width), 0), Vec2(float(width), float(height)),
+                              Vec2(0, float(height))};
+    std::vector<Vec2> cut;
+    for (const auto& side : sides) {
+        cut.clear();
+        auto inside = [&](const Vec2& p) { return side[0] * p.x + side[1] * p.y <= side[2]; };
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const Vec2 p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+            const bool pIn = inside(p), qIn = inside(q);
+            if (pIn)
+                cut.push_back(p);
+            if (pIn != qIn) {
+                const float dp = side[0] * p.x + side[1] * p.y - side[2];
+                const float dq = side[0] * q.x + side[1] * q.y - side[2];
+                const float t = dp / (dp - dq);
+                cut.push_back(Vec2(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t));
+            }
+        }
+        polygon.swap(cut);
+        if (polygon.size() < 3)
+            return;
+    }
+    double twice = 0.0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Vec2 p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+        twice += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    // Worth its extra triangles only when it leaves a tenth or more out.
+    if (std::fabs(twice) * 0.5 > double(width) * height * 0.9)
+        return;
+    for (Vec2& p : polygon)
+        p = Vec2(p.x / float(width), p.y / float(height));
+    _outline = std::move(polygon);
+    _outlineShare = float(std::fabs(twice) * 0.5 / (double(width) * height));
 }
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface)

@@ -71,6 +71,16 @@ public:
     static constexpr int kCoverageCells = 16;
     const std::vector<uint8_t>& getCoverage() const { return _coverage; }
 
+    // The convex outline of what the picture shows, in texture coordinates
+    // (v = 0 at the top row), corners in order: every texel that is not
+    // fully transparent, and a texel around it (linear sampling reaches
+    // that far), lies inside. Empty when not known (targets) or when it
+    // leaves too little of the rectangle out to be worth drawing instead.
+    const std::vector<Vec2>& getOutline() const { return _outline; }
+    // The shares of the rectangle the outline and the covered cells take.
+    float getOutlineShare() const { return _outlineShare; }
+    float getCoverageShare() const { return _coverageShare; }
+
     SDL_Texture* getSDLTexture() const { return _texture; }
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
@@ -90,8 +100,11 @@ private:
     static uint64_t nextVersion();
     void applyScaleMode(bool nearest);
     void measureCoverage(const unsigned char* rgba, int width, int height, int pitch);
+    void measureOutline(const unsigned char* rgba, int width, int height, int pitch);
 
     std::vector<uint8_t> _coverage;
+    std::vector<Vec2> _outline;
+    float _outlineShare = 1.0f, _coverageShare = 1.0f;
     uint64_t _version = 0;
 
     // The renderer's filtering choice (see setTexParameters).

@@ -65,7 +65,8 @@ public:
     cocos2d::SpriteExt* createTiledParallaxLayer(GameWorldLayer* layer, cocos2d::Node* parent,
                                                  const std::string& file, const cocos2d::Size& tile, float scroll,
                                                  float zoomExponent);
-    void createParticleParallaxLayer(GameWorldLayer* layer, cocos2d::Node* parent, const std::string& file,
+    // The particles' own layer, or null when there is none.
+    GameWorldLayer* createParticleParallaxLayer(GameWorldLayer* layer, cocos2d::Node* parent, const std::string& file,
                                      int density, float baseSize, float sizeVariance, int opacity,
                                      const cocos2d::Color3B& baseColour, const cocos2d::Color3B& colourVariance,
                                      const cocos2d::Size& area, float scroll, float zoomExponent);

@@ -146,7 +146,13 @@ void TessivarScene::createBackground(GameWorldLayer* layer)
     const cocos2d::Size halo = layer->getViewSize() * 1.7f;
 
     const bool greenish = arena && arena->environment == 1;
+    // The particle layers above every tiled one scroll nearly with the
+    // world: in the picture they would have it drawn again almost every
+    // frame the camera moves. They are few small sprites, drawn over it.
+    std::vector<cocos2d::Node*> particleLayersOnTop;
     for (const BackgroundLayer& entry : greenish ? greenishSet() : defaultSet()) {
+        if (entry.tiled)
+            particleLayersOnTop.clear();
         if (entry.tiled) {
             const TiledLayer& t = entry.tiles;
             if (cocos2d::SpriteExt* sprite = createTiledParallaxLayer(layer, backgroundRoot, t.file->getName(),
@@ -157,11 +163,14 @@ void TessivarScene::createBackground(GameWorldLayer* layer)
             const ParticleLayer& p = entry.particles;
             const cocos2d::Size area(worldSize.width * p.areaFactor + halo.width,
                                      worldSize.height * p.areaFactor + halo.height);
-            createParticleParallaxLayer(layer, backgroundRoot, p.file->getName(), p.density, p.baseSize,
-                                        p.sizeVariance, p.opacity, p.baseColour, p.colourVariance, area, p.scroll,
-                                        p.zoomExponent);
+            if (GameWorldLayer* particles = createParticleParallaxLayer(
+                    layer, backgroundRoot, p.file->getName(), p.density, p.baseSize, p.sizeVariance, p.opacity,
+                    p.baseColour, p.colourVariance, area, p.scroll, p.zoomExponent))
+                particleLayersOnTop.push_back(particles);
         }
     }
+    for (cocos2d::Node* particles : particleLayersOnTop)
+        root->setDrawnOver(particles);
 }
 
 cocos2d::SpriteExt* TessivarScene::createTiledParallaxLayer(GameWorldLayer* layer, cocos2d::Node* parent,
@@ -193,7 +202,7 @@ cocos2d::SpriteExt* TessivarScene::createTiledParallaxLayer(GameWorldLayer* laye
     return sprite;
 }
 
-void TessivarScene::createParticleParallaxLayer(GameWorldLayer* layer, cocos2d::Node* parent, const std::string& file,
+GameWorldLayer* TessivarScene::createParticleParallaxLayer(GameWorldLayer* layer, cocos2d::Node* parent, const std::string& file,
                                                 int density, float baseSize, float sizeVariance, int opacity,
                                                 const cocos2d::Color3B& baseColour,
                                                 const cocos2d::Color3B& colourVariance, const cocos2d::Size& area,
@@ -201,12 +210,12 @@ void TessivarScene::createParticleParallaxLayer(GameWorldLayer* layer, cocos2d::
 {
     cocos2d::Texture2D* texture = cocos2d::Director::getInstance()->getTextureCache()->addImage(file);
     if (!texture || texture->getPixelsWide() <= 0)
-        return;
+        return nullptr;
     cocos2d::SpriteFrame* frame = cocos2d::SpriteFrame::createWithTexture(texture);
     const float aspect = static_cast<float>(texture->getPixelsHigh()) / static_cast<float>(texture->getPixelsWide());
     const cocos2d::Size view = layer->getViewSize();
     if (view.width <= 0.0f || view.height <= 0.0f)
-        return;
+        return nullptr;
     const int count = std::min(kMaxParticlesPerLayer,
                                saturatedInt(std::floor(static_cast<double>(area.width) * area.height
                                                        / (static_cast<double>(view.width) * view.height) * density)));
@@ -242,4 +251,5 @@ void TessivarScene::createParticleParallaxLayer(GameWorldLayer* layer, cocos2d::
         sublayer->setViewAnchor(a);
         sublayer->setViewPositionAndZoom(p.x * scroll, p.y * scroll, std::pow(z, zoomExponent));
     });
+    return sublayer;
 }

@@ -323,6 +323,7 @@ TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixel
         sprite->setScaleX(1.3f);
         sprite->setScaleY(1.1f);
         sprite->setFlippedX(flipped == 1);
+        Renderer::setOutlinesEnabled(flipped == 0); // flipped, the whole quad
         runScene(scene);
         const int triangles = director()->getRenderer()->getDrawnTriangles();
         if (flipped == 0)
@@ -330,7 +331,9 @@ TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixel
         else
             EXPECT_EQ(triangles, 4) << "drawn whole";
         int w = 0, h = 0;
-        ASSERT_TRUE(director()->readFrame(pictures[flipped], w, h));
+        const bool read = director()->readFrame(pictures[flipped], w, h);
+        Renderer::setOutlinesEnabled(true);
+        ASSERT_TRUE(read);
     }
     EXPECT_GE(pictureSignalToNoise(pictures[0], pictures[1]), 50.0);
 }

@@ -2,7 +2,8 @@
 // shown scaled up. A frame of a shipped arena of each look, drawn that way,
 // must look the same as the same frame drawn at full resolution, after a
 // jump of the camera and after two seconds of it gliding; and the smaller
-// picture is drawn again only when the camera moved it.
+// picture is drawn again only when the camera moved what it holds (the
+// particle layers on top are drawn over it).
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,12 @@ protected:
 
 TEST_F(BackgroundPictureTest, ARunFrameOfEachLookMatchesTheFullResolutionPicture)
 {
-    forEachLook([this](const char* file, TessivarScene* scene, cocos2d::CachedLayer*) {
+    forEachLook([this](const char* file, TessivarScene* scene, cocos2d::CachedLayer* root) {
+        // The particle layers above every tiled one (three in the pink
+        // look, the last one in the green) are drawn over the picture.
+        frame(true);
+        EXPECT_EQ(root->getDrawnOverCount(), std::string(file) == "survival_heart.bin" ? 3 : 1);
+
         // Off the centre and zoomed a little, where every layer shows its parallax.
         scene->getWorldLayer()->setViewPositionAndZoom(13.3f, -7.1f, 0.83f);
         const double psnr = closeness();
@@ -127,14 +133,21 @@ TEST_F(BackgroundPictureTest, ThePictureIsDrawnAgainOnlyWhenTheCameraMovedIt)
         float dx, dy, zoom;
         bool redrawn;
     };
-    // No layer moves faster than the camera; the nearest ones drawn here
-    // move at three quarters of its speed.
+    // The particle layers above every tiled one are drawn over the
+    // picture; the nearest layer in it is tiled and moves at a quarter of
+    // the camera's speed.
+    EXPECT_EQ(root->getDrawnOverCount(), 3);
+    const float nearest = 0.25f;
     const Case cases[] = {
         {"standing still", 0.0f, 0.0f, 1.0f, false},
-        {"a move under half a picture pixel", 0.4f * halfPixel / perUnit, 0.0f, 1.0f, false},
-        {"a move that slides the nearest layers by a picture pixel", 2.0f * halfPixel / perUnit, 0.0f, 1.0f, true},
-        {"a vertical one", 0.0f, -2.0f * halfPixel / perUnit, 1.0f, true},
-        {"a zoom that shifts the edge by a pixel", 0.0f, 0.0f, 1.003f, true},
+        {"a move under half a picture pixel", 0.4f * halfPixel / perUnit / nearest, 0.0f, 1.0f, false},
+        {"a move that slides only the particles drawn over it", 1.5f * halfPixel / perUnit, 0.0f, 1.0f, false},
+        {"a move that slides the nearest layer by a picture pixel", 2.0f * halfPixel / perUnit / nearest, 0.0f, 1.0f,
+         true},
+        {"a vertical one", 0.0f, -2.0f * halfPixel / perUnit / nearest, 1.0f, true},
+        {"a zoom that shifts only the particles' edge by a pixel", 0.0f, 0.0f, 1.003f, false},
+        // The nearest tiled layer zooms as the camera's zoom to the power 0.4.
+        {"a zoom that shifts the nearest layer's edge by a picture pixel", 0.0f, 0.0f, 1.025f, true},
     };
     // Frames are drawn without updates between them, so the camera stays
     // where it is put.

@@ -1,0 +1,287 @@
+// A picture with see-through margins is drawn as its outline: the pixels
+// left out would only have been blended with nothing, so the frame is the
+// same as with the whole quad, in fewer pixels. Quads that show part of a
+// picture, or are blended so that an empty texel changes the pixel, are
+// drawn whole.
+
+#include "EngineFixture.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Layer.h"
+#include "ParticleSystem.h"
+#include "Renderer.h"
+#include "Sprite.h"
+#include "Texture2D.h"
+
+using namespace cocos2d;
+
+namespace {
+
+// A soft disc, off centre, on a clear 64 x 64 square: a third of it shows.
+Texture2D* softDisc()
+{
+    return paintedTexture(64, 64, [](int x, int y) {
+        const float dx = x + 0.5f - 28.0f, dy = y + 0.5f - 30.0f;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const uint8_t a = r < 20.0f ? uint8_t(255.0f - r * 10.0f) : 0;
+        return Color4B(uint8_t(120 + x * 2), uint8_t(200 - y * 2), 90, a);
+    });
+}
+
+// Largest difference of any channel between two pictures.
+int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int most = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+    return most;
+}
+
+} // namespace
+
+class OutlineTest : public EngineFixture {
+protected:
+    Size windowSize() const override { return Size(400, 300); }
+    void TearDown() override
+    {
+        Renderer::setOutlinesEnabled(true);
+        CachedLayer::setCachingEnabled(true);
+        EngineFixture::TearDown();
+    }
+
+    // The frame of `scene`, and the triangles drawn for it.
+    std::vector<uint8_t> frameOf(Scene* scene, bool outlines, int& triangles)
+    {
+        Renderer::setOutlinesEnabled(outlines);
+        runScene(scene);
+        triangles = director()->getRenderer()->getDrawnTriangles();
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(director()->readFrame(rgba, w, h));
+        Renderer::setOutlinesEnabled(true);
+        return rgba;
+    }
+};
+
+TEST_F(OutlineTest, APictureHoldsEveryTexelThatShowsInsideItsOutline)
+{
+    Texture2D* disc = softDisc();
+    const std::vector<Vec2>& outline = disc->getOutline();
+    ASSERT_GE(outline.size(), 3u);
+    EXPECT_LT(disc->getOutlineShare(), 0.6f) << "the clear margins are left out";
+    // Inside: on the inner side of every edge (the corners go round one way).
+    auto inside = [&](float u, float v) {
+        float sign = 0.0f;
+        for (size_t i = 0; i < outline.size(); ++i) {
+            const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+            const float cross = (b.x - a.x) * (v - a.y) - (b.y - a.y) * (u - a.x);
+            if (std::fabs(cross) < 1e-7f)
+                continue;
+            if (sign == 0.0f)
+                sign = cross;
+            else if ((cross > 0.0f) != (sign > 0.0f))
+                return false;
+        }
+        return true;
+    };
+    // Linear sampling reads a texel from up to a texel away: every point
+    // that close to a texel that shows lies inside.
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float dx = x + 0.5f - 28.0f, dy = y + 0.5f - 30.0f;
+            if (std::sqrt(dx * dx + dy * dy) >= 20.0f)
+                continue;
+            for (float ox : {-0.99f, 0.0f, 0.99f})
+                for (float oy : {-0.99f, 0.0f, 0.99f})
+                    ASSERT_TRUE(inside((x + 0.5f + ox) / 64.0f, (y + 0.5f + oy) / 64.0f)) << x << ", " << y;
+        }
+    EXPECT_FALSE(inside(0.98f, 0.98f)) << "a clear corner is left out";
+
+    // Nothing to leave out, or nothing that shows: no outline.
+    EXPECT_TRUE(paintedTexture(64, 64, [](int, int) { return Color4B(10, 20, 30, 255); })->getOutline().empty());
+    EXPECT_TRUE(paintedTexture(64, 64, [](int, int) { return Color4B(0, 0, 0, 0); })->getOutline().empty());
+}
+
+TEST_F(OutlineTest, AQuadDrawnAsItsOutlineLooksTheSameInFewerPixels)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Sprite*)> set;
+        bool outlined;
+    };
+    const Case cases[] = {
+        {"upright, scaled", [](Sprite* s) { s->setScale(2.5f); }, true},
+        {"turned and stretched",
+         [](Sprite* s) {
+             s->setRotation(33.0f);
+             s->setScaleX(3.1f);
+             s->setScaleY(1.7f);
+         },
+         true},
+        {"flipped both ways",
+         [](Sprite* s) {
+             s->setScale(2.2f);
+             s->setFlippedX(true);
+             s->setFlippedY(true);
+         },
+         true},
+        {"faded and tinted",
+         [](Sprite* s) {
+             s->setScale(2.0f);
+             s->setOpacity(140);
+             s->setColor(Color3B(255, 120, 60));
+         },
+         true},
+        {"additive", [](Sprite* s) { s->setScale(2.0f); s->setBlendFunc(BlendFunc::ADDITIVE); }, true},
+        {"straight alpha",
+         [](Sprite* s) {
+             s->setScale(2.0f);
+             s->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+         },
+         true},
+        // An empty texel overwrites the pixel: drawn whole.
+        {"blending off", [](Sprite* s) { s->setScale(2.0f); s->setBlendFunc(BlendFunc::DISABLE); }, false},
+        // Part of the picture: drawn whole.
+        {"part of the picture",
+         [](Sprite* s) {
+             s->setTextureRect(Rect(8, 8, 40, 40));
+             s->setScale(2.0f);
+         },
+         false},
+        // Too few pixels to be worth the triangles.
+        {"small", [](Sprite* s) { s->setScale(0.4f); }, false},
+    };
+    Texture2D* disc = softDisc();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> frames[2];
+        int triangles[2] = {0, 0};
+        for (int outlines = 0; outlines < 2; ++outlines) {
+            Scene* scene = Scene::create();
+            scene->addChild(LayerColor::create(Color4B(40, 60, 90, 255)));
+            Sprite* sprite = Sprite::createWithTexture(disc);
+            sprite->setPosition(201.3f, 148.6f);
+            c.set(sprite);
+            scene->addChild(sprite);
+            frames[outlines] = frameOf(scene, outlines == 1, triangles[outlines]);
+        }
+        EXPECT_EQ(triangles[0], 4) << "the backdrop and the whole quad";
+        if (c.outlined)
+            EXPECT_GT(triangles[1], 4) << "drawn as its outline";
+        else
+            EXPECT_EQ(triangles[1], 4) << "drawn whole";
+        EXPECT_LE(largestDifference(frames[0], frames[1]), 1) << "the same pixels";
+    }
+}
+
+TEST_F(OutlineTest, ParticlesAreDrawnAsTheirPicturesOutlineWithTheSamePixels)
+{
+    ParticleSystemQuad* system = ParticleSystemQuad::createWithTotalParticles(6);
+    ASSERT_NE(system, nullptr);
+    system->setTexture(softDisc());
+    system->setDuration(ParticleSystem::DURATION_INFINITY);
+    system->setEmitterMode(ParticleSystem::Mode::GRAVITY);
+    system->setLife(10.0f);
+    system->setLifeVar(0.0f);
+    system->setStartSize(90.0f);
+    system->setStartSizeVar(0.0f);
+    system->setEndSize(90.0f);
+    system->setSpeed(0.0f);
+    system->setPosVar(Vec2(120.0f, 80.0f));
+    system->setStartColor(Color4F(1, 1, 1, 1));
+    system->setEndColor(Color4F(1, 1, 1, 1));
+    system->setEmissionRate(1000.0f);
+    system->setPosition(200.0f, 150.0f);
+    system->update(0.1f);
+    ASSERT_EQ(system->getParticleCount(), 6);
+    system->unscheduleUpdate();
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(40, 60, 90, 255)));
+    scene->addChild(system);
+    runScene(scene);
+
+    // The same particles, drawn whole and as their outline.
+    std::vector<uint8_t> frames[2];
+    int triangles[2] = {0, 0};
+    for (int outlines = 0; outlines < 2; ++outlines) {
+        Renderer::setOutlinesEnabled(outlines == 1);
+        advance(1, 0.0f);
+        triangles[outlines] = director()->getRenderer()->getDrawnTriangles();
+        int w = 0, h = 0;
+        EXPECT_TRUE(director()->readFrame(frames[outlines], w, h));
+    }
+    Renderer::setOutlinesEnabled(true);
+    EXPECT_EQ(triangles[0], 2 + 6 * 2);
+    EXPECT_EQ(triangles[1], 2 + 6 * int(system->getTexture()->getOutline().size() - 2));
+    EXPECT_LE(largestDifference(frames[0], frames[1]), 1);
+}
+
+// The topmost children of a cached layer can be drawn over its picture:
+// they move without the picture being drawn again, still above it.
+TEST_F(OutlineTest, ChildrenDrawnOverAPictureMoveWithoutDrawingItAgain)
+{
+    Scene* scene = Scene::create();
+    CachedLayer* layer = CachedLayer::create(0.5f);
+    LayerColor* backdrop = LayerColor::create(Color4B(0, 0, 200, 255));
+    layer->addChild(backdrop);
+    layer->setBackdrop(backdrop);
+    Sprite* below = Sprite::createWithTexture(paintedTexture(32, 32, [](int, int) { return Color4B(255, 0, 0, 255); }));
+    below->setScale(3.0f);
+    below->setPosition(200.0f, 150.0f);
+    layer->addChild(below, 0);
+    Sprite* over = Sprite::createWithTexture(paintedTexture(16, 16, [](int, int) { return Color4B(0, 255, 0, 255); }));
+    over->setPosition(190.0f, 150.0f);
+    layer->addChild(over, 1);
+    layer->setDrawnOver(over);
+    scene->addChild(layer);
+    runScene(scene);
+    advance(2);
+    EXPECT_EQ(layer->getDrawnOverCount(), 1);
+    const int redraws = layer->getRedrawCount();
+    const unsigned shown = director()->getPresentedFrames();
+
+    over->setPosition(213.0f, 157.0f);
+    advance(1, 0.0f);
+    EXPECT_EQ(layer->getRedrawCount(), redraws) << "the picture stays";
+    EXPECT_EQ(director()->getPresentedFrames(), shown + 1) << "the move is shown";
+    EXPECT_TRUE(colorNear(pixelAt(213.0f, 157.0f), Color4B(0, 255, 0, 255))) << "over the red below it";
+    EXPECT_TRUE(colorNear(pixelAt(190.0f, 140.0f), Color4B(255, 0, 0, 255))) << "gone from where it was";
+    std::vector<uint8_t> cached, straight;
+    int w = 0, h = 0;
+    ASSERT_TRUE(director()->readFrame(cached, w, h));
+    CachedLayer::setCachingEnabled(false);
+    ASSERT_TRUE(director()->readFrame(straight, w, h));
+    CachedLayer::setCachingEnabled(true);
+    EXPECT_GE(pictureSignalToNoise(cached, straight), 35.0) << "as drawn without the picture";
+
+    // A child after it is drawn in the picture: it goes in too, and stays below that child.
+    Sprite* top = Sprite::createWithTexture(paintedTexture(16, 16, [](int, int) { return Color4B(255, 255, 0, 255); }));
+    top->setPosition(213.0f, 157.0f);
+    layer->addChild(top, 2);
+    advance(1, 0.0f);
+    EXPECT_EQ(layer->getDrawnOverCount(), 0);
+    EXPECT_TRUE(colorNear(pixelAt(213.0f, 157.0f), Color4B(255, 255, 0, 255), 40)) << "the later child on top";
+    layer->removeChild(top);
+
+    // The layer faded: its fade is the picture's, so the child goes back in it.
+    layer->setOpacity(128);
+    advance(1, 0.0f);
+    EXPECT_EQ(layer->getDrawnOverCount(), 0);
+    layer->setOpacity(255);
+    advance(1, 0.0f);
+    EXPECT_EQ(layer->getDrawnOverCount(), 1);
+
+    // Taken out of the layer, it is let go of and no longer drawn.
+    layer->removeChild(over);
+    advance(1, 0.0f);
+    EXPECT_EQ(layer->getDrawnOverCount(), 0);
+    EXPECT_TRUE(colorNear(pixelAt(213.0f, 157.0f), Color4B(255, 0, 0, 255)));
+}
