@@ -17,9 +17,10 @@ namespace {
 // the cells overlaps are tracked in (points).
 constexpr size_t kLookBack = 64;
 constexpr float kCellSize = 16.0f;
-// A quad drawn as its picture's outline fills at least this many pixels:
-// below it, the extra triangles cost more than the pixels saved.
-constexpr float kOutlineMinPixels = 32.0f * 32.0f;
+// A quad is drawn as its picture's outline only when that leaves at least
+// this many pixels out: each extra triangle costs about as much as filling
+// a hundred pixels or more, so below it the outline costs more than it saves.
+constexpr float kOutlineMinPixelsSaved = 512.0f;
 // Frames without a smooth draw before a texture goes back to nearest.
 constexpr long long kSettleFrames = 60;
 
@@ -561,10 +562,10 @@ void Renderer::appendQuad(const Texture2D* texture, const V2F_C4B_T2F q[4], cons
             whole();
             return;
         }
-    // The outline costs triangles: only where the quad fills enough pixels.
+    // The outline costs triangles: only where it leaves enough pixels out.
     const float scale = getPixelsPerPoint();
     const float pixels = std::fabs(alongU.x * alongV.y - alongU.y * alongV.x) * scale * scale;
-    if (!(pixels >= kOutlineMinPixels)) {
+    if (!(pixels * (1.0f - texture->getOutlineShare()) >= kOutlineMinPixelsSaved)) {
         whole();
         return;
     }
