@@ -579,8 +579,9 @@ int main(int argc, char** argv)
         run.keepAlive();
         // A few frames of each first, off the clock: the wave is topped up
         // (with room for the drones that leave the screen or die during
-        // the block) and the switch settles.
-        run.topUpOnScreen(wave + std::max(8, wave / 2));
+        // the block: a burst can take several at once) and the switch
+        // settles.
+        run.topUpOnScreen(wave + std::max(12, wave / 2));
         for (int i = 0; i < 3; ++i) {
             run.frame();
             bare.frame();
