@@ -492,15 +492,10 @@ void Renderer::drawQuad(Texture2D* texture, const V2F_C4B_T2F quad[4], const Ble
 {
     static const int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
     const bool exact = texture && isPixelExact(texture, quad);
-    if (!texture || texture->getOutline().empty() || exact) {
+    if (!texture || texture->getOutline().empty() || exact)
         drawTriangles(texture, quad, 4, kQuadIndices, 6, blend, exact);
-        return;
-    }
-    _quadVertices.clear();
-    _quadIndices.clear();
-    appendQuad(texture, quad, blend);
-    drawTriangles(texture, _quadVertices.data(), int(_quadVertices.size()), _quadIndices.data(),
-                  int(_quadIndices.size()), blend, false);
+    else
+        drawQuads(texture, quad, 1, blend);
 }
 
 void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F* quads, int count, const BlendFunc& blend)

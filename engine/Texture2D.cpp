@@ -135,7 +135,7 @@ Texture2D* Texture2D::createWithRGBAData(const unsigned char* rgba, int width, i
     SDL_Texture* texture = uploadRGBA(pixels.data(), width, height, width * 4);
     Texture2D* result = createWithSDLTexture(texture, width, height);
     if (result)
-        result->measureCoverage(pixels.data(), width, height, width * 4);
+        result->measureShownParts(pixels.data(), width, height, width * 4);
     if (!result && texture)
         SDL_DestroyTexture(texture);
     return result;
@@ -163,16 +163,21 @@ Texture2D* Texture2D::createWithDecodedSurface(SDL_Surface* rgba)
     SDL_Texture* texture = uploadRGBA(static_cast<unsigned char*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
     Texture2D* result = createWithSDLTexture(texture, rgba->w, rgba->h);
     if (result)
-        result->measureCoverage(static_cast<const unsigned char*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
+        result->measureShownParts(static_cast<const unsigned char*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
     SDL_UnlockSurface(rgba);
     if (!result && texture)
         SDL_DestroyTexture(texture);
     return result;
 }
 
+void Texture2D::measureShownParts(const unsigned char* rgba, int width, int height, int pitch)
+{
+    measureCoverage(rgba, width, height, pitch);
+    measureOutline(rgba, width, height, pitch);
+}
+
 void Texture2D::measureCoverage(const unsigned char* rgba, int width, int height, int pitch)
 {
-    measureOutline(rgba, width, height, pitch);
     _coverage.clear();
     _coverageShare = 1.0f;
     // Only large pictures are worth drawing in pieces.

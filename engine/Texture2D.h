@@ -99,6 +99,8 @@ protected:
 private:
     static uint64_t nextVersion();
     void applyScaleMode(bool nearest);
+    // Where the picture shows anything: its covered cells and its outline.
+    void measureShownParts(const unsigned char* rgba, int width, int height, int pitch);
     void measureCoverage(const unsigned char* rgba, int width, int height, int pitch);
     void measureOutline(const unsigned char* rgba, int width, int height, int pitch);
 

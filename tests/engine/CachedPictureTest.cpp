@@ -56,10 +56,7 @@ Stage buildStage(bool asGuest, float fraction = 1.0f)
 {
     Stage s;
     s.scene = Scene::create();
-    s.layer = CachedLayer::create(fraction);
-    LayerColor* backdrop = LayerColor::create(kBackdrop);
-    s.layer->addChild(backdrop);
-    s.layer->setBackdrop(backdrop);
+    s.layer = cachedLayerWithBackdrop(fraction, kBackdrop);
     s.scene->addChild(s.layer, 0);
     s.holder = Node::create();
     if (asGuest) {
@@ -257,10 +254,7 @@ TEST_F(CachedPictureTest, TheLayersOpacityAndColourApplyToThePicture)
 TEST_F(CachedPictureTest, NothingDrawnBetweenTheLayerAndItsGuestEndsUpOverTheGuest)
 {
     Scene* scene = Scene::create();
-    auto* layer = CachedLayer::create(1.0f);
-    LayerColor* backdrop = LayerColor::create(kBackdrop);
-    layer->addChild(backdrop);
-    layer->setBackdrop(backdrop);
+    auto* layer = cachedLayerWithBackdrop(1.0f, kBackdrop);
     scene->addChild(layer, 0);
     Sprite* between = Sprite::createWithTexture(solid(Color4B(255, 0, 0, 255)));
     between->setPosition(80.0f, 60.0f);

@@ -18,6 +18,7 @@
 
 #include "Director.h"
 #include "GLView.h"
+#include "Layer.h"
 #include "Ref.h"
 #include "Scene.h"
 #include "Texture2D.h"
@@ -146,6 +147,17 @@ inline ::testing::AssertionResult colorNear(const cocos2d::Color4B& actual, cons
                                          << ", " << int(actual.a) << "), expected (" << int(expected.r) << ", "
                                          << int(expected.g) << ", " << int(expected.b) << ", " << int(expected.a)
                                          << ") within " << tolerance;
+}
+
+// A cached layer at `fraction` of the window's size whose picture starts
+// from an opaque backdrop of `colour`.
+inline cocos2d::CachedLayer* cachedLayerWithBackdrop(float fraction, const cocos2d::Color4B& colour)
+{
+    cocos2d::CachedLayer* layer = cocos2d::CachedLayer::create(fraction);
+    cocos2d::LayerColor* backdrop = cocos2d::LayerColor::create(colour);
+    layer->addChild(backdrop);
+    layer->setBackdrop(backdrop);
+    return layer;
 }
 
 // A texture of w x h pixels, coloured per pixel by `color(x, y)` (y from

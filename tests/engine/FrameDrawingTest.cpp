@@ -345,10 +345,7 @@ TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixel
 TEST_F(FrameDrawingTest, AStillGuestIsDrawnOnceIntoTheCachedPicture)
 {
     Scene* scene = Scene::create();
-    auto* layer = CachedLayer::create(0.5f);
-    LayerColor* backdrop = LayerColor::create(Color4B(0, 0, 200, 255));
-    layer->addChild(backdrop);
-    layer->setBackdrop(backdrop);
+    auto* layer = cachedLayerWithBackdrop(0.5f, Color4B(0, 0, 200, 255));
     scene->addChild(layer, 0);
     // Half see-through: drawn twice, it would show redder than drawn once.
     Sprite* guest = addSprite(scene, solid(Color4B(128, 0, 0, 128)), 80.0f, 60.0f, 4.0f);

@@ -229,10 +229,7 @@ TEST_F(OutlineTest, ParticlesAreDrawnAsTheirPicturesOutlineWithTheSamePixels)
 TEST_F(OutlineTest, ChildrenDrawnOverAPictureMoveWithoutDrawingItAgain)
 {
     Scene* scene = Scene::create();
-    CachedLayer* layer = CachedLayer::create(0.5f);
-    LayerColor* backdrop = LayerColor::create(Color4B(0, 0, 200, 255));
-    layer->addChild(backdrop);
-    layer->setBackdrop(backdrop);
+    CachedLayer* layer = cachedLayerWithBackdrop(0.5f, Color4B(0, 0, 200, 255));
     Sprite* below = Sprite::createWithTexture(paintedTexture(32, 32, [](int, int) { return Color4B(255, 0, 0, 255); }));
     below->setScale(3.0f);
     below->setPosition(200.0f, 150.0f);
