@@ -6,11 +6,13 @@
 // watch is on, the triangles drawn into the window from images and flat
 // colour are added up: their count, the area of their parts inside the
 // window (only that part is filled) in window pixels and, on request,
-// their corners. Triangles drawn into offscreen pictures, and those that
+// their corners (place, colour and texture coordinates). Triangles drawn into offscreen pictures, and those that
 // show such a picture (a texture SDL renders into), are left out of those
 // and added up apart: what is left is what a screen draws over its cached
-// background. Include it in
-// one source file of a program only (it defines the call).
+// background. On request the calls themselves are kept too (clears
+// included): those of the last frame into the window, and those of the
+// last frame that drew into a picture, to be played again by a bare loop.
+// Include it in one source file of a program only (it defines the calls).
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -20,6 +22,38 @@
 
 namespace bench {
 
+// A texture as it was when a call used it: the pointer only names it (it
+// may be gone by the time the call is looked at).
+struct KeptTexture {
+    SDL_Texture* id = nullptr;
+    int width = 0, height = 0;
+    bool target = false; // SDL renders into it
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+
+    static KeptTexture of(SDL_Texture* texture)
+    {
+        KeptTexture kept;
+        int access = 0;
+        if (texture && SDL_QueryTexture(texture, nullptr, &access, &kept.width, &kept.height) == 0) {
+            kept.id = texture;
+            kept.target = access == SDL_TEXTUREACCESS_TARGET;
+            SDL_GetTextureScaleMode(texture, &kept.scale);
+        }
+        return kept;
+    }
+};
+
+// One call as it reached SDL: a clear, or triangles with the blend they
+// were drawn with, and the picture it drew into (none for the window).
+struct KeptCall {
+    bool clear = false;
+    SDL_Color colour{0, 0, 0, 0}; // of a clear
+    KeptTexture texture, into;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
 struct GeometryWatch {
     bool on = false;
     bool keepCorners = false;
@@ -27,12 +61,20 @@ struct GeometryWatch {
     double area = 0.0; // window pixels
     double offscreenArea = 0.0; // pixels of offscreen pictures drawn into
     double pictureArea = 0.0;   // window pixels showing offscreen pictures
-    std::vector<SDL_FPoint> corners; // in drawing order, when keepCorners
+    std::vector<SDL_Vertex> corners; // in drawing order, when keepCorners
+    bool keepCalls = false;
+    std::vector<KeptCall> windowCalls;  // this frame's, into the window
+    std::vector<KeptCall> pictureCalls; // the last frame's that drew into a picture
+    bool pictureDrawn = false;          // this frame drew into a picture
 
-    void start(bool corners_ = false)
+    // Once a frame, before it is drawn.
+    void start(bool corners_ = false, bool calls = false)
     {
         on = true;
         keepCorners = corners_;
+        keepCalls = calls;
+        windowCalls.clear();
+        pictureDrawn = false;
         triangles = 0;
         area = 0.0;
         offscreenArea = 0.0;
@@ -40,6 +82,20 @@ struct GeometryWatch {
         corners.clear();
     }
     void stop() { on = false; }
+
+    // Where a call into the current target is kept, or null.
+    std::vector<KeptCall>* keptFor(SDL_Renderer* renderer)
+    {
+        if (!on || !keepCalls)
+            return nullptr;
+        if (!SDL_GetRenderTarget(renderer))
+            return &windowCalls;
+        if (!pictureDrawn) {
+            pictureCalls.clear(); // a new picture: the last one's calls go
+            pictureDrawn = true;
+        }
+        return &pictureCalls;
+    }
 };
 
 inline GeometryWatch& geometryWatch()
@@ -133,8 +189,38 @@ extern "C" int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, 
             watch.area += area;
             ++watch.triangles;
             if (watch.keepCorners)
-                watch.corners.insert(watch.corners.end(), {p, q, r});
+                watch.corners.insert(watch.corners.end(), {vertices[a], vertices[b], vertices[c]});
         }
     }
+    if (std::vector<bench::KeptCall>* kept = watch.keptFor(renderer); kept && vertices && vertexCount > 0) {
+        bench::KeptCall call;
+        call.texture = bench::KeptTexture::of(texture);
+        call.into = bench::KeptTexture::of(SDL_GetRenderTarget(renderer));
+        if (texture)
+            SDL_GetTextureBlendMode(texture, &call.blend);
+        else
+            SDL_GetRenderDrawBlendMode(renderer, &call.blend);
+        call.vertices.assign(vertices, vertices + vertexCount);
+        if (indices)
+            call.indices.assign(indices, indices + indexCount);
+        kept->push_back(std::move(call));
+    }
     return sdl(renderer, texture, vertices, vertexCount, indices, indexCount);
+}
+
+extern "C" int SDL_RenderClear(SDL_Renderer* renderer)
+{
+    using Call = int (*)(SDL_Renderer*);
+    static const Call sdl = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "SDL_RenderClear"));
+    if (!sdl)
+        return SDL_SetError("SDL_RenderClear not found");
+    if (std::vector<bench::KeptCall>* kept = bench::geometryWatch().keptFor(renderer)) {
+        bench::KeptCall call;
+        call.clear = true;
+        call.into = bench::KeptTexture::of(SDL_GetRenderTarget(renderer));
+        SDL_GetRenderDrawColor(renderer, &call.colour.r, &call.colour.g, &call.colour.b, &call.colour.a);
+        SDL_GetRenderDrawBlendMode(renderer, &call.blend);
+        kept->push_back(std::move(call));
+    }
+    return sdl(renderer);
 }

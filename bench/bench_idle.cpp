@@ -13,15 +13,20 @@
 // again, every frame drawn and shown, at SDL's door (see BenchGeometry.h):
 // the triangles drawn into the window over the cached background are its
 // items (logo, buttons, texts, rings). Their area is the screen's item
-// area, and the frames in which one of them moved by half a pixel (since
-// the last such frame) give the share of frames the screen must show.
+// area; the frames in which one of them moved by half a pixel or changed
+// colour (since the last such frame), or in which the background picture was drawn again
+// (it is drawn again only when what it shows moved by half a picture pixel
+// or changed), are the frames the screen must show.
 //
 // The floor of a screen is a bare SDL loop that does only the least its
-// look needs: it shows that share of frames, each with one window-sized
-// opaque picture scaled up from the size of the screen's own (the
-// patterns) and the screen's item area blended over it, and never draws
-// the picture again. Nothing that keeps the screen as it looks can cost
-// less.
+// look needs: the screen's own drawing as it reached SDL (the calls of its
+// last watched frame, and of the last frame that drew its picture again,
+// every image stood in for by one of the same size, kind and sampling)
+// played straight to SDL, in only the frames it must show, the picture
+// drawn again only in the share of frames whose picture moved. What is
+// left over the floor is the engine's own work: walking the scene,
+// running its actions, making each frame and comparing it with the one
+// shown, and any frame or picture drawn that the look did not need.
 //
 // The loops take turns: the bare loop, an empty scene, then each screen
 // followed by its floor, the order turning each turn, so drift on the
@@ -35,7 +40,8 @@
 // from there): cd build/data && DISPLAY=:95 ../bench/bench_idle [turns] [screen ...]
 // (headless without DISPLAY; 11 turns unless given, fewer only for a
 // trial; screens by name, all by default: menu settings shop levels pause
-// results; BENCH_SHOTS=folder saves each screen as measured, once)
+// results; BENCH_SHOTS=folder saves each screen as measured, and its
+// floor's frame, once)
 
 #include <SDL.h>
 
@@ -46,6 +52,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,8 +93,11 @@ struct Figures {
     double shown = 1.0; // share of the frames that differed and were shown
     double redrawn = 0.0; // share of the frames that drew the background's picture again
     bool ringsCached = false; // the page's rings went into that picture
-    float pictureFraction = 0.5f; // that picture's size, of the window's in each direction
+    long callsShown = 0, trianglesShown = 0; // of a floor: what a shown frame plays
+    long callsIntoPicture = 0;               // and what drawing its picture again plays
     double moved = 0.0; // share of the frames in which an item moved by half a pixel
+    double pictureMoved = 0.0; // share of the frames whose picture had to be drawn again
+    double mustShow = 0.0; // share of the frames in which either happened
     double itemArea = 0.0; // window pixels of the items' triangles, a frame
     bool reached = true; // the screen came up as asked
 };
@@ -103,6 +113,13 @@ CachedLayer* backgroundPicture()
             return layer;
     return nullptr;
 }
+
+// What a screen draws, as it reached SDL: the calls of its last watched
+// frame into the window, and those of the last frame that drew its
+// background picture again.
+struct Look {
+    std::vector<bench::KeptCall> windowCalls, pictureCalls;
+};
 
 // ---- the way to each screen ----
 
@@ -251,39 +268,58 @@ public:
             if (CachedLayer* picture = backgroundPicture()) {
                 figures.redrawn = double(picture->getRedrawCount() - redraws0) / kFrames;
                 figures.ringsCached = picture->isGuestInPicture();
-                figures.pictureFraction = picture->getFraction();
             }
         }
         bench::GeometryWatch& watch = bench::geometryWatch();
+        const int redraws = backgroundPicture() ? backgroundPicture()->getRedrawCount() : 0;
         if (frames > kWarmFrames + kFrames) {
             // The frame before this one, drawn and shown whole.
             itemArea += watch.area;
+            bool moved = false;
             if (watch.corners.size() != lastMoved.size() || movedFrom(lastMoved, watch.corners)) {
                 ++movedFrames;
                 lastMoved = watch.corners;
+                moved = true;
             }
+            // The picture is drawn again only when what it shows moved by
+            // half a picture pixel or changed: a frame the look needs.
+            const bool pictureMoved = redraws != lastRedraws;
+            pictureFrames += pictureMoved ? 1 : 0;
+            mustShowFrames += moved || pictureMoved ? 1 : 0;
         }
+        lastRedraws = redraws;
         if (frames == kWarmFrames + 2 * kFrames) {
             watch.stop();
             figures.moved = double(movedFrames) / kFrames;
+            figures.pictureMoved = double(pictureFrames) / kFrames;
+            figures.mustShow = double(mustShowFrames) / kFrames;
             figures.itemArea = itemArea / kFrames;
+            look.windowCalls = std::move(watch.windowCalls);
+            look.pictureCalls = std::move(watch.pictureCalls);
+            watch.windowCalls.clear();
+            watch.pictureCalls.clear();
             director->end();
             return;
         }
         if (frames >= kWarmFrames + kFrames) {
-            watch.start(true);
+            watch.start(true, true);
             director->presentNextFrame();
         }
     }
 
     Figures figures;
+    Look look;
 
 private:
-    static bool movedFrom(const std::vector<SDL_FPoint>& before, const std::vector<SDL_FPoint>& now)
+    // A corner moved by half a pixel, or its colour changed.
+    static bool movedFrom(const std::vector<SDL_Vertex>& before, const std::vector<SDL_Vertex>& now)
     {
-        for (size_t i = 0; i < now.size(); ++i)
-            if (std::fabs(now[i].x - before[i].x) >= 0.5f || std::fabs(now[i].y - before[i].y) >= 0.5f)
+        for (size_t i = 0; i < now.size(); ++i) {
+            const SDL_Vertex &a = before[i], &b = now[i];
+            if (std::fabs(a.position.x - b.position.x) >= 0.5f || std::fabs(a.position.y - b.position.y) >= 0.5f ||
+                a.color.r != b.color.r || a.color.g != b.color.g || a.color.b != b.color.b || a.color.a != b.color.a)
                 return true;
+        }
         return false;
     }
 
@@ -296,8 +332,9 @@ private:
     long allocations0 = 0;
     unsigned presented0 = 0;
     int redraws0 = 0;
-    std::vector<SDL_FPoint> lastMoved;
-    int movedFrames = 0;
+    std::vector<SDL_Vertex> lastMoved;
+    int movedFrames = 0, pictureFrames = 0, mustShowFrames = 0;
+    int lastRedraws = 0;
     double itemArea = 0.0;
 };
 
@@ -330,11 +367,14 @@ private:
     std::function<Scene*()> make;
 };
 
-Figures engineRun(const std::function<Scene*()>& make, const std::vector<Step>& way, const std::string& shot = "")
+Figures engineRun(const std::function<Scene*()>& make, const std::vector<Step>& way, const std::string& shot = "",
+                  Look* look = nullptr)
 {
     IdleApp app(make, way, shot);
     app.setAnimationInterval(1.0f / 60.0f);
     app.run();
+    if (look)
+        *look = std::move(app.meter.look);
     return app.meter.figures;
 }
 
@@ -407,73 +447,132 @@ Figures bareRun()
     });
 }
 
-// The least work for a screen's look: `shown` of the frames show the
-// background picture (`fraction` of the window's size in each direction,
-// as the screen's own) and `itemPixels` of items blended over it, the rest
-// show nothing new.
-Figures floorRun(double shown, double itemPixels, float fraction)
+// Stands in for the screen's textures in a bare loop: one of the same
+// size, kind and sampling for each, made on first use.
+class StandIns {
+public:
+    explicit StandIns(SDL_Renderer* renderer_) : renderer(renderer_) {}
+    ~StandIns()
+    {
+        for (auto& made : textures)
+            SDL_DestroyTexture(made.second);
+    }
+    StandIns(const StandIns&) = delete;
+    StandIns& operator=(const StandIns&) = delete;
+
+    SDL_Texture* of(const bench::KeptTexture& kept)
+    {
+        if (!kept.id || kept.width <= 0 || kept.height <= 0)
+            return nullptr;
+        const auto found = textures.find(kept.id);
+        if (found != textures.end())
+            return found->second;
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                              kept.target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, kept.width, kept.height);
+        if (texture && !kept.target) {
+            // Half covered, premultiplied, never the same two texels running.
+            std::vector<Uint32> pixels(size_t(kept.width) * size_t(kept.height));
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = (Uint32(i * 2654435761u >> 8) & 0x007f7f7fu) | 0x80000000u;
+            SDL_UpdateTexture(texture, nullptr, pixels.data(), kept.width * 4);
+        }
+        if (texture)
+            SDL_SetTextureScaleMode(texture, kept.scale);
+        textures[kept.id] = texture;
+        return texture;
+    }
+
+private:
+    SDL_Renderer* renderer;
+    std::map<SDL_Texture*, SDL_Texture*> textures;
+};
+
+// What the window shows, saved as a BMP.
+bool saveWindow(SDL_Renderer* renderer, const std::string& path)
+{
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return false;
+    const bool saved =
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0 &&
+        SDL_SaveBMP(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+// Plays kept calls again, each into its own target.
+void playAgain(SDL_Renderer* renderer, StandIns& standIns, const std::vector<bench::KeptCall>& calls)
+{
+    SDL_Texture* target = nullptr;
+    for (const bench::KeptCall& call : calls) {
+        SDL_Texture* into = standIns.of(call.into);
+        if (into != target) {
+            SDL_SetRenderTarget(renderer, into);
+            target = into;
+        }
+        if (call.clear) {
+            SDL_SetRenderDrawBlendMode(renderer, call.blend);
+            SDL_SetRenderDrawColor(renderer, call.colour.r, call.colour.g, call.colour.b, call.colour.a);
+            SDL_RenderClear(renderer);
+            continue;
+        }
+        SDL_Texture* texture = standIns.of(call.texture);
+        if (texture)
+            SDL_SetTextureBlendMode(texture, call.blend);
+        else
+            SDL_SetRenderDrawBlendMode(renderer, call.blend);
+        SDL_RenderGeometry(renderer, texture, call.vertices.data(), int(call.vertices.size()),
+                           call.indices.empty() ? nullptr : call.indices.data(), int(call.indices.size()));
+    }
+    if (target)
+        SDL_SetRenderTarget(renderer, nullptr);
+}
+
+// The least work for a screen's look: its own drawing (the calls of its
+// last watched frame, every image stood in for), played straight to SDL
+// in only the frames the look needs. `mustShow` of the frames are shown;
+// in `pictureMoved` of them the background picture is drawn again first
+// (the calls of its last redraw), the rest show nothing new.
+Figures floorRun(const Figures& screen, const Look& look, const std::string& shot = "")
 {
     BareWindow bare;
     SDL_Renderer* renderer = bare.renderer;
     if (!renderer)
         return Figures();
-    constexpr int kItemSide = 320;
-    const int pictureWidth = std::max(1, int(std::ceil(kWidth * fraction)));
-    const int pictureHeight = std::max(1, int(std::ceil(kHeight * fraction)));
-    SDL_Texture* picture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pictureWidth, pictureHeight);
-    SDL_Texture* item =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kItemSide, kItemSide);
-    std::vector<Uint32> pixels(std::max(size_t(pictureWidth) * pictureHeight, size_t(kItemSide) * kItemSide));
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = 0xff000000u | Uint32(i * 2654435761u >> 8);
-    if (picture)
-        SDL_UpdateTexture(picture, nullptr, pixels.data(), pictureWidth * 4);
-    for (Uint32& p : pixels)
-        p = (p & 0x007f7f7fu) | 0x80000000u; // half covered, premultiplied
-    if (item)
-        SDL_UpdateTexture(item, nullptr, pixels.data(), kItemSide * 4);
-    // Sampled as the game samples what it scales.
-    SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
-    SDL_SetTextureScaleMode(item, SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureBlendMode(item, SDL_BLENDMODE_BLEND);
-    auto drawQuad = [renderer](SDL_Texture* texture, float x, float y, float w, float h) {
-        const SDL_Color white{255, 255, 255, 255};
-        const SDL_Vertex v[4] = {{{x, y}, white, {0, 0}},
-                                 {{x + w, y}, white, {1, 0}},
-                                 {{x, y + h}, white, {0, 1}},
-                                 {{x + w, y + h}, white, {1, 1}}};
-        const int indices[6] = {0, 1, 2, 1, 3, 2};
-        SDL_RenderGeometry(renderer, texture, v, 4, indices, 6);
-    };
-    // The items' area as whole 400-pixel squares and one smaller square.
-    const float itemSide = 400.0f;
-    const int items = int(itemPixels / (itemSide * itemSide));
-    const float lastSide = float(std::sqrt(std::max(0.0, itemPixels - double(items) * itemSide * itemSide)));
-    double owed = 0.0;
+    StandIns standIns(renderer);
+    double owedShown = 0.0, owedPicture = 0.0;
+    int shownFrames = 0, pictureFrames = 0;
+    bool saved = false;
     Figures figures = pacedRun([&](int frame) {
-        owed += shown;
-        if (owed < 1.0)
-            return;
-        owed -= 1.0;
-        drawQuad(picture, 0.0f, 0.0f, float(kWidth), float(kHeight));
-        // The items float: a little off where they were.
-        const float drift = float(frame % 5) * 0.3f;
-        for (int i = 0; i <= items; ++i) {
-            const float side = i < items ? itemSide : lastSide;
-            if (side >= 1.0f)
-                drawQuad(item, float((i * 277) % (kWidth - int(itemSide))) + drift,
-                         float((i * 131) % (kHeight - int(itemSide))), side, side);
+        const int measured = frame > kWarmFrames ? 1 : 0;
+        owedShown += screen.mustShow;
+        owedPicture += screen.pictureMoved;
+        // The picture is there from the first frame on.
+        const bool picture = owedPicture >= 1.0 || frame == 1;
+        if (picture) {
+            owedPicture = std::max(0.0, owedPicture - 1.0);
+            playAgain(renderer, standIns, look.pictureCalls);
+            pictureFrames += measured;
         }
+        if (owedShown < 1.0 && !picture)
+            return;
+        owedShown -= 1.0; // a frame shown for the picture counts
+        playAgain(renderer, standIns, look.windowCalls);
+        if (frame >= kWarmFrames && !shot.empty() && !saved)
+            saved = saveWindow(renderer, shot);
         SDL_RenderPresent(renderer);
+        shownFrames += measured;
     });
-    figures.shown = shown;
-    figures.itemArea = itemPixels;
-    if (item)
-        SDL_DestroyTexture(item);
-    if (picture)
-        SDL_DestroyTexture(picture);
+    figures.shown = double(shownFrames) / kFrames;
+    figures.redrawn = double(pictureFrames) / kFrames;
+    figures.itemArea = screen.itemArea;
+    figures.callsShown = long(look.windowCalls.size());
+    figures.callsIntoPicture = long(look.pictureCalls.size());
+    for (const bench::KeptCall& call : look.windowCalls)
+        figures.trianglesShown += long(call.indices.empty() ? call.vertices.size() : call.indices.size()) / 3;
     return figures;
 }
 
@@ -549,13 +648,16 @@ int main(int argc, char** argv)
         loops.push_back([&] { empty.push_back(engineRun(emptyScene, {})); });
         for (size_t s = 0; s < chosen.size(); ++s)
             loops.push_back([&, s] {
-                // The floor follows its screen, whose items' motion and area it takes.
+                // The floor follows its screen, whose drawing and motion it takes.
                 ScreenTurns& r = results[s];
+                Look look;
                 r.screen.push_back(engineRun(makeMainMenu, chosen[s].way,
                                              t == 0 && shots ? std::string(shots) + "/idle-" + chosen[s].name + ".png"
-                                                             : std::string()));
-                r.floor.push_back(floorRun(r.screen.back().moved, r.screen.back().itemArea,
-                                             r.screen.back().pictureFraction));
+                                                             : std::string(),
+                                             &look));
+                r.floor.push_back(floorRun(r.screen.back(), look,
+                                           t == 0 && shots ? std::string(shots) + "/floor-" + chosen[s].name + ".bmp"
+                                                           : std::string()));
             });
         // The order turns too, so drift on the machine hits all of them.
         if (t % 2 == 1)
@@ -574,10 +676,12 @@ int main(int argc, char** argv)
             r.overBare.push_back(e.cpuPerSecond / floor);
             r.floorOverBare.push_back(f.cpuPerSecond / floor);
             std::printf("  %-8s %6.1f %% at %4.1f fps: %3.0f %% of frames shown, picture drawn again in %3.0f %%%s; "
-                        "items moved in %3.0f %%, %7.0f px; floor %5.1f %%; over its floor %.2f, over bare %.2f%s\n",
+                        "items moved in %3.0f %%, %7.0f px; floor %5.1f %% (%3.0f %% shown, picture %3.0f %%); "
+                        "over its floor %.2f, over bare %.2f%s\n",
                         chosen[s].name, e.cpuPerSecond * 100.0, e.fps, e.shown * 100.0, e.redrawn * 100.0,
                         e.ringsCached ? " (rings in it)" : "", e.moved * 100.0, e.itemArea, f.cpuPerSecond * 100.0,
-                        r.overFloor.back(), r.overBare.back(), e.reached ? "" : "  THE SCREEN WAS NOT REACHED");
+                        f.shown * 100.0, f.redrawn * 100.0, r.overFloor.back(), r.overBare.back(),
+                        e.reached ? "" : "  THE SCREEN WAS NOT REACHED");
         }
         std::fflush(stdout);
     }
@@ -590,15 +694,18 @@ int main(int argc, char** argv)
         bench::report(std::string("idle CPU, ") + chosen[s].name, "% core", column(r.floor, &Figures::cpuPerSecond, 100.0),
                       column(r.screen, &Figures::cpuPerSecond, 100.0));
         std::printf("  %-8s over its floor %.2f (min %.2f), over bare %.2f, floor over bare %.2f; %.0f fps, %.0f %% "
-                    "shown, picture drawn again in %.0f %%, items moved in %.0f %% (the floor's share), item area "
-                    "%.0f px, allocations per frame %.1f\n",
+                    "shown, picture drawn again in %.0f %%; items moved in %.0f %%, and with the picture %.0f %% (the "
+                    "floor's share shown); item area %.0f px, allocations per frame %.1f; the floor plays %ld calls (%ld "
+                    "triangles) a shown frame, %ld calls to draw its picture again\n",
                     chosen[s].name, bench::median(r.overFloor), bench::summarise(r.overFloor).min,
                     bench::median(r.overBare), bench::median(r.floorOverBare),
                     bench::median(column(r.screen, &Figures::fps)), 100.0 * bench::median(column(r.screen, &Figures::shown)),
                     100.0 * bench::median(column(r.screen, &Figures::redrawn)),
                     100.0 * bench::median(column(r.screen, &Figures::moved)),
+                    100.0 * bench::median(column(r.screen, &Figures::mustShow)),
                     bench::median(column(r.screen, &Figures::itemArea)),
-                    bench::median(column(r.screen, &Figures::allocationsPerFrame)));
+                    bench::median(column(r.screen, &Figures::allocationsPerFrame)), r.floor.back().callsShown,
+                    r.floor.back().trianglesShown, r.floor.back().callsIntoPicture);
     }
     std::printf("load average at end: %s\n", bench::loadAverage().c_str());
     std::error_code ignored;
