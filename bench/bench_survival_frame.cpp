@@ -620,11 +620,13 @@ int main(int argc, char** argv)
         const double window = double(gWidth) * gHeight, perFrame = window * kBlockFrames;
         std::printf("pair %2d: drones on screen %2d-%2d (the waves' own %d-%d), world sprites %5d, frames drawn %u "
                     "shown %u, background drawn again in %2d; filled a frame: items %.2f, into pictures %.2f, "
-                    "pictures shown %.2f windows (bare %.2f); run %7.2f ms, bare %7.2f ms, ratio %.3f\n",
+                    "pictures shown %.2f windows (bare %.2f), %ld triangles (bare %d); run %7.2f ms, bare %7.2f ms, "
+                    "ratio %.3f\n",
                     p + 1, fewest, most, ownFewest, ownMost, sprites, director->getTotalFrames() - drawn0,
                     director->getPresentedFrames() - shown0, run.backgroundRedraws() - redrawsBefore,
                     watch.area / perFrame, watch.offscreenArea / perFrame, watch.pictureArea / perFrame,
-                    1.0 + sprites * double(kSprite * kSprite) / window, engineBlock * 1000.0 / kBlockFrames,
+                    1.0 + sprites * double(kSprite * kSprite) / window, watch.triangles / kBlockFrames,
+                    2 + 2 * sprites, engineBlock * 1000.0 / kBlockFrames,
                     bareMs.back(), ratios.back());
         std::fflush(stdout);
     }
