@@ -35,7 +35,6 @@ Director::Director()
     : _scheduler(new Scheduler()), _actionManager(new ActionManager()), _eventDispatcher(new EventDispatcher()),
       _textureCache(new TextureCache())
 {
-    keepBigBlocksOutOfTheHeap();
 }
 
 Director::~Director()
@@ -216,23 +215,6 @@ void Director::mainLoop(float dt)
         _freedSceneMemory = false;
         returnFreedMemory();
     }
-}
-
-void Director::keepBigBlocksOutOfTheHeap()
-{
-    // Left to itself, the allocator raises the size from which it maps a
-    // block of its own to that of the biggest block freed (a decoded
-    // picture, a render target's pixels), up to 32 MB. From then on those
-    // blocks come from the heap, between what lives on, and every pass
-    // over the arenas leaves the heap some 170 MB larger: a run's objects
-    // land scattered ever further across it, and later runs step a little
-    // slower. A fixed size keeps blocks of a megabyte and more in mappings
-    // of their own, handed back when freed. Each costs a mapping and fresh
-    // pages, which reused heap pages cost too once returnFreedMemory has
-    // given them back: a few more mappings a run, nothing more.
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
-#endif
 }
 
 void Director::returnFreedMemory()

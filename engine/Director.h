@@ -124,9 +124,6 @@ private:
 
     void setNextScene();
     void drawScene();
-    // Blocks from this size up get mappings of their own.
-    static constexpr int kOwnMappingBytes = 1 << 20;
-    void keepBigBlocksOutOfTheHeap();
     void returnFreedMemory();
     // Draws the running scene after `start` (which readies the target),
     // again when a pass drew a cached picture's guest out of place.

@@ -2,14 +2,8 @@
 
 #include <SDL_image.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
-#include <vector>
 
 #include "Application.h"
 #include "FileUtils.h"
@@ -177,44 +171,6 @@ struct TestApp : Application {
 };
 
 } // namespace
-
-#if defined(__GLIBC__)
-// Big blocks a run lets go of (a decoded picture, a frame's pixels) must
-// not move the next runs' big blocks into the heap: there each run's
-// pictures, a little bigger than the holes the last run left between what
-// lives on, would grow the heap without end and scatter the runs' objects
-// across it.
-TEST_F(CoreServicesTest, RunsOfBigBlocksLeaveTheHeapAsItWas)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's allocator keeps no heap of this kind";
-#else
-    ASSERT_NE(director(), nullptr);
-    auto touched = [](size_t bytes) {
-        auto* block = static_cast<volatile char*>(std::malloc(bytes));
-        if (block)
-            block[bytes - 1] = 1;
-        return const_cast<char*>(block);
-    };
-    // A frame's worth of pixels freed.
-    char* frame = touched(24u << 20);
-    ASSERT_NE(frame, nullptr);
-    std::free(frame);
-    const size_t heap = mallinfo2().arena;
-    std::vector<char*> kept;
-    for (size_t run = 0; run < 16; ++run) {
-        char* picture = touched((8u << 20) + run * (512u << 10));
-        ASSERT_NE(picture, nullptr);
-        kept.push_back(touched(256)); // something of the run that lives on
-        std::free(picture);
-    }
-    const size_t grown = mallinfo2().arena - heap;
-    for (char* block : kept)
-        std::free(block);
-    EXPECT_LT(grown, size_t(4u << 20)) << "the heap grew by " << (grown >> 20) << " MB";
-#endif
-}
-#endif
 
 TEST_F(CoreServicesTest, RunReturnsMinusOneWhenTheLaunchStepFails)
 {
