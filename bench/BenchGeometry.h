@@ -6,10 +6,10 @@
 // watch is on, the triangles drawn into the window from images and flat
 // colour are added up: their count, the area of their parts inside the
 // window (only that part is filled) in window pixels and, on request,
-// their corners (place, colour and texture coordinates). Triangles drawn into offscreen pictures, and those that
-// show such a picture (a texture SDL renders into), are left out of those
-// and added up apart: what is left is what a screen draws over its cached
-// background. On request the calls themselves are kept too (clears
+// their corners (place, colour and texture coordinates). Triangles drawn
+// into offscreen pictures, and those that show such a picture (a texture
+// SDL renders into), are left out of those and added up apart: what is
+// left is what a screen draws over its cached background. On request the calls themselves are kept too (clears
 // included): those of the last frame into the window, and those of the
 // last frame that drew into a picture, to be played again by a bare loop.
 // Include it in one source file of a program only (it defines the calls).

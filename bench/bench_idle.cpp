@@ -14,9 +14,9 @@
 // the triangles drawn into the window over the cached background are its
 // items (logo, buttons, texts, rings). Their area is the screen's item
 // area; the frames in which one of them moved by half a pixel or changed
-// colour (since the last such frame), or in which the background picture was drawn again
-// (it is drawn again only when what it shows moved by half a picture pixel
-// or changed), are the frames the screen must show.
+// colour (since the last such frame), or in which the background picture
+// was drawn again (it is drawn again only when what it shows moved by half
+// a picture pixel or changed), are the frames the screen must show.
 //
 // The floor of a screen is a bare SDL loop that does only the least its
 // look needs: the screen's own drawing as it reached SDL (the calls of its
@@ -271,7 +271,8 @@ public:
             }
         }
         bench::GeometryWatch& watch = bench::geometryWatch();
-        const int redraws = backgroundPicture() ? backgroundPicture()->getRedrawCount() : 0;
+        CachedLayer* picture = backgroundPicture();
+        const int redraws = picture ? picture->getRedrawCount() : 0;
         if (frames > kWarmFrames + kFrames) {
             // The frame before this one, drawn and shown whole.
             itemArea += watch.area;
