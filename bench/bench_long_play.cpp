@@ -81,6 +81,7 @@ struct Pass {
     std::vector<double> steppedMs, drawnMs;
     int won = 0, lost = 0, capped = 0;
     int restarts = 0, keyboard = 0; // runs restarted; runs the keyboard had in control
+    std::vector<double> arenaStepMs; // each arena's median stepped frame, in play order
     double seconds = 0.0;
     long residentKb = 0;
     std::string memory; // the resident memory and what is in it, as printed
@@ -240,11 +241,15 @@ int main(int argc, char** argv)
         Pass pass;
         const double t0 = bench::wallSeconds();
         for (const std::string& name : arenaNames) {
+            const size_t stepsBefore = pass.steppedMs.size();
             if (!(ok = playArena(name, pass))) {
                 std::fprintf(stderr, "pass %d stopped at %s\n", p + 1, name.c_str());
                 break;
             }
-            std::printf("  %-26s %s\n", name.c_str(), memoryNow().c_str());
+            pass.arenaStepMs.push_back(bench::median(
+                std::vector<double>(pass.steppedMs.begin() + long(stepsBefore), pass.steppedMs.end())));
+            std::printf("  %-26s %s; median stepped frame %.3f ms\n", name.c_str(), memoryNow().c_str(),
+                        pass.arenaStepMs.back());
             std::fflush(stdout);
         }
         // A moment at the menu, as between evenings' runs.
@@ -266,6 +271,12 @@ int main(int argc, char** argv)
         std::printf("pass %zu against pass 1: resident memory %.3f, median stepped frame %.3f\n", done.size(),
                     double(last.residentKb) / double(std::max(1L, first.residentKb)),
                     bench::median(last.steppedMs) / std::max(1e-9, bench::median(first.steppedMs)));
+        // Where the difference lies: each arena's own median, last pass
+        // against the first.
+        std::printf("each arena's median stepped frame, pass %zu against pass 1:", done.size());
+        for (size_t a = 0; a < first.arenaStepMs.size() && a < last.arenaStepMs.size(); ++a)
+            std::printf(" %s %.3f", arenaNames[a].c_str(), last.arenaStepMs[a] / std::max(1e-9, first.arenaStepMs[a]));
+        std::printf("\n");
     }
     std::printf("load average at end: %s\n", bench::loadAverage().c_str());
     director->purge();
