@@ -19,6 +19,16 @@
 // end the last pass against the first for both, and the load average at
 // start and end.
 //
+// The passes are minutes apart, and what the machine gives a step changes
+// with its load in the meantime. So each drawn frame of a run is followed
+// by one step of a plain b2World (the same bodies in every pass, put back
+// in their first places when each arena starts, made once at the start so
+// it shares nothing with the runs), timed apart: the bare baseline. Each pass
+// prints its median beside the stepped frame's, and the end prints the
+// last pass's stepped frame against the first's as measured and as a
+// share of the plain world's step in the same pass. After each arena it
+// prints that arena's median stepped frame.
+//
 // Run by hand from a Release build's data folder (headless without DISPLAY):
 //   cd build/data && DISPLAY=:95 ../bench/bench_long_play [passes] [WxH] [arena ...]
 //   (3 passes over every routed arena at 1280x720 unless given)
@@ -27,6 +37,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +63,71 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kDrawEvery = 10;
 constexpr float kRestartAfter = 5.0f; // seconds of play before the restart
+
+// The bare baseline: balls bouncing in a closed box, no gravity, no sleep,
+// about what a run's step costs. Made once; reset() puts every ball back
+// where and as fast as it started, so each arena's steps see the same
+// sequence of work in every pass.
+class PlainWorld {
+public:
+    PlainWorld() : world(b2Vec2(0.0f, 0.0f))
+    {
+        b2BodyDef wallsDef;
+        b2Body* walls = world.CreateBody(&wallsDef);
+        const b2Vec2 corners[4] = {{0, 0}, {kSide, 0}, {kSide, kSide}, {0, kSide}};
+        for (int i = 0; i < 4; ++i) {
+            b2EdgeShape edge;
+            edge.SetTwoSided(corners[i], corners[(i + 1) % 4]);
+            walls->CreateFixture(&edge, 0.0f);
+        }
+        b2CircleShape ball;
+        ball.m_radius = 0.5f;
+        b2FixtureDef fixture;
+        fixture.shape = &ball;
+        fixture.density = 1.0f;
+        fixture.friction = 0.0f;
+        fixture.restitution = 1.0f;
+        for (int i = 0; i < kBalls; ++i) {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.allowSleep = false;
+            def.bullet = i % 10 == 0; // as the game's fast movers are
+            b2Body* body = world.CreateBody(&def);
+            body->CreateFixture(&fixture);
+            const float x = 2.0f + float(i % 10) * 3.5f, y = 2.0f + float(i / 10) * 3.5f;
+            const float angle = float(i) * 2.39996f; // spread the directions
+            starts.push_back({body, b2Vec2(x, y), b2Vec2(6.0f * std::cos(angle), 6.0f * std::sin(angle))});
+        }
+        reset();
+    }
+
+    void reset()
+    {
+        for (const Start& start : starts) {
+            start.body->SetTransform(start.position, 0.0f);
+            start.body->SetLinearVelocity(start.velocity);
+            start.body->SetAngularVelocity(0.0f);
+        }
+    }
+
+    // One step, timed (ms).
+    double timedStep()
+    {
+        const double t0 = bench::wallSeconds();
+        world.Step(kStep, 8, 3);
+        return (bench::wallSeconds() - t0) * 1000.0;
+    }
+
+private:
+    static constexpr float kSide = 38.0f;
+    static constexpr int kBalls = 100;
+    struct Start {
+        b2Body* body;
+        b2Vec2 position, velocity;
+    };
+    b2World world;
+    std::vector<Start> starts;
+};
 
 // One drawn frame of the game as its loop runs it.
 void drawnFrame() { cocos2d::Director::getInstance()->mainLoop(kStep); }
@@ -79,6 +155,7 @@ template <class SceneType> bool restsOn() { return bench::atRest() && dynamic_ca
 // What one pass measured.
 struct Pass {
     std::vector<double> steppedMs, drawnMs;
+    std::vector<double> plainMs; // the plain world's step after each drawn frame
     int won = 0, lost = 0, capped = 0;
     int restarts = 0, keyboard = 0; // runs restarted; runs the keyboard had in control
     std::vector<double> arenaStepMs; // each arena's median stepped frame, in play order
@@ -103,7 +180,7 @@ std::string memoryNow()
 // The run as the bot plays it, until it ends or its cap; after
 // `restartAfter` seconds (if not negative) it is restarted from the pause
 // menu once. False when the screens got stuck.
-bool playRun(const std::string& name, const Route& route, Pass& pass)
+bool playRun(const std::string& name, const Route& route, Pass& pass, PlainWorld& plain)
 {
     const bool survival = arenas::isSurvival(name);
     if (!framesUntil([] { TessivarScene* run = bench::runningRun(); return run && run->getDirector().getState() == GameState::PLAYING; },
@@ -126,6 +203,9 @@ bool playRun(const std::string& name, const Route& route, Pass& pass)
         if (frame % kDrawEvery == 0) {
             drawnFrame();
             pass.drawnMs.push_back((bench::wallSeconds() - t0) * 1000.0);
+            // After the drawing, which leaves the caches cold for whatever
+            // comes next anyway, so the stepped frames run as without it.
+            pass.plainMs.push_back(plain.timedStep());
         } else {
             stepWithoutDrawing();
             pass.steppedMs.push_back((bench::wallSeconds() - t0) * 1000.0);
@@ -164,7 +244,7 @@ bool playRun(const std::string& name, const Route& route, Pass& pass)
 }
 
 // One arena from the main menu's first page and back to it.
-bool playArena(const std::string& name, Pass& pass)
+bool playArena(const std::string& name, Pass& pass, PlainWorld& plain)
 {
     Route route;
     if (!bench::loadRoute(name, route))
@@ -179,7 +259,8 @@ bool playArena(const std::string& name, Pass& pass)
     if (!framesUntil([] { return bench::atRest() && bench::buttonCaptioned("Start"); }, "the shop") ||
         !bench::pressCaptioned("Start"))
         return false;
-    if (!playRun(name, route, pass))
+    plain.reset();
+    if (!playRun(name, route, pass, plain))
         return false;
     // Back to the first page, a page at a time, as Escape goes.
     while (menu->menuStack.size() > 1) {
@@ -235,6 +316,7 @@ int main(int argc, char** argv)
     std::printf("at the main menu: %s\n", memoryNow().c_str());
     std::fflush(stdout);
 
+    PlainWorld plain;
     std::vector<Pass> done;
     bool ok = true;
     for (int p = 0; p < passes && ok; ++p) {
@@ -242,7 +324,7 @@ int main(int argc, char** argv)
         const double t0 = bench::wallSeconds();
         for (const std::string& name : arenaNames) {
             const size_t stepsBefore = pass.steppedMs.size();
-            if (!(ok = playArena(name, pass))) {
+            if (!(ok = playArena(name, pass, plain))) {
                 std::fprintf(stderr, "pass %d stopped at %s\n", p + 1, name.c_str());
                 break;
             }
@@ -258,9 +340,11 @@ int main(int argc, char** argv)
         pass.seconds = bench::wallSeconds() - t0;
         pass.residentKb = bench::residentKilobytes();
         pass.memory = memoryNow();
-        std::printf("pass %d: %s; median stepped frame %.3f ms over %zu frames, median drawn frame %.2f ms over %zu; "
+        std::printf("pass %d: %s; median stepped frame %.3f ms over %zu frames (the plain world's step %.3f ms), "
+                    "median drawn frame %.2f ms over %zu; "
                     "%d runs with the keyboard in control, %d restarted, %d won, %d lost, %d left at the cap; %.0f s\n",
                     p + 1, pass.memory.c_str(), bench::median(pass.steppedMs), pass.steppedMs.size(),
+                    bench::median(pass.plainMs),
                     bench::median(pass.drawnMs), pass.drawnMs.size(), pass.keyboard, pass.restarts, pass.won,
                     pass.lost, pass.capped, pass.seconds);
         std::fflush(stdout);
@@ -268,9 +352,14 @@ int main(int argc, char** argv)
     }
     if (done.size() >= 2) {
         const Pass &first = done.front(), &last = done.back();
-        std::printf("pass %zu against pass 1: resident memory %.3f, median stepped frame %.3f\n", done.size(),
-                    double(last.residentKb) / double(std::max(1L, first.residentKb)),
-                    bench::median(last.steppedMs) / std::max(1e-9, bench::median(first.steppedMs)));
+        auto share = [](const Pass& pass) {
+            return bench::median(pass.steppedMs) / std::max(1e-9, bench::median(pass.plainMs));
+        };
+        std::printf("pass %zu against pass 1: resident memory %.3f, median stepped frame %.3f as measured, %.3f as a "
+                    "share of the plain world's step (%.3f and %.3f of it)\n",
+                    done.size(), double(last.residentKb) / double(std::max(1L, first.residentKb)),
+                    bench::median(last.steppedMs) / std::max(1e-9, bench::median(first.steppedMs)),
+                    share(last) / std::max(1e-9, share(first)), share(first), share(last));
         // Where the difference lies: each arena's own median, last pass
         // against the first.
         std::printf("each arena's median stepped frame, pass %zu against pass 1:", done.size());
