@@ -21,13 +21,13 @@
 //
 // The passes are minutes apart, and what the machine gives a step changes
 // with its load in the meantime. So each drawn frame of a run is followed
-// by one step of a plain b2World (the same bodies in every pass, put back
-// in their first places when each arena starts, made once at the start so
-// it shares nothing with the runs), timed apart: the bare baseline. Each pass
-// prints its median beside the stepped frame's, and the end prints the
-// last pass's stepped frame against the first's as measured and as a
-// share of the plain world's step in the same pass. After each arena it
-// prints that arena's median stepped frame.
+// by one step of a plain b2World, timed apart: the bare baseline (the same
+// bodies in every pass, put back in their first places when each arena
+// starts, made once before the first run so it shares nothing with the
+// runs). Each pass prints its median beside the stepped frame's, and the
+// end prints the last pass's stepped frame against the first's as measured
+// and as a share of the plain world's step in the same pass. After each
+// arena it prints that arena's median stepped frame.
 //
 // Run by hand from a Release build's data folder (headless without DISPLAY):
 //   cd build/data && DISPLAY=:95 ../bench/bench_long_play [passes] [WxH] [arena ...]
@@ -155,10 +155,10 @@ template <class SceneType> bool restsOn() { return bench::atRest() && dynamic_ca
 // What one pass measured.
 struct Pass {
     std::vector<double> steppedMs, drawnMs;
-    std::vector<double> plainMs; // the plain world's step after each drawn frame
+    std::vector<double> arenaStepMs; // each arena's median stepped frame, in play order
+    std::vector<double> plainMs;     // the plain world's step after each drawn frame
     int won = 0, lost = 0, capped = 0;
     int restarts = 0, keyboard = 0; // runs restarted; runs the keyboard had in control
-    std::vector<double> arenaStepMs; // each arena's median stepped frame, in play order
     double seconds = 0.0;
     long residentKb = 0;
     std::string memory; // the resident memory and what is in it, as printed
