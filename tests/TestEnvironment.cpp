@@ -69,9 +69,20 @@ __attribute__((constructor(101))) void useTheTestsOwnHome()
         std::atexit(removeHome);
         ::setenv("TESSIVAR_TEST_HOME", home.c_str(), 1);
         // Set by hand in a developer's shell, it would send the tests' saves
-        // there; a test sets it for the programs it starts.
-        ::unsetenv("TESSIVAR_WRITABLE_PATH");
+        // there; a test sets it for the programs it starts. (Empty reads as
+        // unset.)
+        ::setenv("TESSIVAR_WRITABLE_PATH", "", 1);
     }
+
+    // The variables the fixtures change while a window is open, made here,
+    // while the program has one thread: the GL driver's threads read the
+    // environment as they start, and adding a variable later moves the
+    // whole list (the old one freed under such a reader's feet), where
+    // changing one that exists only swaps its entry. Empty reads as unset.
+    ::setenv("TESSIVAR_WRITABLE_PATH", "", 0);
+    ::setenv("TESSIVAR_RESOURCE_ROOT", "", 0);
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     const struct { const char* name; const char* below; } directories[] = {
         {"HOME", ""},

@@ -55,7 +55,7 @@ protected:
         AudioEngine::end();
         loopingEffects.clear();
         musicId = -1;
-        unsetenv("TESSIVAR_RESOURCE_ROOT");
+        setenv("TESSIVAR_RESOURCE_ROOT", "", 1);
         cocos2d::FileUtils::destroyInstance();
         ProfileFixture::TearDown();
     }

@@ -82,7 +82,7 @@ protected:
         cocos2d::experimental::AudioEngine::end();
         clearLoopingEffects();
         musicId = -1;
-        unsetenv("TESSIVAR_RESOURCE_ROOT");
+        setenv("TESSIVAR_RESOURCE_ROOT", "", 1);
         cocos2d::FileUtils::destroyInstance();
         EngineFixture::TearDown();
     }

@@ -88,7 +88,7 @@ protected:
         world.reset();
         cocos2d::experimental::AudioEngine::end();
         effectsLevel = 2;
-        unsetenv("TESSIVAR_RESOURCE_ROOT");
+        setenv("TESSIVAR_RESOURCE_ROOT", "", 1);
         cocos2d::FileUtils::destroyInstance();
         EngineFixture::TearDown();
     }

@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ protected:
         // Run standalone (outside ctest) the same way.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (!environmentBeforeWindows())
+            environmentBeforeWindows() = environ;
         auto* director = cocos2d::Director::getInstance();
         cocos2d::Size size = windowSize();
         cocos2d::GLView* view = director->getOpenGLView();
@@ -50,6 +53,12 @@ protected:
     {
         cocos2d::Director::getInstance()->purge();
         cocos2d::AutoreleasePool::getCurrentPool()->clear();
+        // The GL driver's threads read the environment as they start, at
+        // any time after the first window. Adding a variable moves the list
+        // and frees the old one under such a reader; changing one that is
+        // there (tests/TestEnvironment.cpp makes room for those the fixtures
+        // use) leaves the list where it is.
+        EXPECT_EQ(environ, environmentBeforeWindows()) << "the environment's list moved while a window was open";
     }
 
     cocos2d::Director* director() const { return cocos2d::Director::getInstance(); }
@@ -110,6 +119,13 @@ protected:
     }
 
 private:
+    // Where the environment's list was before this program's first window.
+    static char**& environmentBeforeWindows()
+    {
+        static char** list = nullptr;
+        return list;
+    }
+
     std::vector<uint8_t> _frame;
     int _frameWidth = 0, _frameHeight = 0;
     bool _frameRead = false;

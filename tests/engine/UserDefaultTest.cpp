@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         UserDefault::destroyInstance();
-        ::unsetenv("TESSIVAR_WRITABLE_PATH");
+        ::setenv("TESSIVAR_WRITABLE_PATH", "", 1);
         std::string cmd = "rm -rf '" + dir + "'";
         (void)std::system(cmd.c_str());
     }

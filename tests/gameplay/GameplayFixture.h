@@ -59,7 +59,7 @@ protected:
         clearLoopingEffects();
         musicId = -1;
         effectsLevel = 2;
-        unsetenv("TESSIVAR_RESOURCE_ROOT");
+        setenv("TESSIVAR_RESOURCE_ROOT", "", 1);
         cocos2d::FileUtils::destroyInstance();
         EngineFixture::TearDown();
     }

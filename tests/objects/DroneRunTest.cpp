@@ -65,7 +65,7 @@ protected:
         cocos2d::experimental::AudioEngine::end();
         clearLoopingEffects();
         effectsLevel = 2;
-        unsetenv("TESSIVAR_RESOURCE_ROOT");
+        setenv("TESSIVAR_RESOURCE_ROOT", "", 1);
         cocos2d::FileUtils::destroyInstance();
         EngineFixture::TearDown();
     }

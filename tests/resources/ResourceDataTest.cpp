@@ -47,7 +47,7 @@ protected:
     {
         AudioEngine::end();
         cache()->removeAllTextures();
-        unsetenv("TESSIVAR_RESOURCE_ROOT");
+        setenv("TESSIVAR_RESOURCE_ROOT", "", 1);
         FileUtils::destroyInstance();
         EngineFixture::TearDown();
     }

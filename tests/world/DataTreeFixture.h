@@ -20,7 +20,7 @@ protected:
     }
     void TearDown() override
     {
-        unsetenv("TESSIVAR_RESOURCE_ROOT");
+        setenv("TESSIVAR_RESOURCE_ROOT", "", 1);
         cocos2d::FileUtils::destroyInstance();
     }
 };
