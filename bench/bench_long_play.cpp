@@ -34,7 +34,11 @@
 //   (3 passes over every routed arena at 1280x720 unless given)
 
 #include <SDL.h>
+#if defined(TESSIVAR_JEMALLOC)
+#include <jemalloc/jemalloc.h>
+#else
 #include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -168,12 +172,27 @@ struct Pass {
 // blocks included) and holds free, and the textures cached.
 std::string memoryNow()
 {
+#if defined(TESSIVAR_JEMALLOC)
+    // jemalloc's statistics are read as of the last epoch; "held free" is
+    // what it keeps mapped beyond what is handed out.
+    uint64_t epoch = 1;
+    size_t size = sizeof epoch;
+    mallctl("epoch", &epoch, &size, &epoch, size);
+    size_t allocated = 0, mapped = 0;
+    size = sizeof allocated;
+    mallctl("stats.allocated", &allocated, &size, nullptr, 0);
+    size = sizeof mapped;
+    mallctl("stats.mapped", &mapped, &size, nullptr, 0);
+    const double inUse = double(allocated), heldFree = double(mapped > allocated ? mapped - allocated : 0);
+#else
     const struct mallinfo2 heap = mallinfo2();
+    const double inUse = double(heap.uordblks + heap.hblkhd), heldFree = double(heap.fordblks);
+#endif
     const double mb = 1024.0 * 1024.0;
     char text[160];
     std::snprintf(text, sizeof text, "resident %.1f MB (malloc: %.1f MB in use, %.1f MB held free; %zu textures cached)",
-                  bench::residentKilobytes() / 1024.0, double(heap.uordblks + heap.hblkhd) / mb,
-                  double(heap.fordblks) / mb, cocos2d::Director::getInstance()->getTextureCache()->getTextureCount());
+                  bench::residentKilobytes() / 1024.0, inUse / mb, heldFree / mb,
+                  cocos2d::Director::getInstance()->getTextureCache()->getTextureCount());
     return text;
 }
 

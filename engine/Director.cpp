@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
-#if defined(__GLIBC__)
+#if defined(TESSIVAR_JEMALLOC)
+#include <jemalloc/jemalloc.h>
+#elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
@@ -224,7 +226,12 @@ void Director::returnFreedMemory()
     // evening of runs that grows to hundreds of megabytes the game never
     // uses again. Handing the free pages back after each scene change keeps
     // the game's memory where one run leaves it.
-#if defined(__GLIBC__)
+#if defined(TESSIVAR_JEMALLOC)
+    // jemalloc hands free pages back some seconds after they were freed,
+    // and only while the program allocates; at a scene change, all at once.
+    static const std::string purgeAll = "arena." + std::to_string(MALLCTL_ARENAS_ALL) + ".purge";
+    mallctl(purgeAll.c_str(), nullptr, nullptr, nullptr, 0);
+#elif defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }
