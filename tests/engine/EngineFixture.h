@@ -53,11 +53,9 @@ protected:
     {
         cocos2d::Director::getInstance()->purge();
         cocos2d::AutoreleasePool::getCurrentPool()->clear();
-        // The GL driver's threads read the environment as they start, at
-        // any time after the first window. Adding a variable moves the list
-        // and frees the old one under such a reader; changing one that is
-        // there (tests/TestEnvironment.cpp makes room for those the fixtures
-        // use) leaves the list where it is.
+        // The GL driver's threads may read it at any time after the first
+        // window (why, and the room made for the fixtures' variables:
+        // tests/TestEnvironment.cpp).
         EXPECT_EQ(environ, environmentBeforeWindows()) << "the environment's list moved while a window was open";
     }
 
