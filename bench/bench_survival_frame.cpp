@@ -1,8 +1,12 @@
 // The drawn frame of a Survival run with a wave on screen, against a bare
 // SDL loop that shows every pixel of the window once and as many small
 // sprites as the run's world draws, in the same run, on the same renderer,
-// at the same window size. Both end each frame with a one-pixel read-back,
-// so the drawing counts and not only its queueing.
+// at the same window size. The game draws its world larger in a larger
+// window (fitted to the window), so the bare sprites grow with it: 32 px
+// across at 1280x720, 48 px at 1920x1080; each takes the same share of the
+// window at every size, as the world's sprites do. Both end each frame
+// with a one-pixel read-back, so the drawing counts and not only its
+// queueing.
 //
 // The run is played as a player plays it: started with the keyboard as its
 // control scheme (as the shop's START pressed from the keyboard starts it),
@@ -92,10 +96,19 @@
 
 namespace {
 
-constexpr int kSprite = 32;
+// The bare sprites' side at 1280x720.
+constexpr int kSpriteAt720p = 32;
 constexpr int kBlockFrames = 20;
 constexpr float kStep = 1.0f / 60.0f;
 int gWidth = 1280, gHeight = 720;
+int gSprite = kSpriteAt720p; // at the window's size (see bareSpriteSide)
+
+// The bare sprites' side in the window: 32 px at 1280x720, as much larger
+// as the window is (the game fits its world to the window the same way).
+int bareSpriteSide(int width, int height)
+{
+    return int(std::lround(kSpriteAt720p * std::sqrt(double(width) * height / (1280.0 * 720.0))));
+}
 
 std::vector<std::string> survivalArenas()
 {
@@ -323,15 +336,15 @@ public:
         SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
 
         // A soft white disc.
-        std::vector<unsigned char> disc(size_t(kSprite) * kSprite * 4);
-        for (int y = 0; y < kSprite; ++y)
-            for (int x = 0; x < kSprite; ++x) {
-                const int dx = x - kSprite / 2, dy = y - kSprite / 2;
-                unsigned char* p = &disc[(size_t(y) * kSprite + x) * 4];
+        std::vector<unsigned char> disc(size_t(gSprite) * gSprite * 4);
+        for (int y = 0; y < gSprite; ++y)
+            for (int x = 0; x < gSprite; ++x) {
+                const int dx = x - gSprite / 2, dy = y - gSprite / 2;
+                unsigned char* p = &disc[(size_t(y) * gSprite + x) * 4];
                 p[0] = p[1] = p[2] = 255;
-                p[3] = uint8_t(std::max(0, 255 - (dx * dx + dy * dy) * 255 / (kSprite * kSprite / 4)));
+                p[3] = uint8_t(std::max(0, 255 - (dx * dx + dy * dy) * 255 / (gSprite * gSprite / 4)));
             }
-        sprite = bench::premultipliedTexture(renderer, disc, kSprite, kSprite);
+        sprite = bench::premultipliedTexture(renderer, disc, gSprite, gSprite);
     }
     ~BareFrame()
     {
@@ -347,7 +360,7 @@ public:
         for (int i = 0; i < count; ++i) {
             const float x = float(std::rand() % gWidth), y = float(std::rand() % gHeight);
             const SDL_Color colour{200, 180, 220, 255};
-            const float h = kSprite * 0.5f;
+            const float h = gSprite * 0.5f;
             const int base = int(vertices.size());
             vertices.push_back(SDL_Vertex{SDL_FPoint{x - h, y - h}, colour, SDL_FPoint{0, 0}});
             vertices.push_back(SDL_Vertex{SDL_FPoint{x + h, y - h}, colour, SDL_FPoint{1, 0}});
@@ -500,6 +513,7 @@ int main(int argc, char** argv)
         else if (std::sscanf(arg.c_str(), "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 7680 && h <= 4320) {
             gWidth = w;
             gHeight = h;
+            gSprite = bareSpriteSide(w, h);
         } else if (!arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos)
             pairs = std::max(11, std::min(1000, std::atoi(arg.c_str())));
         else
@@ -533,9 +547,10 @@ int main(int argc, char** argv)
     if (arena.empty())
         return 1;
 
-    std::printf("drawn run frame of %s after %.0f s of play, %dx%d, against a bare SDL frame of the same size, "
-                "%d pairs of %d frames; a wave: %d drones on screen in every measured frame%s\n",
-                arena.c_str(), play, gWidth, gHeight, pairs, kBlockFrames, wave,
+    std::printf("drawn run frame of %s after %.0f s of play, %dx%d, against a bare SDL frame of the same size "
+                "(its sprites %d px across), %d pairs of %d frames; a wave: %d drones on screen in every measured "
+                "frame%s\n",
+                arena.c_str(), play, gWidth, gHeight, gSprite, pairs, kBlockFrames, wave,
                 wave ? " (the arena's own, topped up with lasting drones of the waves' kinds)" : "");
     PlayedRun run(arena);
     if (!run.ok())
@@ -625,7 +640,7 @@ int main(int argc, char** argv)
                     p + 1, fewest, most, ownFewest, ownMost, sprites, director->getTotalFrames() - drawn0,
                     director->getPresentedFrames() - shown0, run.backgroundRedraws() - redrawsBefore,
                     watch.area / perFrame, watch.offscreenArea / perFrame, watch.pictureArea / perFrame,
-                    1.0 + sprites * double(kSprite * kSprite) / window, watch.triangles / kBlockFrames,
+                    1.0 + sprites * double(gSprite * gSprite) / window, watch.triangles / kBlockFrames,
                     2 + 2 * sprites, engineBlock * 1000.0 / kBlockFrames,
                     bareMs.back(), ratios.back());
         std::fflush(stdout);
