@@ -11,6 +11,15 @@ struct lua_State;
 // escape.
 namespace ScriptLimits {
 
+// The sanitizer builds run the game's own work (a tutorial popup built
+// the first time, say) several times slower than the optimised build
+// players run; their limits on processor time are as much wider.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kBuildSlowdown = 4.0;
+#else
+constexpr double kBuildSlowdown = 1.0;
+#endif
+
 struct Settings {
     // Lua instructions all of one frame's calls from the game may take
     // together (the update, every callback and every event of the frame;
@@ -28,7 +37,7 @@ struct Settings {
     // by the memory limit and the budgeted library. Time the game did not
     // run (a busy machine, a process stopped and resumed) is not counted,
     // so it never stops a script that did nothing wrong.
-    double cpuTimeLimit = 0.1;
+    double cpuTimeLimit = 0.1 * kBuildSlowdown;
     // Bytes the state may hold; refused only while script code runs, so
     // the game's own set-up of the state never fails. It also bounds what
     // one instruction can go through (a lookup along a chain of long keys
@@ -41,7 +50,7 @@ struct Settings {
     // stopped. The shipped arenas' scripts take a few microseconds a frame;
     // a single frame may take far more (building a tutorial popup takes
     // milliseconds), which the rule lets pass.
-    double frameCpuBudget = 0.004;
+    double frameCpuBudget = 0.004 * kBuildSlowdown;
     int frameWindow = 60;
 };
 

@@ -444,12 +444,7 @@ TEST_F(ScriptSandboxTest, HostileLibraryWorkEndsEveryCallWithinItsProcessorTime)
     }
 }
 
-// Sanitizer builds run the same work two to three times slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kSlowdown = 3.0;
-#else
-constexpr double kSlowdown = 1.0;
-#endif
+constexpr double kSlowdown = ScriptLimits::kBuildSlowdown;
 
 TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetInMostOfTheLastSecondIsStopped)
 {
@@ -516,10 +511,14 @@ TEST_F(ScriptSandboxTest, NoHostileFrameHoldsTheGameForLongAndAHeavyScriptStopsW
     // events of the frame included.
     ScriptBridge::setLimits(ScriptLimits::Settings());
     // About half a millisecond a comparison (two strings of zero bytes
-    // compared piece by piece), one instruction each: 740 of them make the
-    // 0.37 s of work a frame, far under the instruction budget.
+    // compared piece by piece, in the library, as fast in every build),
+    // one instruction each: 740 of them make the 0.37 s of work a frame,
+    // far under the instruction budget; as many times more as the build's
+    // limits are wider.
     const std::string zeros = "a = ('\\0'):rep(65000) b = ('\\0'):rep(65000) "
-                              "function heavy(n) for i = 1, n do local _ = a < b end end ";
+                              "function heavy(n) for i = 1, n * " +
+                              std::to_string(static_cast<int>(kSlowdown)) +
+                              " do local _ = a < b end end ";
     // Long keys of one length that differ only in bytes the string hash
     // does not sample, near the end: one lookup compares each of them
     // almost to its end, and a table that is its own __index repeats the
