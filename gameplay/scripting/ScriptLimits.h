@@ -37,7 +37,7 @@ struct Settings {
     // by the memory limit and the budgeted library. Time the game did not
     // run (a busy machine, a process stopped and resumed) is not counted,
     // so it never stops a script that did nothing wrong.
-    double cpuTimeLimit = 0.1 * kBuildSlowdown;
+    double cpuTimeLimit = 0.2 * kBuildSlowdown;
     // Bytes the state may hold; refused only while script code runs, so
     // the game's own set-up of the state never fails. It also bounds what
     // one instruction can go through (a lookup along a chain of long keys
