@@ -240,6 +240,10 @@ void haltFor(ScriptLimits::StopReason why)
                       "it used more than %.1f ms of processor time in more than half of the last %d frames",
                       limits.frameCpuBudget * 1000.0, limits.frameWindow);
         break;
+    case ScriptLimits::StopReason::WINDOW_TIME:
+        std::snprintf(text, sizeof text, "it used more than %.0f ms of processor time in the last %d frames",
+                      limits.windowCpuBudget * 1000.0, limits.frameWindow);
+        break;
     default:
         std::snprintf(text, sizeof text, "it ran out of its %ld instructions for one frame",
                       limits.instructionBudget);
@@ -559,8 +563,11 @@ void ScriptBridge::update(float dt)
     runProtected(callGlobal, &call);
     // A frame may stay within its limits while frame after frame holds
     // the game to a crawl.
-    if (host.L && !host.halted && ScriptLimits::endFrame())
-        haltFor(ScriptLimits::StopReason::FRAME_RULE);
+    if (host.L && !host.halted) {
+        const ScriptLimits::StopReason why = ScriptLimits::endFrame();
+        if (why != ScriptLimits::StopReason::NONE)
+            haltFor(why);
+    }
 }
 
 void ScriptBridge::stop()

@@ -106,13 +106,16 @@ struct Limits {
     // Processor time of this frame's calls so far (the running one left
     // out), frames ended, the most one frame took; which of the last
     // frameWindow frames were over the frame budget, how many, and the
-    // most of any window.
+    // most of any window; the processor time of each of those frames, and
+    // the most of any window.
     double frameCpu = 0.0;
     long framesEnded = 0;
     double worstFrameCpu = 0.0;
     std::vector<char> overInWindow;
     int overCount = 0;
     int mostOverInWindow = 0;
+    std::vector<double> cpuInWindow;
+    double worstWindowCpu = 0.0;
     // print's rate: lines logged in the second that began at printSecond,
     // and lines left out.
     Clock::time_point printSecond;
@@ -633,6 +636,7 @@ lua_State* newState(const Settings& settings)
     limits.settings = settings;
     limits.remaining = settings.instructionBudget;
     limits.overInWindow.assign(static_cast<size_t>(std::max(1, settings.frameWindow)), 0);
+    limits.cpuInWindow.assign(limits.overInWindow.size(), 0.0);
     limits.creating = true;
     lua_State* L = lua_newstate(limitedAlloc, nullptr);
     limits.creating = false;
@@ -762,7 +766,7 @@ size_t memoryInUse() { return limits.bytesInUse; }
 
 size_t peakMemory() { return limits.peakBytes; }
 
-bool endFrame()
+StopReason endFrame()
 {
     if (limits.L && limits.depth == 0 && limits.allocatedSinceStep > 0) {
         // The collector's share of the frame is the script's time.
@@ -778,18 +782,29 @@ bool endFrame()
     const long frame = limits.framesEnded++;
     // The start (the chunk, init and the level's first spawns) is no frame of play.
     if (frame == 0)
-        return false;
+        return StopReason::NONE;
     limits.worstFrameCpu = std::max(limits.worstFrameCpu, used);
     auto& window = limits.overInWindow;
     char& slot = window[static_cast<size_t>(frame) % window.size()];
     limits.overCount += (over ? 1 : 0) - slot;
     slot = over ? 1 : 0;
     limits.mostOverInWindow = std::max(limits.mostOverInWindow, limits.overCount);
-    return 2 * limits.overCount > static_cast<int>(window.size());
+    // Summed anew each frame, so no rounding builds up over a long run.
+    auto& times = limits.cpuInWindow;
+    times[static_cast<size_t>(frame) % times.size()] = used;
+    double windowCpu = 0.0;
+    for (double t : times)
+        windowCpu += t;
+    limits.worstWindowCpu = std::max(limits.worstWindowCpu, windowCpu);
+    if (2 * limits.overCount > static_cast<int>(window.size()))
+        return StopReason::FRAME_RULE;
+    return windowCpu > limits.settings.windowCpuBudget ? StopReason::WINDOW_TIME : StopReason::NONE;
 }
 
 double worstFrameCpuSeconds() { return limits.worstFrameCpu; }
 
 int mostFramesOverInWindow() { return limits.mostOverInWindow; }
+
+double worstWindowCpuSeconds() { return limits.worstWindowCpu; }
 
 } // namespace ScriptLimits

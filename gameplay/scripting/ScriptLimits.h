@@ -52,10 +52,19 @@ struct Settings {
     // milliseconds), which the rule lets pass.
     double frameCpuBudget = 0.004 * kBuildSlowdown;
     int frameWindow = 60;
+    // Processor time all the calls of the last frameWindow frames may use
+    // together. A script heavy in only every other frame, or in a few
+    // frames of each second, slips past the count above and still holds
+    // every second of play to a crawl: past this it is stopped too. The
+    // shipped arenas' worst second (a tutorial popup built) takes about a
+    // tenth of it.
+    double windowCpuBudget = 0.5 * kBuildSlowdown;
 };
 
 // What stopped a script.
-enum class StopReason { NONE, INSTRUCTIONS, PROCESSOR_TIME, MEMORY, FRAME_RULE };
+// FRAME_RULE: over the frame budget in most of the last frames;
+// WINDOW_TIME: more than windowCpuBudget over the last frames.
+enum class StopReason { NONE, INSTRUCTIONS, PROCESSOR_TIME, MEMORY, FRAME_RULE, WINDOW_TIME };
 
 // One string a script may make holds at most this many bytes (about), and
 // any other single block of its state (a table's parts, its stack, a
@@ -104,15 +113,19 @@ size_t peakMemory();
 
 // At the end of each frame of play, outside the script: runs the
 // collector's share of the frame's work (counted as the script's time),
-// then true when the script has been over its frame budget in more than
-// half of the last frameWindow frames.
-bool endFrame();
+// then tells whether the script must be stopped: FRAME_RULE when it has
+// been over its frame budget in more than half of the last frameWindow
+// frames, WINDOW_TIME when those frames took more than windowCpuBudget
+// together, else NONE.
+StopReason endFrame();
 // The most processor time the script used in one frame since the state
 // was made, its start (the chunk, init and the level's first spawns) left
 // out; and the most frames over the frame budget in any window of
-// frameWindow frames, what the frame rule is held against.
+// frameWindow frames, what the frame rule is held against; and the most
+// processor time of any such window.
 double worstFrameCpuSeconds();
 int mostFramesOverInWindow();
+double worstWindowCpuSeconds();
 
 // Bytes compared per unit of the budget (long strings, in patterns and sorts).
 constexpr long kComparedBytesPerUnit = 64;

@@ -537,6 +537,7 @@ TEST_F(ScriptSandboxTest, NoHostileFrameHoldsTheGameForLongAndAHeavyScriptStopsW
         std::string script;
         int sensorCallsPerFrame; // inside-area events sent each frame
         bool stopped;            // else the script goes on, cut where it did wrong
+        bool cut = true;         // stopped at a frame's deadline, not only by the rules over frames
     };
     const Case cases[] = {
         {"weak-keyed chains", "W = {} for t = 1, 4 do W[t] = setmetatable({}, {__mode = 'k'}) end " + weakChain, 0,
@@ -559,6 +560,13 @@ TEST_F(ScriptSandboxTest, NoHostileFrameHoldsTheGameForLongAndAHeavyScriptStopsW
          0, true},
         {"heavy in 29 frames of 30",
          zeros + "n = 0 function update() n = n + 1 if n % 30 ~= 0 then heavy(740) end end", 0, true},
+        // Each frame within its deadline, too few over the frame budget for
+        // the count, and still a tenth of a second in every other frame (or
+        // in a few of each second): the time over the last frames stops it.
+        {"a tenth of a second every other frame",
+         zeros + "n = 0 function update() n = n + 1 if n % 2 == 0 then heavy(200) end end", 0, true, false},
+        {"a tenth of a second in 5 frames of 30",
+         zeros + "n = 0 function update() n = n + 1 if n % 6 == 0 then heavy(200) end end", 0, true, false},
     };
     const double limit = ScriptLimits::Settings().cpuTimeLimit;
     for (const Case& c : cases) {
@@ -586,7 +594,10 @@ TEST_F(ScriptSandboxTest, NoHostileFrameHoldsTheGameForLongAndAHeavyScriptStopsW
         EXPECT_EQ(ScriptBridge::isHalted(), c.stopped) << ScriptBridge::getLastError();
         if (c.stopped) {
             EXPECT_GT(stoppedAt, 0);
-            EXPECT_GE(std::max(start, worst), limit * 0.9) << "cut at the frame's deadline, not before";
+            if (c.cut)
+                EXPECT_GE(std::max(start, worst), limit * 0.9) << "cut at the frame's deadline, not before";
+            else
+                EXPECT_LT(worst, limit * 0.9) << "no frame reached its deadline";
         }
         EXPECT_EQ(run().getState(), GameState::PLAYING);
         ScriptBridge::stop();
