@@ -13,6 +13,14 @@ constexpr float kSwell = 0.3f;
 constexpr int kZOrder = 13;
 } // namespace
 
+int TextPopup::show(SpecialEffectsManager* effects, const cocos2d::Vec2& position, const std::string& text,
+                    cocos2d::Color4B textColour, cocos2d::Color4B outlineColour)
+{
+    if (!effects || effects->capOf<TextPopup>(kMostOnAtOnce).live() >= kMostOnAtOnce)
+        return 0;
+    return effects->create<TextPopup>(position, text, textColour, outlineColour);
+}
+
 TextPopup::TextPopup(GameDirector* director, const cocos2d::Vec2& position, const std::string& text,
                      cocos2d::Color4B textColour, cocos2d::Color4B outlineColour)
     : SpecialEffect(director)
@@ -69,14 +77,19 @@ void TextPopup::start()
 
 void TextPopup::finish()
 {
-    node->setVisible(false);
+    leaveScene();
     SpecialEffect::finish();
 }
 
 void TextPopup::cleanup()
 {
-    if (node->getParent())
-        node->getParent()->removeChild(node, true);
+    leaveScene();
     if (SpecialEffectsManager* manager = director ? director->getEffectsManager() : nullptr)
         manager->capOf<TextPopup>(kMostOnAtOnce).leave(static_cast<int>(id));
+}
+
+void TextPopup::leaveScene()
+{
+    if (node->getParent())
+        node->getParent()->removeChild(node, true);
 }

@@ -38,9 +38,16 @@ int SilentAudioBackend::play(int sound, bool loop, float volume)
 {
     if (sound < 0 || sound >= static_cast<int>(_files.size()))
         return -1;
-    _voices.push_back(Voice{sound, loop, false, false, now(), 0.0});
-    int voice = static_cast<int>(_voices.size()) - 1;
-    _calls.push_back(Call{"play", _files[sound], voice, loop, volume});
+    // The first voice whose sound has ended plays the new one (the engine
+    // forgets the old sound on a voice handed out again).
+    const Voice fresh{sound, loop, false, false, now(), 0.0};
+    auto free = std::find_if(_voices.begin(), _voices.end(), [this](Voice& v) { return hasEnded(v); });
+    if (free != _voices.end())
+        *free = fresh;
+    else
+        free = _voices.insert(_voices.end(), fresh);
+    const int voice = static_cast<int>(free - _voices.begin());
+    record("play", voice, volume);
     return voice;
 }
 
@@ -49,7 +56,16 @@ void SilentAudioBackend::record(const char* what, int voice, float volume)
     if (voice < 0 || voice >= static_cast<int>(_voices.size()))
         return;
     const Voice& v = _voices[voice];
+    if (_calls.size() >= kKeptCalls)
+        _calls.pop_front();
     _calls.push_back(Call{what, _files[v.sound], voice, v.loop, volume});
+}
+
+bool SilentAudioBackend::hasEnded(Voice& v)
+{
+    if (!v.loop && !v.paused && now() - v.started >= kSoundSeconds)
+        v.ended = true;
+    return v.ended;
 }
 
 void SilentAudioBackend::stop(int voice)
@@ -91,10 +107,7 @@ bool SilentAudioBackend::isActive(int voice)
 {
     if (voice < 0 || voice >= static_cast<int>(_voices.size()))
         return false;
-    Voice& v = _voices[voice];
-    if (!v.loop && !v.paused && now() - v.started >= kSoundSeconds)
-        v.ended = true;
-    return !v.ended;
+    return !hasEnded(_voices[voice]);
 }
 
 double SilentAudioBackend::now()

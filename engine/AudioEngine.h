@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,7 +40,9 @@ public:
 
 // Plays nothing. Used when no audio device opens, and by tests, which read
 // back what was played and drive its clock. A sound that doesn't loop ends
-// after kSoundSeconds, or when finish() is called.
+// after kSoundSeconds, or when finish() is called. What it holds does not
+// grow with the sounds played: the voice of a sound that has ended is handed
+// out again, and only the latest calls are kept for reading back.
 class SilentAudioBackend : public AudioBackend {
 public:
     struct Call {
@@ -49,6 +53,8 @@ public:
         float volume = 0.0f;
     };
     static constexpr double kSoundSeconds = 1.0;
+    // The calls kept, the latest ones; older ones are forgotten.
+    static constexpr size_t kKeptCalls = 1024;
 
     int loadSound(const std::string& fullPath) override;
     int play(int sound, bool loop, float volume) override;
@@ -63,7 +69,10 @@ public:
     // Stops the real clock: from now on time only moves through setTime.
     void setTime(double seconds) { _manualTime = seconds; }
     void finish(int voice);
-    const std::vector<Call>& calls() const { return _calls; }
+    // The latest calls (at most kKeptCalls), oldest first.
+    const std::deque<Call>& calls() const { return _calls; }
+    // Voices playing, paused or free to be handed out again.
+    size_t voiceCount() const { return _voices.size(); }
 
 private:
     struct Voice {
@@ -75,11 +84,13 @@ private:
         double pausedAt;
     };
     void record(const char* what, int voice, float volume = 0.0f);
+    // Marks a sound that has run its length as ended; true once it has.
+    bool hasEnded(Voice& voice);
 
     std::vector<std::string> _files; // by sound handle
     std::map<std::string, int> _handles;
     std::vector<Voice> _voices;
-    std::vector<Call> _calls;
+    std::deque<Call> _calls;
     double _manualTime = -1.0;
 };
 

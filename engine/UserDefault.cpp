@@ -81,8 +81,14 @@ void parseStore(const std::string& text, std::map<std::string, std::string>& val
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
+        const size_t next = end + 1;
+        // A line ending in CRLF (an editor or a sync tool rewrote the file)
+        // is the same line; a carriage return anywhere else is still a raw
+        // control character that costs its line.
+        if (end < text.size() && end > start && text[end - 1] == '\r')
+            --end;
         std::string line = text.substr(start, end - start);
-        start = end + 1;
+        start = next;
         if (line.empty() || line[0] == '#')
             continue;
         std::string key, value;
@@ -94,6 +100,16 @@ void parseStore(const std::string& text, std::map<std::string, std::string>& val
         }
         values[key] = value;
     }
+}
+
+// A system error as a reason inside a sentence: "No such file or directory"
+// reads "no such file or directory" (a leading acronym stays as it is).
+std::string reasonOf(int error)
+{
+    std::string reason = std::strerror(error);
+    if (reason.size() > 1 && reason[0] >= 'A' && reason[0] <= 'Z' && reason[1] >= 'a' && reason[1] <= 'z')
+        reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+    return reason;
 }
 
 // "3, 7, 12" or, for many, the first few and how many more.
@@ -147,13 +163,13 @@ void UserDefault::load()
     case FileUtils::ReadResult::Missing:
         return;
     case FileUtils::ReadResult::NotAFile:
-        moveAside("not a regular file");
+        moveAside("could not be read", "not a regular file");
         return;
     case FileUtils::ReadResult::Failed:
-        moveAside(std::strerror(errno));
+        moveAside("could not be read", reasonOf(errno).c_str());
         return;
     case FileUtils::ReadResult::TooLarge:
-        moveAside("far larger than any the game writes");
+        moveAside("could not be read", "far larger than any the game writes");
         return;
     case FileUtils::ReadResult::Read:
         parseStore(text, values, badLines);
@@ -166,19 +182,21 @@ void UserDefault::load()
     // is kept, and the file as it was is kept aside.
     log("The settings file %s has lines that can't be read (%s); they are dropped", _path.c_str(),
         listLines(badLines).c_str());
-    if (moveAside("damaged") && !_values.empty())
+    if (moveAside("could not be read in full", "damaged lines") && !_values.empty())
         commit();
 }
 
 // Keeps a store we can't use under a backup name, so the player's data is
 // never deleted. Whatever could be read of it stays in the store.
-bool UserDefault::moveAside(const char* why) const
+// `what` befell the file for the reason `why`, both read into one sentence:
+// "The settings file could not be read (not a regular file); kept it as ...".
+bool UserDefault::moveAside(const char* what, const char* why) const
 {
     std::string backup = FileUtils::getInstance()->moveAside(_path);
     if (!backup.empty())
-        log("The settings file was %s; kept it as %s", why, backup.c_str());
+        log("The settings file %s (%s); kept it as %s", what, why, backup.c_str());
     else
-        log("The settings file was %s and can't be moved aside: %s", why, std::strerror(errno));
+        log("The settings file %s (%s) and could not be moved aside (%s)", what, why, reasonOf(errno).c_str());
     return !backup.empty();
 }
 

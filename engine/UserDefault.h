@@ -6,12 +6,13 @@
 namespace cocos2d {
 
 // The game's small key/value store, kept as text in the writable directory
-// (one escaped "key=value" per line). Every change is written at once and
-// atomically: a crash or a kill leaves either the old or the new file. A
-// file that can't be used (unreadable, far too large, or a FIFO, directory
-// or device in its place) is moved aside and the store starts empty; one
-// with damaged lines is moved aside too, and every line that still reads
-// is kept and written afresh.
+// (one escaped "key=value" per line, written with LF and read with LF or
+// CRLF). Every change is written at once and atomically: a crash or a kill
+// leaves either the old or the new file. A file that can't be used
+// (unreadable, far too large, or a FIFO, directory or device in its place)
+// is moved aside and the store starts empty; one with damaged lines is
+// moved aside too, and every line that still reads is kept and written
+// afresh.
 class UserDefault {
 public:
     static UserDefault* getInstance();
@@ -34,7 +35,7 @@ private:
     void load();
     bool save() const;
     bool commit();
-    bool moveAside(const char* why) const;
+    bool moveAside(const char* what, const char* why) const;
 
     std::string _path;
     std::map<std::string, std::string> _values;

@@ -240,14 +240,14 @@ void HudController::onScore(long total, long points, const cocos2d::Vec2* where)
         pendingPoints = saturatingAdd(pendingPoints, points);
         pendingTotal = total;
     }
-    // Every gain with a place shows its "+N"; in a flood of gains only the
-    // newest few popups stay (TextPopup keeps their number bounded), while
-    // the score above counts them all.
+    // Every gain with a place shows its "+N" while there is room for it; in
+    // a flood of gains those past TextPopup's bound show none (and cost
+    // nothing), while the score above counts them all.
     if (where) {
         char text[32];
         std::snprintf(text, sizeof text, "+%ld", points);
-        if (SpecialEffectsManager* effects = director ? director->getEffectsManager() : nullptr)
-            effects->create<TextPopup>(*where, std::string(text), kScoreColour, kOutlineColour);
+        TextPopup::show(director ? director->getEffectsManager() : nullptr, *where, std::string(text), kScoreColour,
+                        kOutlineColour);
     }
 }
 

@@ -4,7 +4,11 @@
 
 #include "EffectsFixture.h"
 #include "Label.h"
+#include "effects/SpecialEffectsManager.h"
 #include "effects/TextPopup.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -42,6 +46,42 @@ TEST_F(TextPopupTest, ItSwellsRisesAndFadesThenGoes)
         EXPECT_FALSE(effects()->get(id));
         EXPECT_EQ(label->getParent(), nullptr);
     }
+}
+
+// Past the bound, show() builds nothing; a popup made straight through the
+// manager all the same pushes out the oldest, which leaves the world at once.
+TEST_F(TextPopupTest, PastTheBoundNoneIsBuiltAndOnePushedOutLeavesAtOnce)
+{
+    const cocos2d::Color4B text(149, 47, 92, 255), outline(101, 15, 44, 255);
+    auto popupsInWorld = [&] {
+        size_t found = 0;
+        for (cocos2d::Node* child : layer->getChildren())
+            found += dynamic_cast<cocos2d::Label*>(child) != nullptr;
+        return found;
+    };
+    std::vector<int> ids;
+    for (size_t i = 0; i < TextPopup::kMostOnAtOnce; ++i) {
+        ids.push_back(TextPopup::show(effects(), cocos2d::Vec2(1, 1), "+1", text, outline));
+        ASSERT_NE(ids.back(), 0);
+    }
+    const size_t before = popupsInWorld();
+    const uint32_t nextId = SpecialEffect::nextId();
+    EXPECT_EQ(TextPopup::show(effects(), cocos2d::Vec2(1, 1), "+2", text, outline), 0);
+    EXPECT_EQ(SpecialEffect::nextId(), nextId) << "nothing was built";
+    EXPECT_EQ(popupsInWorld(), before);
+    EXPECT_EQ(TextPopup::show(nullptr, cocos2d::Vec2(1, 1), "+2", text, outline), 0);
+
+    cocos2d::Label* oldest = effect<TextPopup>(ids.front())->getLabel();
+    effects()->create<TextPopup>(cocos2d::Vec2(1, 1), std::string("+3"), text, outline);
+    EXPECT_EQ(oldest->getParent(), nullptr) << "the pushed-out popup is gone from the world";
+    EXPECT_EQ(popupsInWorld(), before);
+    frame(0.05f);
+    EXPECT_FALSE(effects()->get(ids.front()));
+
+    // Once the drift is over they all go, and popups show again.
+    frames(32, 0.05f);
+    EXPECT_EQ(popupsInWorld(), 0u);
+    EXPECT_NE(TextPopup::show(effects(), cocos2d::Vec2(1, 1), "+4", text, outline), 0);
 }
 
 } // namespace

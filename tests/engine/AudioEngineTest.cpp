@@ -145,6 +145,44 @@ TEST_F(AudioEngineTest, StatesFollowPauseResumeAndStop)
     EXPECT_EQ(resumes, 2);
 }
 
+// Without a sound device the game plays through the silent backend for as
+// long as it runs: what it holds must not grow with the sounds played.
+TEST_F(AudioEngineTest, TheSilentBackendHoldsAfterManySoundsWhatItHeldAfterAFew)
+{
+    SilentAudioBackend* recorder = useRecorder(0.0);
+    const int music = AudioEngine::play2d(longSound, true, 0.5f);
+    ASSERT_GE(music, 0);
+    double clock = 0.0;
+    // Each round one sound is stopped and one runs out by itself.
+    auto rounds = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const int stopped = AudioEngine::play2d(shortSound, false, 1.0f);
+            ASSERT_GE(stopped, 0);
+            AudioEngine::stop(stopped);
+            ASSERT_GE(AudioEngine::play2d(shortSound, false, 1.0f), 0);
+            clock += 0.25;
+            recorder->setTime(clock);
+        }
+    };
+    rounds(100);
+    const size_t voices = recorder->voiceCount();
+    EXPECT_LE(voices, 7u) << "the music, one stopped sound and four that run a second";
+    rounds(400);
+    const size_t calls = recorder->calls().size();
+    EXPECT_EQ(calls, SilentAudioBackend::kKeptCalls);
+    rounds(100000 - 500);
+    EXPECT_EQ(recorder->voiceCount(), voices);
+    EXPECT_EQ(recorder->calls().size(), calls);
+
+    // The latest calls are the ones kept, and the music played throughout.
+    EXPECT_EQ(recorder->calls().back().what, "play");
+    EXPECT_EQ(recorder->calls().back().file, shortSound);
+    EXPECT_EQ(AudioEngine::getState(music), AudioEngine::PLAYING);
+    AudioEngine::stop(music);
+    EXPECT_EQ(recorder->calls().back().what, "stop");
+    EXPECT_TRUE(recorder->calls().back().loop);
+}
+
 TEST_F(AudioEngineTest, SdlMixerPlaysOnTheDummyDriver)
 {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);

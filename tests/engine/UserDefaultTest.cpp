@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -108,6 +110,11 @@ TEST_F(UserDefaultTest, DamagedLinesCostOnlyThemselvesAndTheFileIsKeptAside)
         {"a torn last line", "key=value\nhalf\\", {{"key", "value"}}},
         {"a NUL byte and a raw bell", std::string("\x00\xff\n=\x07\n=\xff\n", 9), {{"", "\xff"}}},
         {"all garbage", "garbage\n\x01\n", {}},
+        // CRLF ends the line as LF does; a carriage return anywhere else
+        // (alone, doubled, inside a field) still costs its line, as a NUL does.
+        {"stray carriage returns among CRLF lines",
+         std::string("key=value\r\nbad\rline=x\r\n\r\r\ntwice=\r\r\nn\0l=x\r\nother=kept\r\n", 54),
+         {{"key", "value"}, {"other", "kept"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,6 +142,136 @@ TEST_F(UserDefaultTest, DamagedLinesCostOnlyThemselvesAndTheFileIsKeptAside)
             EXPECT_EQ(store->getStringForKey(entry.first.c_str(), "lost"), entry.second) << entry.first;
         EXPECT_EQ(filesInDir().size(), c.kept.empty() ? 1u : 2u);
     }
+}
+
+// A file the game wrote and an editor or a sync tool rewrote with CRLF line
+// ends, or one a tool wrote that way: every value reads, nothing is set
+// aside, and the next save writes LF.
+TEST_F(UserDefaultTest, LinesEndingInCrlfKeepEveryValueAndTheNextSaveWritesLf)
+{
+    const std::map<std::string, std::string> entries = {
+        {"plasma_count", "1200"},
+        {"k=with=equals", "v=also"},
+        {"#looks like a comment", "line\nbreak\r\nand\\backslash\\"},
+        {"unicode \xc3\xa9", std::string("nul\0inside", 10)},
+        {"empty", ""},
+        {"", "empty key"},
+    };
+    UserDefault* store = UserDefault::getInstance();
+    for (const auto& e : entries)
+        store->setStringForKey(e.first.c_str(), e.second);
+    std::string crlf;
+    for (char c : readFile(store->getFilePath()))
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    ASSERT_EQ(crlf.find("\r\r"), std::string::npos) << "the game wrote a raw carriage return";
+
+    struct Case {
+        const char* what;
+        std::string content;
+        std::map<std::string, std::string> kept;
+    };
+    const std::map<std::string, std::string> settings = {
+        {"plasma_count", "1200"}, {"sfx_volume", "2"}, {"music_volume", "0"}};
+    const Case cases[] = {
+        {"the game's file with every line end turned into CRLF", crlf, entries},
+        {"a tool's file without the header", "plasma_count=1200\r\nsfx_volume=2\r\nmusic_volume=0\r\n", settings},
+        {"line ends of both kinds, none on the last line", "plasma_count=1200\nsfx_volume=2\r\nmusic_volume=0",
+         settings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : filesInDir())
+            ::unlink((dir + "/" + name).c_str());
+        { std::ofstream(dir + "/settings.txt", std::ios::binary) << c.content; }
+
+        store = reload();
+        for (const auto& entry : c.kept)
+            EXPECT_EQ(store->getStringForKey(entry.first.c_str(), "lost"), entry.second) << entry.first;
+        EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.txt"}) << "nothing was damaged";
+
+        ASSERT_TRUE(store->setStringForKey("screen_resolution", "1"));
+        const std::string saved = readFile(dir + "/settings.txt");
+        EXPECT_EQ(saved.find('\r'), std::string::npos) << saved;
+        store = reload();
+        for (const auto& entry : c.kept)
+            EXPECT_EQ(store->getStringForKey(entry.first.c_str(), "lost"), entry.second) << entry.first;
+        EXPECT_EQ(store->getStringForKey("screen_resolution"), "1");
+    }
+}
+
+// Whatever keeps the store from being read, the log says so in one sentence
+// with the reason in brackets, and the file is kept aside, not deleted.
+TEST_F(UserDefaultTest, AStoreThatCantBeReadIsKeptAsideWithTheReasonInOneSentence)
+{
+    const std::string path = dir + "/settings.txt";
+    std::string huge;
+    while (huge.size() <= cocos2d::FileUtils::kMaxPlayerFileSize)
+        huge += "key=" + std::string(100, 'v') + "\n";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a symbolic-link loop", [&] { ASSERT_EQ(::symlink("settings.txt", path.c_str()), 0); },
+         "could not be read (too many levels of symbolic links); kept it as " + path + ".damaged-"},
+        {"a directory", [&] { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); },
+         "could not be read (not a regular file); kept it as " + path + ".damaged-"},
+        {"far too large", [&] { std::ofstream(path, std::ios::binary) << huge; },
+         "could not be read (far larger than any the game writes); kept it as " + path + ".damaged-"},
+        {"damaged lines", [&] { std::ofstream(path, std::ios::binary) << "plasma_count=5\nbroken\n"; },
+         "could not be read in full (damaged lines); kept it as " + path + ".damaged-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (void)std::system(("rm -rf '" + dir + "'/*").c_str());
+        c.plant();
+        struct stat planted;
+        ASSERT_EQ(::lstat(path.c_str(), &planted), 0);
+
+        testing::internal::CaptureStderr();
+        UserDefault* store = reload();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("The settings file " + c.said), std::string::npos) << said;
+
+        // What stood there is kept aside as it was.
+        std::vector<std::string> kept;
+        for (const std::string& name : filesInDir())
+            if (name.rfind("settings.txt.damaged-", 0) == 0)
+                kept.push_back(name);
+        ASSERT_EQ(kept.size(), 1u);
+        struct stat aside;
+        ASSERT_EQ(::lstat((dir + "/" + kept[0]).c_str(), &aside), 0);
+        EXPECT_EQ(aside.st_mode & S_IFMT, planted.st_mode & S_IFMT);
+        EXPECT_EQ(aside.st_ino, planted.st_ino);
+        // And the store carries on.
+        EXPECT_TRUE(store->setStringForKey("plasma_count", "7"));
+        EXPECT_EQ(reload()->getStringForKey("plasma_count"), "7");
+    }
+
+    // Where even the backup's name is too long for the system, the loop
+    // stays where it is and the log says why, in the same shape.
+    std::string deep = dir;
+    while (deep.size() + 1 + 200 + std::string("/settings.txt").size() < 4090) {
+        deep += "/" + std::string(200, 'd');
+        ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+    }
+    deep += "/" + std::string(4090 - deep.size() - 1 - std::string("/settings.txt").size(), 'e');
+    ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+    const std::string deepPath = deep + "/settings.txt";
+    ASSERT_EQ(deepPath.size(), 4090u);
+    ASSERT_EQ(::symlink("settings.txt", deepPath.c_str()), 0);
+    ::setenv("TESSIVAR_WRITABLE_PATH", deep.c_str(), 1);
+    testing::internal::CaptureStderr();
+    reload();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("The settings file could not be read (too many levels of symbolic links) and could not "
+                        "be moved aside (file name too long)"),
+              std::string::npos)
+        << said;
+    struct stat still;
+    ASSERT_EQ(::lstat(deepPath.c_str(), &still), 0);
+    EXPECT_TRUE(S_ISLNK(still.st_mode));
 }
 
 TEST_F(UserDefaultTest, AStoreFarLargerThanTheGameWritesIsKeptAsideUnread)

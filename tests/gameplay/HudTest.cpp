@@ -8,6 +8,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -220,44 +222,57 @@ TEST_F(HudTest, OnlyAGainWithAPlaceShowsItsPoints)
     EXPECT_EQ(popup->getLabel()->getTextColor(), HudController::kScoreColour);
 }
 
-// A script that scores a hundred times a frame, each with its "+N": the
-// newest popups show, never more than the bound at once, the older ones
-// give way at once, and every point is counted.
-TEST_F(HudTest, AFloodOfScoresShowsOnlyTheNewestPopups)
+// A script that scores a hundred times a frame, each with its "+N": never
+// more popups than the bound are built or on at once, those past it are not
+// built at all, new ones show again as the first ones go, and every point is
+// counted.
+TEST_F(HudTest, AFloodOfScoresBuildsNoPopupPastTheBound)
 {
     play();
     GameDirector& run = scene->getDirector();
     SpecialEffectsManager* effects = run.getEffectsManager();
-    const size_t before = effects->size();
-    // The "+N" texts the world shows now.
-    auto shownPopups = [&] {
-        size_t shown = 0;
+    // The "+N" texts in the world now, shown or not, and those shown.
+    auto popupsInWorld = [&](bool shownOnly, std::set<std::string>* texts = nullptr) {
+        size_t found = 0;
         for (cocos2d::Node* child : run.getWorldLayer()->getChildren()) {
             auto* label = dynamic_cast<cocos2d::Label*>(child);
-            shown += label && label->isVisible() && label->getString().rfind("+", 0) == 0;
+            if (!label || label->getString().rfind("+", 0) != 0 || (shownOnly && !label->isVisible()))
+                continue;
+            ++found;
+            if (texts)
+                texts->insert(label->getString());
         }
-        return shown;
+        return found;
     };
-    constexpr int kFrames = 30;
+    constexpr int kFrames = 150; // 2.5 s: the first popups go, later ones come
     constexpr int kPerFrame = 100;
     size_t most = 0;
+    long total = 0;
+    std::set<std::string> texts;
     for (int frame = 0; frame < kFrames; ++frame) {
+        const uint32_t firstId = SpecialEffect::nextId();
+        // Each frame's gains have their own "+N".
+        const long points = 1000 + frame;
         for (int i = 0; i < kPerFrame; ++i) {
             const cocos2d::Vec2 where(0.01f * i, 0.0f);
-            run.getScoreboard()->addScore("kills", 1000, &where);
+            run.getScoreboard()->addScore("kills", points, &where);
+            total += points;
         }
-        most = std::max(most, shownPopups());
+        EXPECT_LE(SpecialEffect::nextId() - firstId, TextPopup::kMostOnAtOnce) << "popups built in frame " << frame;
+        EXPECT_LE(popupsInWorld(false), TextPopup::kMostOnAtOnce) << "frame " << frame;
+        most = std::max(most, popupsInWorld(true, &texts));
         advance(1, 1.0f / 60.0f);
-        most = std::max(most, shownPopups());
-        // The pushed-out ones leave at the next effects update.
-        EXPECT_LE(effects->size(), before + TextPopup::kMostOnAtOnce + kPerFrame) << "frame " << frame;
+        most = std::max(most, popupsInWorld(true, &texts));
     }
     EXPECT_EQ(most, TextPopup::kMostOnAtOnce);
-    EXPECT_EQ(run.getScoreboard()->getScore("kills"), kFrames * kPerFrame * 1000);
-    EXPECT_EQ(hud()->getShownTotal(), kFrames * kPerFrame * 1000);
+    EXPECT_TRUE(texts.count("+1000")) << "the first gains show";
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t >= "+1090"; }))
+        << "gains after the first popups went show again";
+    EXPECT_EQ(run.getScoreboard()->getScore("kills"), total);
+    EXPECT_EQ(hud()->getShownTotal(), total);
     // Once the flood stops, the last ones rise, fade and go.
     advance(120, 1.0f / 60.0f);
-    EXPECT_EQ(shownPopups(), 0u);
+    EXPECT_EQ(popupsInWorld(false), 0u);
     EXPECT_EQ(effects->capOf<TextPopup>(TextPopup::kMostOnAtOnce).live(), 0u);
 }
 
