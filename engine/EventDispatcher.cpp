@@ -7,6 +7,7 @@
 #include "EventDispatcher.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -57,8 +58,8 @@ void drawOrderKey(Node* node, std::vector<int>& key)
     key.push_back(below);
     for (Node* child = node, *parent = node->getParent(); parent; child = parent, parent = parent->getParent()) {
         parent->sortAllChildren();
-        const auto& siblings = parent->getChildren();
-        int index = static_cast<int>(std::find(siblings.begin(), siblings.end(), child) - siblings.begin());
+        const auto siblings = parent->getChildren();
+        int index = static_cast<int>(std::distance(siblings.begin(), std::find(siblings.begin(), siblings.end(), child)));
         key.push_back(child->getLocalZOrder() < 0 ? index : index + 1);
     }
     std::reverse(key.begin(), key.end());

@@ -25,6 +25,15 @@ bool Layer::init()
     return true;
 }
 
+namespace {
+// A colour at an opacity, premultiplied as the normal blend wants it.
+Color4B premultiplied(const Color3B& colour, unsigned opacity)
+{
+    return Color4B(uint8_t(colour.r * opacity / 255), uint8_t(colour.g * opacity / 255),
+                   uint8_t(colour.b * opacity / 255), uint8_t(opacity));
+}
+} // namespace
+
 LayerColor::LayerColor() = default;
 LayerColor::~LayerColor() = default;
 
@@ -66,9 +75,7 @@ void LayerColor::draw(Renderer* renderer, const AffineTransform& transform, uint
 {
     if (!renderer || _displayedOpacity == 0)
         return;
-    const unsigned o = _displayedOpacity;
-    Color4B c(uint8_t(_displayedColor.r * o / 255), uint8_t(_displayedColor.g * o / 255),
-              uint8_t(_displayedColor.b * o / 255), uint8_t(o));
+    const Color4B c = premultiplied(_displayedColor, _displayedOpacity);
     const float w = _contentSize.width, h = _contentSize.height;
     V2F_C4B_T2F quad[4] = {
         {transform.apply(Vec2(0, 0)), c, Vec2(0, 1)},
@@ -218,8 +225,7 @@ void CachedLayer::drawQuad(Renderer* renderer, bool opaque)
     const unsigned o = _displayedOpacity;
     if (o == 0)
         return;
-    const Color4B c(uint8_t(_displayedColor.r * o / 255), uint8_t(_displayedColor.g * o / 255),
-                    uint8_t(_displayedColor.b * o / 255), uint8_t(o));
+    const Color4B c = premultiplied(_displayedColor, o);
     const Size destination = renderer->getTargetSize();
     const float w = destination.width, h = destination.height;
     V2F_C4B_T2F quad[4] = {
@@ -250,10 +256,21 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
     const float density = _fraction * (renderer ? renderer->getPixelsPerPoint() : 1.0f);
     const int width = int(std::ceil(destination.width * density));
     const int height = int(std::ceil(destination.height * density));
+    // Only while the layer is shown as it is do the guest and the topmost
+    // children stand outside its fade and tint.
+    const bool unfaded = _displayedOpacity == 255 && _displayedColor == Color3B::WHITE;
     if (!s_cachingEnabled || !renderer || width <= 0 || height <= 0 || width > 8192 || height > 8192 ||
         !ensurePicture(renderer, width, height)) {
-        if (_displayedOpacity > 0)
+        // Without a picture the children are drawn straight, faded and
+        // tinted by the layer as its picture would be; the guest stays in
+        // its place.
+        if (_displayedOpacity > 0) {
+            if (renderer && !unfaded)
+                renderer->pushTint(premultiplied(_displayedColor, _displayedOpacity));
             Node::visit(renderer, parentTransform, parentFlags);
+            if (renderer && !unfaded)
+                renderer->popTint();
+        }
         return drawnUpToHere();
     }
 
@@ -264,7 +281,7 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
     // layer's own fade and tint apply to its picture, not to its children
     // drawn straight: while it has one, they go into the picture.
     std::vector<Node*> over;
-    if (!_over.empty() && _displayedOpacity == 255 && _displayedColor == Color3B::WHITE) {
+    if (!_over.empty() && unfaded) {
         sortAllChildren();
         for (size_t i = _children.size(); i-- > 0;) {
             Node* child = _children[i];
@@ -284,8 +301,11 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
             child = nullptr;
         }
     _over.erase(std::remove(_over.begin(), _over.end(), nullptr), _over.end());
-    // Something drawn over the picture lies between it and the guest.
-    const bool takeGuest = _guestClear && guestShown() && over.empty();
+    // Something drawn over the picture lies between it and the guest. The
+    // picture's quad would fade and tint the guest with the layer: a faded
+    // or tinted layer leaves it in its place.
+    Node* const guest = _guestClear && unfaded && over.empty() && guestShown() ? _guest : nullptr;
+    bool tookGuest = false;
     const float sx = float(width) / destination.width, sy = float(height) / destination.height;
     const AffineTransform toPicture = AffineTransform::scale(sx, sy) * parentTransform;
 
@@ -305,7 +325,10 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
             child->setVisible(true);
         if (backdrop)
             _backdrop->setVisible(true);
-        if (takeGuest) {
+        // A child's draw may have taken the guest away (out of the scene,
+        // hidden, given back or replaced): then it is not drawn here.
+        tookGuest = guest && guest == _guest && _guestClear && guestShown();
+        if (tookGuest) {
             _drawingGuest = true;
             _guest->visit(renderer, toPicture * guestPlace(), parentFlags);
             _drawingGuest = false;
@@ -334,8 +357,8 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
 
     drawQuad(renderer, backdrop);
     drawnUpToHere();
-    _tookGuest = takeGuest;
-    if (takeGuest)
+    _tookGuest = tookGuest;
+    if (tookGuest)
         s_guestsTaken.push_back(this);
     _drawnOverCount = int(over.size());
     if (!over.empty()) {

@@ -53,7 +53,14 @@ class Texture2D;
 // is drawn by clearing the picture to its colour. The layer's opacity and
 // colour (its own and what its parent cascades) apply to the picture as a
 // whole; its children are drawn into it at their own. A node drawn right
-// above the layer (the guest) can go into the picture too.
+// above the layer (the guest) can go into the picture too, while the layer
+// is shown unfaded and untinted.
+//
+// Without a picture (caching off, no render targets, a window too large for
+// one) the children are drawn straight, each faded and tinted by the
+// layer's opacity and colour as the picture would have been (where faded
+// children overlap, the one below shows through: the picture would show
+// only the top one).
 class CachedLayer : public Layer {
 public:
     // `fraction` of the window's pixels in each direction (0..1].
@@ -67,8 +74,11 @@ public:
     // That holds only while nothing is drawn between the layer and the
     // guest's place, which is checked every frame: a frame that draws
     // anything in between is drawn again with the guest in its place, and
-    // it stays there until a frame draws nothing in between again. Null
-    // gives it back to its place.
+    // it stays there until a frame draws nothing in between again. While
+    // the layer is faded or tinted the guest is drawn in its place too (the
+    // picture would fade it with the layer), and a guest that leaves the
+    // scene while the children are drawn is not drawn. Null gives it back
+    // to its place.
     void setGuest(Node* guest);
     Node* getGuest() const { return _guest; }
     // Whether the last frame drew the guest into the picture.

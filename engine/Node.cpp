@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <stdexcept>
 
 #include "ActionManager.h"
 #include "Director.h"
@@ -40,58 +40,47 @@ Node::Node()
     safeRetain(_eventDispatcher);
 }
 
-// The copies getChildren gave while walks over the list ran; each holds a
-// reference to its children. A copy is never changed once given: a later
-// read that finds the list changed gets a new one.
-struct Node::WalkCopies {
-    std::deque<std::vector<Node*>> lists;
-};
+Node::ChildWalk::~ChildWalk() { --_node->_childWalks; }
 
-Node::ChildWalk::~ChildWalk()
+Node::ChildList::ChildList(const Node* node) : _node(node)
 {
-    if (--_node->_childWalks != 0 || !_node->_walkCopies)
-        return;
-    // The walk is over: the copies go, and the children they kept.
-    WalkCopies* copies = _node->_walkCopies;
-    _node->_walkCopies = nullptr;
-    for (auto& list : copies->lists)
-        for (Node* child : list)
-            child->release();
-    delete copies;
+    // Read whole outside a walk: the gaps close first, so it is read
+    // straight through.
+    if (node->_childWalks == 0 && node->_childGaps != 0)
+        node->closeChildGaps();
+    _end = node->_children.size();
+    ++node->_childWalks;
 }
 
-const std::vector<Node*>& Node::childrenDuringWalk() const
+Node::ChildList::~ChildList() { --_node->_childWalks; }
+
+size_t Node::ChildList::size() const
 {
-    if (!_walkCopies)
-        _walkCopies = new WalkCopies();
-    auto& lists = _walkCopies->lists;
-    if (!lists.empty()) {
-        // The last copy still lists the children as they are: give it again.
-        const std::vector<Node*>& last = lists.back();
-        size_t at = 0;
-        bool same = true;
-        for (Node* child : _children) {
-            if (!child)
-                continue;
-            if (at == last.size() || last[at] != child) {
-                same = false;
-                break;
-            }
-            ++at;
-        }
-        if (same && at == last.size())
-            return last;
-    }
-    lists.emplace_back();
-    std::vector<Node*>& copy = lists.back();
-    copy.reserve(_children.size() - _childGaps);
-    for (Node* child : _children) {
-        if (!child)
-            continue;
-        child->retain();
-        copy.push_back(child);
-    }
-    return copy;
+    // Nothing closes up under it: without gaps every place it lists is there.
+    if (_node->_childGaps == 0)
+        return _end;
+    size_t count = 0;
+    for (size_t i = 0; i < _end; ++i)
+        if (_node->_children[i])
+            ++count;
+    return count;
+}
+
+Node* Node::ChildList::operator[](size_t i) const
+{
+    if (_node->_childGaps == 0)
+        return _node->_children[i];
+    for (Node* child : *this)
+        if (i-- == 0)
+            return child;
+    return nullptr;
+}
+
+Node* Node::ChildList::at(size_t i) const
+{
+    if (i >= size())
+        throw std::out_of_range("Node::ChildList::at");
+    return (*this)[i];
 }
 
 Node::~Node()
@@ -105,13 +94,6 @@ Node::~Node()
     }
     _children.clear();
     _childGaps = 0;
-    if (_walkCopies) {
-        for (auto& list : _walkCopies->lists)
-            for (Node* child : list)
-                child->release();
-        delete _walkCopies;
-        _walkCopies = nullptr;
-    }
     if (_actionManager)
         _actionManager->removeAllActionsFromTarget(this);
     if (_scheduler)
@@ -728,12 +710,19 @@ void Node::setScheduler(Scheduler* scheduler)
 
 // A child's callback may add or remove children. Those that leave are not
 // called any more; those that arrive while this node is not running yet are
-// entered by the walk, the others got their calls when they were added.
+// entered by the walk, the others got their calls when they were added. One
+// entered already that leaves and comes back on the way (it was not exited:
+// this node was not running yet) is running, and is not entered again.
 
 void Node::onEnter()
 {
     _transitionFinished = false;
-    forEachChild([](Node* child) { child->onEnter(); }, true);
+    forEachChild(
+        [](Node* child) {
+            if (!child->_running)
+                child->onEnter();
+        },
+        true);
     // Running first, so what an overriding resume() schedules is live.
     _running = true;
     resume();
@@ -801,10 +790,12 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uin
     // Children may leave (or come) while they are drawn: the places of
     // those that leave stay, empty, until the walk is over, so it neither
     // skips nor repeats a child; one that leaves while it is drawn lives
-    // until its draw is done.
+    // until its draw is done. Those that come meanwhile (one that left and
+    // came back too) are drawn from the next frame on.
     ChildWalk walk(this);
+    const size_t present = _children.size();
     size_t i = 0;
-    for (; i < _children.size(); ++i) {
+    for (; i < present; ++i) {
         Node* child = _children[i];
         if (!child)
             continue;
@@ -815,7 +806,7 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uin
         child->release();
     }
     draw(renderer, transform, parentFlags);
-    for (; i < _children.size(); ++i) {
+    for (; i < present; ++i) {
         Node* child = _children[i];
         if (!child)
             continue;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,24 +38,89 @@ public:
     //
     // While a walk over the list runs (the draw, a resize, the enter and
     // exit calls, ...), children that leave only empty their places and
-    // nothing closes up or sorts the list, so the walk neither skips nor
-    // repeats a child. Read during such a walk, getChildren gives a copy
-    // without the gaps, which lives (with the children in it) until the
-    // walk ends; the walked list stays as it is.
+    // nothing closes up or sorts the list. A walk reaches the children that
+    // were there when it began, each once: one that leaves before it is
+    // reached is passed over, and one that comes (or comes back) meanwhile
+    // waits for the next walk.
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    const std::vector<Node*>& getChildren() const
-    {
-        if (_childWalks != 0)
-            return childrenDuringWalk();
-        if (_childGaps != 0)
-            closeChildGaps();
-        return _children;
-    }
+
+    // The children as getChildren gives them: the node's own list, read
+    // in place, not a copy. It is a walk over that list while it lives, so
+    // it lists the children there when it was made, each once, skipping
+    // those that left since (their places stay until it is gone), whatever
+    // the loop over it adds or removes. It can be neither copied nor kept:
+    // read it where it is made (a loop, a local); to keep the children,
+    // take toVector().
+    class ChildList {
+    public:
+        class iterator {
+        public:
+            using iterator_category = std::input_iterator_tag;
+            using value_type = Node*;
+            using difference_type = std::ptrdiff_t;
+            using pointer = Node* const*;
+            using reference = Node*;
+
+            Node* operator*() const { return (*_list)[_at]; }
+            iterator& operator++()
+            {
+                ++_at;
+                skipGaps();
+                return *this;
+            }
+            iterator operator++(int)
+            {
+                iterator was = *this;
+                ++*this;
+                return was;
+            }
+            bool operator==(const iterator& other) const { return _at == other._at; }
+            bool operator!=(const iterator& other) const { return _at != other._at; }
+
+        private:
+            friend class ChildList;
+            iterator(const std::vector<Node*>* list, size_t at, size_t end) : _list(list), _at(at), _end(end)
+            {
+                skipGaps();
+            }
+            void skipGaps()
+            {
+                while (_at < _end && !(*_list)[_at])
+                    ++_at;
+            }
+            const std::vector<Node*>* _list;
+            size_t _at, _end;
+        };
+        using const_iterator = iterator;
+        using value_type = Node*;
+        using size_type = size_t;
+
+        ChildList(const ChildList&) = delete;
+        ChildList& operator=(const ChildList&) = delete;
+        ~ChildList();
+
+        iterator begin() const { return iterator(&_node->_children, 0, _end); }
+        iterator end() const { return iterator(&_node->_children, _end, _end); }
+        size_t size() const;
+        bool empty() const { return size() == 0; }
+        // The i-th child listed; at() checks i, [] does not.
+        Node* operator[](size_t i) const;
+        Node* at(size_t i) const;
+        Node* front() const { return (*this)[0]; }
+        std::vector<Node*> toVector() const { return std::vector<Node*>(begin(), end()); }
+
+    private:
+        friend class Node;
+        explicit ChildList(const Node* node);
+        const Node* _node;
+        size_t _end; // the places listed: those there when it was made
+    };
+    ChildList getChildren() const { return ChildList(this); }
     size_t getChildrenCount() const { return _children.size() - _childGaps; }
     Node* getParent() const { return _parent; }
     virtual void removeChild(Node* child, bool cleanup = true);
@@ -215,7 +282,6 @@ protected:
     // Closes the gaps, unless a walk over the list runs (then they stay
     // until the list is next read whole after it).
     void closeChildGaps() const;
-    const std::vector<Node*>& childrenDuringWalk() const;
 
     // Marks a walk over the node's own child list for as long as it lives.
     class ChildWalk {
@@ -259,8 +325,6 @@ protected:
     mutable std::vector<Node*> _children;
     mutable size_t _childGaps = 0;
     mutable unsigned _childWalks = 0; // walks over _children running now
-    struct WalkCopies;
-    mutable WalkCopies* _walkCopies = nullptr; // what getChildren gave during the walks
     // The leading children known to be in drawing order; those behind came
     // since (or were reordered) and are sorted in at the next sort.
     mutable size_t _sortedChildren = 0;

@@ -443,6 +443,26 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
     drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend, false);
 }
 
+void Renderer::pushTint(const Color4B& colour)
+{
+    Color4B c = colour;
+    if (const Color4B* outer = currentTint())
+        c = Color4B(uint8_t(c.r * outer->r / 255), uint8_t(c.g * outer->g / 255), uint8_t(c.b * outer->b / 255),
+                    uint8_t(c.a * outer->a / 255));
+    _tints.push_back(Tint{c, _targets.size()});
+}
+
+void Renderer::popTint()
+{
+    if (!_tints.empty())
+        _tints.pop_back();
+}
+
+const Color4B* Renderer::currentTint() const
+{
+    return !_tints.empty() && _tints.back().target == _targets.size() ? &_tints.back().colour : nullptr;
+}
+
 void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
                              int indexCount, const BlendFunc& blend, bool pixelExact)
 {
@@ -467,7 +487,10 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
         box.y0 = std::min(box.y0, y);
         box.y1 = std::max(box.y1, y);
     }
-    Batch& batch = batchFor(sdlTexture, texture ? texture->getVersion() : 0, blend, box);
+    const Color4B* tint = currentTint();
+    // Faded, what was drawn unblended blends over what lies under it.
+    const BlendFunc& used = tint && tint->a < 255 && blend == BlendFunc::DISABLE ? BlendFunc::ALPHA_PREMULTIPLIED : blend;
+    Batch& batch = batchFor(sdlTexture, texture ? texture->getVersion() : 0, used, box);
     ++_drawMark;
 
     const int base = int(batch.vertices.size());
@@ -477,6 +500,9 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
         out.position.x = v.position.x;
         out.position.y = h - v.position.y;
         out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        if (tint)
+            out.color = SDL_Color{uint8_t(out.color.r * tint->r / 255), uint8_t(out.color.g * tint->g / 255),
+                                  uint8_t(out.color.b * tint->b / 255), uint8_t(out.color.a * tint->a / 255)};
         out.tex_coord.x = v.texCoords.x;
         out.tex_coord.y = v.texCoords.y;
         batch.vertices.push_back(out);

@@ -146,6 +146,14 @@ public:
     void endRecord();
     void replay(const DrawRecord& record, Texture2D* target);
 
+    // Fades and tints what is drawn into the current target from here to
+    // popTint, as a picture of it shown with `colour` (premultiplied by its
+    // alpha) would be: every colour drawn is multiplied by it. Tints pushed
+    // on one target multiply; what is drawn into another target meanwhile
+    // (a cached picture) is not tinted.
+    void pushTint(const Color4B& colour);
+    void popTint();
+
     // Counts the draws and clears made, into any target: two equal counts
     // mean nothing was drawn between them.
     uint64_t getDrawMark() const { return _drawMark; }
@@ -246,6 +254,14 @@ private:
     bool _shownValid = false;
     uint64_t _drawMark = 0;
     unsigned _targetEpoch = 0;
+
+    struct Tint {
+        Color4B colour; // with those pushed before it on the same target
+        size_t target;  // the depth of _targets it was pushed at
+    };
+    std::vector<Tint> _tints;
+    // The tint of what is drawn now, or null.
+    const Color4B* currentTint() const;
 };
 
 } // namespace cocos2d

@@ -16,7 +16,7 @@ void BioMenuObject::destroyNode()
 {
     if (background)
         background->removeFromParent();
-    frames = nullptr;
+    dropFrames();
     if (node)
         node->release();
     node = nullptr;
@@ -27,13 +27,11 @@ void BioMenuObject::update(float dt)
     if (!node)
         return;
     elapsed += dt;
-    if (!frames || frames->empty())
+    if (frames.empty())
         return;
-    const size_t count = frames->size();
-    cocos2d::Node* current = (*frames)[static_cast<size_t>(frameIndex) % count];
-    cocos2d::Node* next = (*frames)[static_cast<size_t>(frameIndex + 1) % count];
-    if (!current || !next)
-        return; // a child list read while one of its children left: the gap waits to be closed
+    const size_t count = frames.size();
+    cocos2d::Node* current = frames[static_cast<size_t>(frameIndex) % count];
+    cocos2d::Node* next = frames[static_cast<size_t>(frameIndex + 1) % count];
     frameTimer -= dt;
     if (frameTimer <= 0.0f) {
         current->setVisible(false);
@@ -112,16 +110,26 @@ void BioMenuObject::setBackground(cocos2d::Node* newBackground)
     background = newBackground;
 }
 
-void BioMenuObject::setFrameCycle(const FrameList* frameList)
+void BioMenuObject::setFrameCycle(const FrameList& frameList)
 {
-    if (!frameList || frameList->empty())
+    if (frameList.empty())
         return;
-    for (cocos2d::Node* frame : *frameList)
+    for (cocos2d::Node* frame : frameList)
+        frame->retain();
+    dropFrames();
+    frames = frameList;
+    for (cocos2d::Node* frame : frames)
         frame->setVisible(false);
     frameIndex = 0;
     frameTimer = frameSeconds;
-    frames = frameList;
-    frameList->front()->setVisible(true);
+    frames.front()->setVisible(true);
+}
+
+void BioMenuObject::dropFrames()
+{
+    for (cocos2d::Node* frame : frames)
+        frame->release();
+    frames.clear();
 }
 
 BioMenuObjectBuilder::BioMenuObjectBuilder(BioMenuScene* owner)

@@ -55,9 +55,10 @@ public:
     void setBackground(cocos2d::Node* newBackground);
 
     // Shows the frames one after another, 1.2 s each, the last 0.4 s of
-    // which cross-fade into the next. The list is the caller's and must
-    // outlive the cycle; the frames are the caller's to add to the node.
-    void setFrameCycle(const FrameList* frameList);
+    // which cross-fade into the next. The element keeps its own list (the
+    // frames retained) until its node goes; the frames are the caller's to
+    // add to the node.
+    void setFrameCycle(const FrameList& frameList);
 
     // Whether the element plays its own open and close transition.
     bool hasTransition() const { return transitionDuration > 0.0f && static_cast<bool>(onTransition); }
@@ -77,10 +78,13 @@ public:
     float transitionDuration = -1.0f;
     int frameIndex = 0;
     float frameTimer = 0.0f;
-    const FrameList* frames = nullptr; // not owned
+    FrameList frames; // retained
 
     static constexpr float frameSeconds = 1.2f;
     static constexpr float crossFadeSeconds = 0.4f;
+
+private:
+    void dropFrames();
 };
 
 // Chains two callbacks: the old one runs first. An empty old one is

@@ -240,7 +240,7 @@ void BioMenuScene::overlayFade(float progress, bool fadingIn)
     const float e = ease(progress);
     const float f = fadingIn ? e : 1.0f - e;
     // The children may change under the opacity calls: walk a kept copy.
-    std::vector<cocos2d::Node*> children = pendingMenu->getNode()->getChildren();
+    std::vector<cocos2d::Node*> children = pendingMenu->getNode()->getChildren().toVector();
     for (cocos2d::Node* child : children)
         child->retain();
     for (cocos2d::Node* child : children) {

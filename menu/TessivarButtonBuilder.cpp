@@ -32,7 +32,7 @@ BioMenuObject::Callback makeIconCallback(std::vector<std::string> icons, float i
         container->setTag(menu_tags::buttonIcons);
         container->setPosition(node->getContentSize().width / 2.0f, node->getContentSize().height / 2.0f);
         if (container->getChildrenCount() > 1)
-            button->setFrameCycle(&container->getChildren());
+            button->setFrameCycle(container->getChildren().toVector());
         node->addChild(container, menu_layer::itemZ);
     };
 }

@@ -216,7 +216,16 @@ TEST_F(CachedPictureTest, TheLayersOpacityAndColourApplyToThePicture)
         const char* what;
         std::function<void(Node* parent, CachedLayer* layer)> apply;
         Color4B expected; // where only the backdrop shows, over the black clear
+        bool cached = true; // else drawn without a picture, as it must look the same
+        // The holder is the layer's guest: it keeps its own colours, in
+        // the picture only while the layer is shown as it is.
+        bool guest = false;
+        bool guestInPicture = false;
     };
+    const auto halfFaded = [](Node*, CachedLayer* layer) { layer->setOpacity(128); };
+    const auto fadedOut = [](Node*, CachedLayer* layer) { layer->setOpacity(0); };
+    const auto tinted = [](Node*, CachedLayer* layer) { layer->setColor(Color3B(128, 128, 128)); };
+    const Color4B black(0, 0, 0, 255), halfBackdrop(0, 0, 100, 255);
     const Case cases[] = {
         {"as it is", [](Node*, CachedLayer*) {}, kBackdrop},
         {"faded out", [](Node*, CachedLayer* layer) { layer->setOpacity(0); }, Color4B(0, 0, 0, 255)},
@@ -228,10 +237,27 @@ TEST_F(CachedPictureTest, TheLayersOpacityAndColourApplyToThePicture)
              parent->setOpacity(0);
          },
          Color4B(0, 0, 0, 255)},
+        {"half faded, without a picture", halfFaded, halfBackdrop, false},
+        {"tinted, without a picture", tinted, halfBackdrop, false},
+        {"faded out, without a picture", fadedOut, black, false},
+        {"its parent half fading, without a picture",
+         [](Node* parent, CachedLayer*) {
+             parent->setCascadeOpacityEnabled(true);
+             parent->setOpacity(128);
+         },
+         halfBackdrop, false},
+        {"guest: as it is", [](Node*, CachedLayer*) {}, kBackdrop, true, true, true},
+        {"guest: half faded", halfFaded, halfBackdrop, true, true},
+        {"guest: faded out", fadedOut, black, true, true},
+        {"guest: tinted", tinted, halfBackdrop, true, true},
+        {"guest: half faded, without a picture", halfFaded, halfBackdrop, false, true},
+        {"guest: faded out, without a picture", fadedOut, black, false, true},
+        {"guest: tinted, without a picture", tinted, halfBackdrop, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Stage stage = buildStage(false);
+        CachedLayer::setCachingEnabled(c.cached);
+        Stage stage = buildStage(c.guest);
         Node* parent = Node::create();
         stage.layer->retain();
         stage.layer->removeFromParent();
@@ -244,6 +270,59 @@ TEST_F(CachedPictureTest, TheLayersOpacityAndColourApplyToThePicture)
         advance(1, 0.0f);
         EXPECT_TRUE(colorNear(pixelAt(10, 110), c.expected));
         EXPECT_TRUE(colorNear(windowPixel(10, 110), c.expected));
+        if (c.guest) {
+            // The yellow sprite, on top in the guest.
+            EXPECT_TRUE(colorNear(pixelAt(70, 60), Color4B(255, 255, 0, 255)));
+            EXPECT_TRUE(colorNear(windowPixel(70, 60), Color4B(255, 255, 0, 255)));
+            EXPECT_EQ(stage.layer->isGuestInPicture(), c.guestInPicture);
+        }
+        runScene(Scene::create());
+        CachedLayer::setCachingEnabled(true);
+    }
+}
+
+// A child of the layer whose draw takes the guest away (out of the scene,
+// or given back to its place) leaves it out of the picture that frame.
+TEST_F(CachedPictureTest, AChildWhoseDrawTakesTheGuestAwayLeavesItOutOfThePicture)
+{
+    // Runs `act` once, from its draw.
+    class Meddler : public Node {
+    public:
+        std::function<void()> act;
+        void draw(Renderer*, const AffineTransform&, uint32_t) override
+        {
+            if (act) {
+                auto once = std::move(act);
+                act = nullptr;
+                once();
+            }
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Stage&)> act;
+        Color4B where; // where the guest's yellow sprite stood, after
+    };
+    const Case cases[] = {
+        {"out of the scene", [](Stage& s) { s.holder->removeFromParent(); }, kBackdrop},
+        {"given back to its place", [](Stage& s) { s.layer->setGuest(nullptr); }, Color4B(255, 255, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stage stage = buildStage(true);
+        auto* meddler = new Meddler();
+        stage.layer->addChild(meddler);
+        meddler->release();
+        runScene(stage.scene);
+        advance(2);
+        ASSERT_TRUE(stage.layer->isGuestInPicture());
+        meddler->act = [&c, &stage] { c.act(stage); };
+        advance(1, 0.0f);
+        EXPECT_FALSE(meddler->act) << "its draw ran";
+        EXPECT_FALSE(stage.layer->isGuestInPicture());
+        EXPECT_TRUE(colorNear(windowPixel(70, 60), c.where));
+        advance(1, 0.0f);
+        EXPECT_TRUE(colorNear(pixelAt(70, 60), c.where));
         runScene(Scene::create());
     }
 }

@@ -1,8 +1,8 @@
 // Every walk over a node's children (the draw, a proxy's resize, the
-// opacity cascade, the exit calls, a partition's draw) goes on as it should
-// when children leave while it runs: none is skipped or called twice, none
-// is touched after it is gone, and reading the list meanwhile leaves the
-// walked list as it is.
+// opacity cascade, the enter and exit calls, a partition's draw) goes on as
+// it should when children leave (or leave and come back) while it runs:
+// none is skipped or called twice, none is touched after it is gone, and
+// reading the list meanwhile leaves the walked list as it is.
 
 #include "EngineFixture.h"
 
@@ -24,7 +24,7 @@ namespace {
 // and acts once at the first such call.
 class Walked : public Node {
 public:
-    enum class On { Draw, Resize, Opacity, Exit };
+    enum class On { Draw, Resize, Opacity, Enter, Exit };
 
     Walked(std::vector<int>* log, int number, On on) : _log(log), _number(number), _on(on) {}
 
@@ -40,6 +40,11 @@ public:
     {
         Node::updateDisplayedOpacity(parentOpacity);
         note(On::Opacity);
+    }
+    void onEnter() override
+    {
+        Node::onEnter();
+        note(On::Enter);
     }
     void onExit() override
     {
@@ -89,9 +94,29 @@ std::vector<int> allBut(int count, std::vector<int> gone)
     return out;
 }
 
-bool listedWithoutGaps(const std::vector<Node*>& list)
+// The list as read lists only the parent's children, as many as it says.
+bool listsItsChildren(Node* parent)
 {
-    return std::find(list.begin(), list.end(), nullptr) == list.end();
+    const auto list = parent->getChildren();
+    size_t count = 0;
+    for (Node* child : list) {
+        if (!child || child->getParent() != parent)
+            return false;
+        ++count;
+    }
+    return count == list.size();
+}
+
+// Takes child `i` out and adds it back, keeping it alive in between.
+std::function<void(Node*, const std::function<Node*(int)>&)> removeAndAddBack(int i)
+{
+    return [i](Node* parent, const std::function<Node*(int)>& child) {
+        Node* node = child(i);
+        node->retain();
+        parent->removeChild(node, false);
+        parent->addChild(node);
+        node->release();
+    };
 }
 
 } // namespace
@@ -108,7 +133,7 @@ TEST_F(ChildWalkTest, ChildrenLeavingDuringAnyWalkAreNeitherSkippedNorTouchedOnc
          [](Node* parent, const std::function<Node*(int)>& child) {
              parent->removeChild(child(0));
              EXPECT_EQ(parent->getChildren().size(), 4u);
-             EXPECT_TRUE(listedWithoutGaps(parent->getChildren()));
+             EXPECT_TRUE(listsItsChildren(parent));
          },
          allBut(5, {})},
         {"draw in a long list: one drawn already leaves and the list is read", Container::Plain, Walked::On::Draw, 40,
@@ -123,20 +148,40 @@ TEST_F(ChildWalkTest, ChildrenLeavingDuringAnyWalkAreNeitherSkippedNorTouchedOnc
         {"draw: one still to draw leaves", Container::Plain, Walked::On::Draw, 5, {}, 1, remove(3), allBut(5, {3})},
         {"draw: every child leaves", Container::Plain, Walked::On::Draw, 5, {}, 1,
          [](Node* parent, const std::function<Node*(int)>&) { parent->removeAllChildren(); }, {0, 1}},
-        {"draw: copies read meanwhile stay as they were given", Container::Plain, Walked::On::Draw, 40, {}, 10,
+        {"draw: a list read meanwhile passes over those that left since", Container::Plain, Walked::On::Draw, 40,
+         {}, 10,
          [](Node* parent, const std::function<Node*(int)>& child) {
              parent->removeChild(child(5));
-             const std::vector<Node*>& first = parent->getChildren();
-             const std::vector<Node*> firstAsGiven = first;
+             const auto list = parent->getChildren();
+             EXPECT_EQ(list.size(), 39u);
+             Node* twentieth = list[19];
+             EXPECT_EQ(twentieth, child(20));
              parent->removeChild(child(20));
-             const std::vector<Node*>& second = parent->getChildren();
-             EXPECT_EQ(first, firstAsGiven);
-             EXPECT_EQ(first.size(), 39u);
-             EXPECT_EQ(second.size(), 38u);
-             EXPECT_TRUE(listedWithoutGaps(second));
-             EXPECT_NE(std::find(first.begin(), first.end(), child(20)), first.end()) << "kept alive with the copy";
+             EXPECT_EQ(list.size(), 38u);
+             EXPECT_EQ(std::find(list.begin(), list.end(), twentieth), list.end());
+             EXPECT_EQ(list[19], child(21));
+             EXPECT_EQ(list.at(37), child(39));
+             // One that comes while it is read waits for the next read.
+             Node* added = Node::create();
+             parent->addChild(added);
+             EXPECT_EQ(list.size(), 38u);
+             EXPECT_EQ(parent->getChildren().size(), 39u);
+             EXPECT_EQ(parent->getChildren().toVector().back(), added);
+             EXPECT_TRUE(listsItsChildren(parent));
          },
          allBut(40, {20})},
+        {"draw: one drawn already leaves and comes back", Container::Plain, Walked::On::Draw, 5, {}, 2,
+         removeAndAddBack(0), allBut(5, {})},
+        {"draw in a long list: one drawn already leaves and comes back", Container::Plain, Walked::On::Draw, 40, {},
+         10, removeAndAddBack(5), allBut(40, {})},
+        {"draw: the one drawing leaves and comes back", Container::Plain, Walked::On::Draw, 5, {}, 1,
+         removeAndAddBack(1), allBut(5, {})},
+        {"draw: one still to draw leaves and comes back: it is drawn from the next frame", Container::Plain,
+         Walked::On::Draw, 5, {}, 1, removeAndAddBack(3), allBut(5, {3})},
+        {"enter: one entered already leaves and comes back", Container::Plain, Walked::On::Enter, 5, {}, 2,
+         removeAndAddBack(0), allBut(5, {})},
+        {"enter: one still to enter leaves and comes back: entered at its new place", Container::Plain,
+         Walked::On::Enter, 5, {}, 1, removeAndAddBack(3), {0, 1, 2, 4, 3}},
         {"proxy resize: a long list with a gap", Container::Proxy, Walked::On::Resize, 40, {5}, -1, nullptr,
          allBut(40, {5})},
         {"proxy resize: a child's resize takes a later one", Container::Proxy, Walked::On::Resize, 5, {}, 1, remove(3),
@@ -164,7 +209,8 @@ TEST_F(ChildWalkTest, ChildrenLeavingDuringAnyWalkAreNeitherSkippedNorTouchedOnc
         }
         ASSERT_NE(parent, nullptr);
         parent->setCascadeOpacityEnabled(c.on == Walked::On::Opacity);
-        scene->addChild(parent);
+        if (c.on != Walked::On::Enter)
+            scene->addChild(parent);
 
         std::vector<int> log;
         std::vector<Node*> children;
@@ -188,14 +234,16 @@ TEST_F(ChildWalkTest, ChildrenLeavingDuringAnyWalkAreNeitherSkippedNorTouchedOnc
         case Walked::On::Draw: parent->visit(director()->getRenderer(), AffineTransform::IDENTITY, 0); break;
         case Walked::On::Resize: parent->setContentSize(Size(30, 20)); break;
         case Walked::On::Opacity: parent->setOpacity(100); break;
+        case Walked::On::Enter: scene->addChild(parent); break;
         case Walked::On::Exit: parent->removeFromParent(); break;
         }
         EXPECT_EQ(log, c.expected);
-        const std::vector<Node*>& after = parent->getChildren();
-        EXPECT_TRUE(listedWithoutGaps(after));
-        EXPECT_EQ(after.size(), parent->getChildrenCount());
-        for (Node* child : after)
-            EXPECT_EQ(child->getParent(), parent);
+        EXPECT_TRUE(listsItsChildren(parent));
+        EXPECT_EQ(parent->getChildren().size(), parent->getChildrenCount());
+        if (c.on == Walked::On::Enter) {
+            for (Node* child : parent->getChildren())
+                EXPECT_TRUE(child->isRunning());
+        }
         parent->release();
         runScene(Scene::create());
     }

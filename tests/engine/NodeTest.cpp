@@ -97,18 +97,18 @@ TEST(NodeHierarchy, ChildrenSortByZKeepingInsertionOrder)
     parent->addChild(d, 0, 14);
     parent->sortAllChildren();
     std::vector<Node*> expected{b, d, a, c};
-    EXPECT_EQ(parent->getChildren(), expected);
+    EXPECT_EQ(parent->getChildren().toVector(), expected);
     EXPECT_EQ(parent->getChildByTag(13), c);
     EXPECT_EQ(c->getParent(), parent);
 
     // Re-setting a z moves the node behind the others of that z.
     a->setLocalZOrder(1);
     parent->sortAllChildren();
-    EXPECT_EQ(parent->getChildren(), expected);
+    EXPECT_EQ(parent->getChildren().toVector(), expected);
     a->setLocalZOrder(0);
     parent->sortAllChildren();
     expected = {b, d, a, c};
-    EXPECT_EQ(parent->getChildren(), expected);
+    EXPECT_EQ(parent->getChildren().toVector(), expected);
 
     parent->removeChildByTag(14);
     EXPECT_EQ(d->getParent(), nullptr);
@@ -163,7 +163,7 @@ TEST(NodeHierarchy, ChildrenLeaveInAnyOrderAndTheRestKeepTheirOrder)
         auto check = [&](const char* step) {
             SCOPED_TRACE(step);
             EXPECT_EQ(parent->getChildrenCount(), model.list.size());
-            EXPECT_EQ(parent->getChildren(), model.list);
+            EXPECT_EQ(parent->getChildren().toVector(), model.list);
             for (Node* node : nodes) {
                 const bool listed = std::count(model.list.begin(), model.list.end(), node) == 1;
                 EXPECT_EQ(node->getParent(), listed ? parent : nullptr);

@@ -94,7 +94,7 @@ TEST_F(MenuElementTest, FrameCycleShowsEachFrameForItsTimeAndCrossFades)
         frames.push_back(Node::create());
         host->addChild(frames.back());
     }
-    item->setFrameCycle(&frames);
+    item->setFrameCycle(frames);
     auto visible = [&] {
         std::string v;
         for (Node* f : frames)
@@ -130,7 +130,7 @@ TEST_F(MenuElementTest, FrameCycleShowsEachFrameForItsTimeAndCrossFades)
     EXPECT_NEAR(frames[1]->getOpacity(), 128, 1);
 
     item->destroyNode(); // the frames die with the node: the cycle stops
-    EXPECT_EQ(item->frames, nullptr);
+    EXPECT_TRUE(item->frames.empty());
 }
 
 TEST_F(MenuElementTest, PageHoldsItsBackgroundUnderItsItemsAndUpdatesThemAfterItself)

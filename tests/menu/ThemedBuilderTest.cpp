@@ -72,7 +72,7 @@ TEST_F(ThemedBuilderTest, IconsStandInTheMiddleAndSeveralTakeTurns)
     ASSERT_EQ(icons->getChildrenCount(), 1u);
     EXPECT_EQ(icons->getChildren()[0]->getContentSize(), Size(38.4f, 38.4f)); // 0.4 of the button
     EXPECT_EQ(icons->getPosition(), cocos2d::Vec2(48, 48));
-    EXPECT_EQ(single->frames, nullptr);
+    EXPECT_TRUE(single->frames.empty());
 
     TessivarButtonBuilder two(scene);
     two.icons = {GFX_MENU_EXIT.getName(), GFX_MENU_ACCEPT.getName()};
