@@ -1,5 +1,6 @@
 #include "app/ScreenUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Director.h"
@@ -14,10 +15,23 @@ std::string toUpper(std::string text)
     return text;
 }
 
+namespace {
+
+// The widest shape the menus were laid out for, width to height.
+constexpr float widestLayoutWidth = 16.0f;
+constexpr float widestLayoutHeight = 9.0f;
+
+} // namespace
+
 float windowDiagonal()
 {
-    cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
-    return std::sqrt(win.width * win.width + win.height * win.height);
+    const cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
+    // A window wider than 16:9 (21:9 and beyond) measures the menus by the
+    // 16:9 box that fits in it: the pages keep their size against the
+    // height and stand centred with room at either side, instead of running
+    // past the top and the foot. Shapes up to 16:9 keep their own diagonal.
+    const float width = std::min(win.width, win.height * widestLayoutWidth / widestLayoutHeight);
+    return std::sqrt(width * width + win.height * win.height);
 }
 
 cocos2d::Vec2 fractionToDiagonalUnits(const cocos2d::Vec2& fraction)

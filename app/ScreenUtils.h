@@ -15,7 +15,8 @@ class Director;
 std::string toUpper(std::string text);
 
 // The length of the window's diagonal in points: the unit of every menu
-// size and position.
+// size and position. A window wider than 16:9 counts by the diagonal of
+// the 16:9 box inside it, so the menus fit its height.
 float windowDiagonal();
 
 // A position given as fractions of the window, in window-diagonal units.

@@ -70,6 +70,9 @@ struct Host {
     Serial nextSerial = 1;
     bool halted = false;
     bool stopAsked = false;
+    // Calls not made because the script was stopped or its frame's budget
+    // was spent (events dropped), since the start.
+    long droppedCalls = 0;
     long droppedErrors = 0;
     std::string lastError;
     ScriptLimits::Settings limits;
@@ -167,6 +170,7 @@ int callGlobal(lua_State* L)
 }
 
 void halt(const char* why);
+void haltFor(ScriptLimits::StopReason why);
 void finishStop();
 
 void dropError(lua_State* L)
@@ -189,8 +193,14 @@ void dropError(lua_State* L)
 bool runProtected(lua_CFunction fn, void* data)
 {
     lua_State* L = host.L;
-    if (!L || host.halted)
+    if (!L)
         return false;
+    if (host.halted || ScriptLimits::frameSpent()) {
+        // The rest of the frame's calls, the events among them, are not made.
+        if (host.droppedCalls++ == 0)
+            cocos2d::log("Script: calls into the script dropped from now on (its budget is spent)");
+        return false;
+    }
     ScriptLimits::enter(L);
     lua_pushcfunction(L, fn);
     lua_pushlightuserdata(L, data);
@@ -198,7 +208,7 @@ bool runProtected(lua_CFunction fn, void* data)
     if (status != LUA_OK)
         dropError(L);
     if (ScriptLimits::leave(L))
-        halt("it ran out of its instruction budget");
+        haltFor(ScriptLimits::spentBy());
     if (host.stopAsked && !ScriptLimits::inScript())
         finishStop();
     return status == LUA_OK;
@@ -212,6 +222,36 @@ void halt(const char* why)
     cocos2d::log("Script stopped: %s; the run goes on without it", why);
 }
 
+void haltFor(ScriptLimits::StopReason why)
+{
+    char text[200];
+    const ScriptLimits::Settings& limits = host.limits;
+    switch (why) {
+    case ScriptLimits::StopReason::PROCESSOR_TIME:
+        std::snprintf(text, sizeof text, "it used up its %.0f ms of processor time for one frame",
+                      limits.cpuTimeLimit * 1000.0);
+        break;
+    case ScriptLimits::StopReason::MEMORY:
+        std::snprintf(text, sizeof text, "it ran out of memory (%zu KB) and then of its budget for the frame",
+                      limits.memoryLimit >> 10);
+        break;
+    case ScriptLimits::StopReason::FRAME_RULE:
+        std::snprintf(text, sizeof text,
+                      "it used more than %.1f ms of processor time in more than half of the last %d frames",
+                      limits.frameCpuBudget * 1000.0, limits.frameWindow);
+        break;
+    case ScriptLimits::StopReason::WINDOW_TIME:
+        std::snprintf(text, sizeof text, "it used more than %.0f ms of processor time in the last %d frames",
+                      limits.windowCpuBudget * 1000.0, limits.frameWindow);
+        break;
+    default:
+        std::snprintf(text, sizeof text, "it ran out of its %ld instructions for one frame",
+                      limits.instructionBudget);
+        break;
+    }
+    halt(text);
+}
+
 bool managerAlive()
 {
     return host.manager && host.director && host.director->getObjectManager() == host.manager;
@@ -221,7 +261,7 @@ GameObject* liveObject(int id) { return managerAlive() ? host.manager->getObject
 
 void forward(ScriptEvent event, int id, CallPlan plan)
 {
-    if (!host.L || host.halted)
+    if (!host.L)
         return;
     const auto range = host.registries[static_cast<int>(event)].equal_range(id);
     if (range.first == range.second)
@@ -352,7 +392,7 @@ void GlobalActionListener::onStunned(int id, float duration)
 
 void GlobalActionListener::onSpawned(int, int newId, const GameObject::Spec* spec)
 {
-    if (!host.L || host.halted || host.spawnListeners.empty())
+    if (!host.L || host.spawnListeners.empty())
         return;
     CallPlan plan = idPlan(newId);
     if (spec && !spec->name.empty())
@@ -486,6 +526,7 @@ void ScriptBridge::start(GameDirector* director, const std::string& script)
     host.director = director;
     host.manager = director ? director->getObjectManager() : nullptr;
     host.halted = false;
+    host.droppedCalls = 0;
     host.droppedErrors = 0;
     host.lastError.clear();
     host.spawnForwarder = new SpawnObjectActionListener();
@@ -520,13 +561,12 @@ void ScriptBridge::update(float dt)
     call.withTime = true;
     call.dt = dt;
     runProtected(callGlobal, &call);
-    // Each call may stay within its limits while all of a frame's calls
-    // together hold the game to a crawl.
-    if (host.L && !host.halted && ScriptLimits::endFrame()) {
-        char why[160];
-        std::snprintf(why, sizeof why, "it used more than %.1f ms of processor time in each of %d frames in a row",
-                      host.limits.frameCpuBudget * 1000.0, host.limits.framesOverBudget);
-        halt(why);
+    // A frame may stay within its limits while frame after frame holds
+    // the game to a crawl.
+    if (host.L && !host.halted) {
+        const ScriptLimits::StopReason why = ScriptLimits::endFrame();
+        if (why != ScriptLimits::StopReason::NONE)
+            haltFor(why);
     }
 }
 
@@ -553,6 +593,8 @@ const ScriptLimits::Settings& ScriptBridge::getLimits() { return host.limits; }
 lua_State* ScriptBridge::getState() { return host.L; }
 
 bool ScriptBridge::isHalted() { return host.halted; }
+
+long ScriptBridge::getDroppedCallCount() { return host.droppedCalls; }
 
 long ScriptBridge::getDroppedErrorCount() { return host.droppedErrors; }
 

@@ -18,9 +18,9 @@ struct lua_State;
 // Scripts come from arena files, so nothing a script does may crash, hang
 // or escape the game: the state is sandboxed and bounded (ScriptLimits.h),
 // every call into it is protected, and a script error is dropped, counted
-// and logged while play goes on. A script that runs out of its instruction
-// budget, or takes more than its frame budget frame after frame, is stopped
-// for the rest of the run.
+// and logged while play goes on. All of a frame's calls share one budget; a
+// script that spends it, or takes more than its frame budget in most
+// frames, is stopped for the rest of the run.
 class ScriptBridge {
 public:
     static void start(GameDirector* director, const std::string& script);
@@ -40,6 +40,9 @@ public:
     static lua_State* getState();
     // True once the script was stopped for running out of its budgets.
     static bool isHalted();
+    // Calls into the script (updates, callbacks, events) not made since the
+    // start because it was stopped or its frame's budget was spent.
+    static long getDroppedCallCount();
     // Script errors dropped since the last start, and the last message.
     static long getDroppedErrorCount();
     static const std::string& getLastError();

@@ -1,20 +1,23 @@
 #include "gameplay/scripting/ScriptLimits.h"
 
+#include <pthread.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <utility>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <lua5.2/lauxlib.h>
 #include <lua5.2/lua.h>
 
 #include "Log.h"
-#include "app/Saturate.h"
 
 // Lua errors unwind these frames with longjmp: nothing here that Lua may
 // raise through holds an object with a destructor.
@@ -29,17 +32,26 @@ constexpr long kHookInterval = 250;
 // Bytes a script may allocate per unit of its budget: library functions
 // that copy (string.rep, concatenation, table.concat) cost by what they make.
 constexpr size_t kBytesPerUnit = 128;
-// Bytes of the heap a full collection goes through per unit of the budget.
+// Bytes of the heap a full collection goes through per unit of the
+// budget, and bytes of a collector's step (which works through the heap
+// and sweeps objects, each cheaper than an allocation).
 constexpr size_t kCollectedBytesPerUnit = 16;
+constexpr size_t kSteppedBytesPerUnit = 64;
 // A new string's block holds its header and a closing zero besides the text.
 constexpr size_t kStringOverhead = 64;
 // Lua's first table of interned strings: 32 slots, made with the state.
 constexpr size_t kFirstStringTable = 32 * sizeof(void*);
-// The collector's pause and step multiplier are held between half and
-// twice Lua's defaults (200 each): a pause below 100 or a huge step makes
-// every allocation run a whole collection, work no budget sees.
-constexpr int kLeastCollectorSetting = 100;
-constexpr int kMostCollectorSetting = 400;
+// The collector never runs by itself: a weak-keyed table can make its
+// atomic phase quadratic in C, and a script may give a metatable a __mode
+// after setmetatable has looked at it. It runs in steps where no script
+// code runs between the removal of every __mode and the step: from the
+// count hook once this many bytes were allocated since the last step
+// (or an eighth of the memory limit, if less), at the end of each frame,
+// and in the script's collectgarbage("step").
+constexpr size_t kStepEveryBytes = size_t(256) << 10;
+// A step goes through twice the bytes allocated since the last, as Lua's
+// own pace does; "step" of a script at most this many kilobytes.
+constexpr int kMostStepKilobytes = 1024;
 // print: one line of the log per call, cut at this many bytes, and at
 // most this many lines a second; the rest are counted.
 constexpr size_t kPrintLineLength = 200;
@@ -72,29 +84,38 @@ struct Limits {
     // Told apart as the first block of its size the new state makes, and
     // followed as it moves; without it no block but strings is capped.
     void* stringTable = nullptr;
+    size_t peakBytes = 0;
+    // Bytes allocated since the collector's last step.
+    size_t allocatedSinceStep = 0;
     bool creating = false;
     bool blocksCapped = false;
     int depth = 0;
+    // What is left of this frame's budget.
     long remaining = 0;
     // Units charged since the clock was last looked at.
     long sinceLook = 0;
     bool spent = false;
+    ScriptLimits::StopReason spentBy = ScriptLimits::StopReason::NONE;
+    // Set by the allocator while it charges a refused allocation.
+    bool refusing = false;
     // Processor time at the start of the outermost call, and when to read
     // it again: a thread gets no more processor time than time passes, so
-    // until then the call can't be over its limit.
+    // until then the frame can't be over its limit.
     double cpuAtStart = 0.0;
     Clock::time_point nextCpuLook;
-    // Processor time of this frame's calls so far, frames in a row over the
-    // frame budget, frames ended, the most one frame took, and the most the
-    // least of framesOverBudget frames in a row took (what the frame rule
-    // compares with its budget), with the frames of the current run that
-    // may still be its least: (frame, time), times rising.
+    // Processor time of this frame's calls so far (the running one left
+    // out), frames ended, the most one frame took; which of the last
+    // frameWindow frames were over the frame budget, how many, and the
+    // most of any window; the processor time of each of those frames, and
+    // the most of any window.
     double frameCpu = 0.0;
-    int framesOver = 0;
     long framesEnded = 0;
     double worstFrameCpu = 0.0;
-    double worstRunCpu = 0.0;
-    std::deque<std::pair<long, double>> runLeast;
+    std::vector<char> overInWindow;
+    int overCount = 0;
+    int mostOverInWindow = 0;
+    std::vector<double> cpuInWindow;
+    double worstWindowCpu = 0.0;
     // print's rate: lines logged in the second that began at printSecond,
     // and lines left out.
     Clock::time_point printSecond;
@@ -103,7 +124,7 @@ struct Limits {
 } limits;
 
 // From now on every instruction raises, until the game has control back.
-void spendAll(lua_State* L);
+void spendAll(lua_State* L, ScriptLimits::StopReason why);
 
 // Takes `units` from the running call's budget, and every kHookInterval
 // units looks whether its processor time is up; true once either is
@@ -134,10 +155,12 @@ void* limitedAlloc(void*, void* block, size_t oldSize, size_t newSize)
     if (newSize > old && limits.depth > 0) {
         if (limits.bytesInUse - old + newSize > limits.settings.memoryLimit ||
             !withinBlockCaps(block, oldSize, newSize)) {
-            // Lua asks twice, collecting the whole heap in between: charged
-            // half of a collection each time, or a loop of refused
-            // allocations would run collections without end.
+            // As much as half a collection: a loop of refused allocations
+            // soon runs out of the frame's budget, and the script is
+            // stopped for its memory.
+            limits.refusing = true;
             spend(static_cast<long>(limits.bytesInUse / kCollectedBytesPerUnit / 2));
+            limits.refusing = false;
             return nullptr;
         }
         // Charged here, raised at the next instruction: an allocator must not raise.
@@ -147,6 +170,9 @@ void* limitedAlloc(void*, void* block, size_t oldSize, size_t newSize)
     if (!grown)
         return nullptr;
     limits.bytesInUse = limits.bytesInUse - old + newSize;
+    limits.peakBytes = std::max(limits.peakBytes, limits.bytesInUse);
+    if (newSize > old)
+        limits.allocatedSinceStep += newSize - old;
     if (block ? block == limits.stringTable
               : limits.creating && !limits.stringTable && oldSize == 0 && newSize == kFirstStringTable)
         limits.stringTable = grown;
@@ -165,16 +191,128 @@ int panic(lua_State* L)
 // say) counts no instructions: the thread's processor time bounds it too.
 void lookAtProcessorTime(lua_State* L)
 {
-    const double used = threadCpuSeconds() - limits.cpuAtStart;
+    const double used = limits.frameCpu + threadCpuSeconds() - limits.cpuAtStart;
     if (used >= limits.settings.cpuTimeLimit)
-        spendAll(L);
+        spendAll(L, ScriptLimits::StopReason::PROCESSOR_TIME);
     else
         limits.nextCpuLook = after(limits.settings.cpuTimeLimit - used);
 }
 
 long hookInterval() { return std::max(1L, std::min(kHookInterval, limits.settings.instructionBudget)); }
 
-void budgetHook(lua_State* L, lua_Debug*) { ScriptLimits::charge(L, hookInterval()); }
+void collectStep(lua_State* L, size_t kilobytes);
+
+void budgetHook(lua_State* L, lua_Debug*)
+{
+    ScriptLimits::charge(L, hookInterval());
+    // Sooner when the heap is nearly full, so garbage is not what refuses
+    // an allocation.
+    const size_t limit = limits.settings.memoryLimit;
+    const size_t every = std::min(kStepEveryBytes, limit / 8) / (limits.bytesInUse > limit - limit / 8 ? 16 : 1);
+    if (limits.allocatedSinceStep >= every)
+        collectStep(L, 2 * limits.allocatedSinceStep / 1024);
+}
+
+// Set from the watchdog thread when the frame's processor time may be up:
+// the next instruction looks at the clock itself, here on the thread that
+// runs the script, and stops the script or puts the counting hook back.
+void interruptHook(lua_State* L, lua_Debug*)
+{
+    if (!limits.spent && limits.depth > 0)
+        lookAtProcessorTime(L);
+    if (limits.spent)
+        ScriptLimits::charge(L, 0);
+    lua_sethook(L, budgetHook, LUA_MASKCOUNT, static_cast<int>(hookInterval()));
+}
+
+long long nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+// One thread for the game: while a call into the script runs, it sleeps
+// on the wall clock until the frame's processor time could be up, then
+// reads the processor clock of the thread that runs the script; once the
+// time is up it sets the state's hook, which lua_sethook allows from
+// another thread. It never touches the state otherwise, and a state is
+// forgotten (under the lock) before it closes. Calls only store two
+// atomics; the thread ends and is joined when the program exits.
+class Watchdog {
+public:
+    static Watchdog& get()
+    {
+        static Watchdog watchdog;
+        return watchdog;
+    }
+
+    // The state the thread calling this runs (null: none).
+    void watch(lua_State* L)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            armed.store(false, std::memory_order_relaxed);
+            state = L;
+            hasClock = L && pthread_getcpuclockid(pthread_self(), &clock) == 0;
+        }
+        wake.notify_one();
+    }
+    // From the script's thread, around each outermost call: the value of
+    // its processor clock at which the frame's time is up.
+    void arm(long long deadline)
+    {
+        deadlineNs.store(deadline, std::memory_order_relaxed);
+        armed.store(true, std::memory_order_release);
+    }
+    void disarm() { armed.store(false, std::memory_order_release); }
+
+private:
+    Watchdog() : thread([this] { run(); }) {}
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+    void run()
+    {
+        // How long it sleeps before it looks whether a call began.
+        constexpr auto kIdle = std::chrono::milliseconds(10);
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!quit) {
+            if (!state || !hasClock) {
+                wake.wait(lock);
+                continue;
+            }
+            if (!armed.load(std::memory_order_acquire)) {
+                wake.wait_for(lock, kIdle);
+                continue;
+            }
+            timespec now{};
+            clock_gettime(clock, &now);
+            const long long left = deadlineNs.load(std::memory_order_relaxed) - nanoseconds(now);
+            if (left <= 0 && armed.load(std::memory_order_acquire)) {
+                lua_sethook(state, interruptHook, LUA_MASKCOUNT, 1);
+                wake.wait_for(lock, kIdle);
+                continue;
+            }
+            // The script's thread gets no more processor time than time passes.
+            wake.wait_for(lock, std::clamp(std::chrono::nanoseconds(left), std::chrono::nanoseconds(1000000),
+                                           std::chrono::nanoseconds(kIdle)));
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    // Under the lock.
+    lua_State* state = nullptr;
+    clockid_t clock{};
+    bool hasClock = false;
+    bool quit = false;
+    std::atomic<bool> armed{false};
+    std::atomic<long long> deadlineNs{0};
+    std::thread thread;
+};
 
 bool spend(long units)
 {
@@ -188,26 +326,103 @@ bool spend(long units)
             lookAtProcessorTime(limits.L);
     }
     if (limits.remaining <= 0 && !limits.spent)
-        spendAll(limits.L);
+        spendAll(limits.L, limits.refusing ? ScriptLimits::StopReason::MEMORY
+                                           : ScriptLimits::StopReason::INSTRUCTIONS);
     return limits.spent;
 }
 
-// setmetatable without finalizers: a __gc would run outside any budget,
-// even while the state closes.
+// Key of the table of every table a script made a metatable (weak keys).
+const char kMetatablesKey = 0;
+
+bool hasField(lua_State* L, int table, const char* name)
+{
+    lua_pushstring(L, name);
+    lua_rawget(L, table);
+    const bool has = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return has;
+}
+
+// setmetatable without finalizers and weak tables: a __gc would run
+// outside any budget, even while the state closes, and chains through
+// weak-keyed tables make one step of the collector take seconds. Every
+// metatable is noted, so a __mode given it later is taken away before the
+// collector runs.
 int guardedSetmetatable(lua_State* L)
 {
     if (lua_type(L, 2) == LUA_TTABLE) {
-        lua_pushliteral(L, "__gc");
-        lua_rawget(L, 2);
-        const bool finalizer = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (finalizer)
+        if (hasField(L, 2, "__gc"))
             return luaL_error(L, "setmetatable: a metatable with __gc is not allowed");
+        if (hasField(L, 2, "__mode"))
+            return luaL_error(L, "setmetatable: a metatable with __mode (a weak table) is not allowed");
+        lua_rawgetp(L, LUA_REGISTRYINDEX, &kMetatablesKey);
+        lua_pushvalue(L, 2);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
     }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
     return lua_gettop(L);
+}
+
+// Takes __mode out of every metatable a script made: no script code runs
+// between this and the collector's step that follows. The string
+// metatable is a table the script can reach too. Never raises (clearing a
+// field allocates nothing).
+long removeWeakModes(lua_State* L)
+{
+    long visited = 0;
+    lua_pushliteral(L, "");
+    const bool strings = lua_getmetatable(L, -1) != 0;
+    if (strings) {
+        lua_pushliteral(L, "__mode");
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kMetatablesKey);
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            lua_pop(L, 1);
+            ++visited;
+            if (lua_istable(L, -1) && hasField(L, lua_gettop(L), "__mode")) {
+                lua_pushliteral(L, "__mode");
+                lua_pushnil(L);
+                lua_rawset(L, -3);
+            }
+        }
+    }
+    lua_pop(L, 1);
+    return visited;
+}
+
+int runStep(lua_State* L)
+{
+    lua_gc(L, LUA_GCSTEP, static_cast<int>(lua_tointeger(L, 1)));
+    return 0;
+}
+
+// One step of the collector through about `kilobytes` of the heap, after
+// every __mode is gone: charged to the budget when script code runs.
+void collectStep(lua_State* L, size_t kilobytes)
+{
+    limits.allocatedSinceStep = 0;
+    const long tables = removeWeakModes(L);
+    const int step = static_cast<int>(std::clamp<size_t>(kilobytes, 1, size_t(1) << 20));
+    if (limits.depth > 0) {
+        ScriptLimits::charge(L, tables + static_cast<long>(size_t(step) * 1024 / kSteppedBytesPerUnit));
+        lua_gc(L, LUA_GCSTEP, step);
+        return;
+    }
+    // Between calls, protected: nothing in the state may raise past the game.
+    lua_pushcfunction(L, runStep);
+    lua_pushinteger(L, step);
+    if (lua_pcall(L, 1, 0, 0) != LUA_OK)
+        lua_pop(L, 1);
 }
 
 // xpcall whose message handler is left out once the budget is spent: the
@@ -237,10 +452,32 @@ int guardedXpcall(lua_State* L)
     return lua_gettop(L);
 }
 
-// Library functions whose work grows with their arguments or with the
-// heap while allocating nothing (string.rep of an empty text, a full
-// collection): charged before they run.
-enum ChargedKind { REP, COLLECT };
+// Library functions whose work grows with their arguments while
+// allocating nothing (string.rep of an empty text): charged before they run.
+enum ChargedKind { REP };
+
+// collectgarbage with its harmless options only: "count", and "step"
+// (after every __mode is gone, charged, at most kMostStepKilobytes). A
+// full collection, stopping or restarting the collector and its settings
+// are refused: the collector's pace is the game's.
+int scriptCollectgarbage(lua_State* L)
+{
+    const char* option = luaL_optstring(L, 1, "collect");
+    if (std::strcmp(option, "count") == 0) {
+        const size_t bytes = limits.bytesInUse;
+        lua_pushnumber(L, static_cast<lua_Number>(bytes) / 1024.0);
+        lua_pushinteger(L, static_cast<lua_Integer>(bytes % 1024));
+        return 2;
+    }
+    if (std::strcmp(option, "step") == 0) {
+        const lua_Number asked = luaL_optnumber(L, 2, 0);
+        const size_t kilobytes = asked >= 1 ? static_cast<size_t>(std::min<lua_Number>(asked, kMostStepKilobytes)) : 1;
+        collectStep(L, kilobytes);
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    return luaL_error(L, "collectgarbage: option '%s' is not allowed", option);
+}
 
 int chargedCall(lua_State* L)
 {
@@ -255,18 +492,6 @@ int chargedCall(lua_State* L)
         const int count = static_cast<int>(luaL_checkinteger(L, 2));
         luaL_optstring(L, 3, "");
         units = std::max(count, 0);
-        break;
-    }
-    case COLLECT: {
-        const char* option = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "collect";
-        if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
-            units = static_cast<long>(limits.bytesInUse / 16);
-        if (std::strncmp(option, "set", 3) == 0) {
-            // setpause, setstepmul, setmajorinc (a missing value means 0).
-            const int asked = lua_isnumber(L, 2) ? saturatedInt(lua_tonumber(L, 2)) : 0;
-            lua_settop(L, 1);
-            lua_pushinteger(L, std::clamp(asked, kLeastCollectorSetting, kMostCollectorSetting));
-        }
         break;
     }
     }
@@ -391,8 +616,10 @@ int scriptPrint(lua_State* L)
     return 0;
 }
 
-void spendAll(lua_State* L)
+void spendAll(lua_State* L, ScriptLimits::StopReason why)
 {
+    if (!limits.spent)
+        limits.spentBy = why;
     limits.spent = true;
     // A script's own pcall would catch one error and carry on: raise
     // again at every instruction until the game has control back.
@@ -407,12 +634,27 @@ lua_State* newState(const Settings& settings)
 {
     limits = Limits();
     limits.settings = settings;
+    limits.remaining = settings.instructionBudget;
+    limits.overInWindow.assign(static_cast<size_t>(std::max(1, settings.frameWindow)), 0);
+    limits.cpuInWindow.assign(limits.overInWindow.size(), 0.0);
     limits.creating = true;
     lua_State* L = lua_newstate(limitedAlloc, nullptr);
     limits.creating = false;
     limits.blocksCapped = limits.stringTable != nullptr;
-    if (L)
+    if (L) {
         lua_atpanic(L, panic);
+        lua_gc(L, LUA_GCSTOP, 0); // see kStepEveryBytes
+        // The metatables a script made, as weak keys (the game's own weak
+        // table: its values are never collectable, so it costs the
+        // collector one pass).
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushliteral(L, "k");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kMetatablesKey);
+        Watchdog::get().watch(L);
+    }
     limits.L = L;
     return L;
 }
@@ -421,6 +663,7 @@ void closeState(lua_State* L)
 {
     if (!L)
         return;
+    Watchdog::get().watch(nullptr);
     limits.spent = true;
     lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
     ++limits.depth;
@@ -445,7 +688,8 @@ void sandbox(lua_State* L)
     lua_pushcfunction(L, scriptPrint);
     lua_setfield(L, globals, "print");
 
-    chargeField(L, globals, "collectgarbage", COLLECT);
+    lua_pushcfunction(L, scriptCollectgarbage);
+    lua_setfield(L, globals, "collectgarbage");
     if (keepOnlyIn(L, globals, "table", kTableNames))
         installTableFunctions(L);
     if (const int string = keepOnlyIn(L, globals, "string", kStringNames)) {
@@ -477,55 +721,90 @@ void sandbox(lua_State* L)
 void enter(lua_State* L)
 {
     if (limits.depth++ == 0) {
-        limits.remaining = limits.settings.instructionBudget;
         limits.sinceLook = 0;
-        limits.spent = false;
         limits.cpuAtStart = threadCpuSeconds();
-        limits.nextCpuLook = after(limits.settings.cpuTimeLimit);
-        lua_sethook(L, budgetHook, LUA_MASKCOUNT, static_cast<int>(hookInterval()));
+        const double left = std::max(0.0, limits.settings.cpuTimeLimit - limits.frameCpu);
+        limits.nextCpuLook = after(left);
+        Watchdog::get().arm(static_cast<long long>((limits.cpuAtStart + std::min(left, 3.2e7)) * 1e9));
+        lua_sethook(L, budgetHook, LUA_MASKCOUNT, limits.spent ? 1 : static_cast<int>(hookInterval()));
     }
 }
 
 bool leave(lua_State*)
 {
-    if (limits.depth > 0 && --limits.depth == 0)
+    if (limits.depth > 0 && --limits.depth == 0) {
+        Watchdog::get().disarm();
         limits.frameCpu += threadCpuSeconds() - limits.cpuAtStart;
+    }
     return limits.depth == 0 && limits.spent;
 }
 
 bool inScript() { return limits.depth > 0; }
 
+bool frameSpent() { return limits.spent; }
+
+StopReason spentBy() { return limits.spentBy; }
+
 void charge(lua_State* L, long units)
 {
-    if (spend(units))
+    if (!spend(units))
+        return;
+    switch (limits.spentBy) {
+    case StopReason::PROCESSOR_TIME:
+        luaL_error(L, "script stopped: processor time for the frame used up");
+        break;
+    case StopReason::MEMORY:
+        luaL_error(L, "script stopped: out of memory");
+        break;
+    default:
         luaL_error(L, "script stopped: instruction budget exceeded");
+        break;
+    }
 }
 
 size_t memoryInUse() { return limits.bytesInUse; }
 
-bool endFrame()
+size_t peakMemory() { return limits.peakBytes; }
+
+StopReason endFrame()
 {
-    const double used = limits.frameCpu;
-    limits.frameCpu = 0.0;
-    const long frame = limits.framesEnded++;
-    if (frame > 0) {
-        limits.worstFrameCpu = std::max(limits.worstFrameCpu, used);
-        auto& least = limits.runLeast;
-        while (!least.empty() && least.back().second >= used)
-            least.pop_back();
-        least.emplace_back(frame, used);
-        const long run = std::max(1, limits.settings.framesOverBudget);
-        if (least.front().first <= frame - run)
-            least.pop_front();
-        if (frame >= run)
-            limits.worstRunCpu = std::max(limits.worstRunCpu, least.front().second);
+    if (limits.L && limits.depth == 0 && limits.allocatedSinceStep > 0) {
+        // The collector's share of the frame is the script's time.
+        const double before = threadCpuSeconds();
+        collectStep(limits.L, 2 * limits.allocatedSinceStep / 1024);
+        limits.frameCpu += threadCpuSeconds() - before;
     }
-    limits.framesOver = used > limits.settings.frameCpuBudget ? limits.framesOver + 1 : 0;
-    return limits.framesOver >= limits.settings.framesOverBudget;
+    const double used = limits.frameCpu;
+    const bool over = used > limits.settings.frameCpuBudget || limits.spent;
+    limits.frameCpu = 0.0;
+    limits.remaining = limits.settings.instructionBudget;
+    limits.spent = false;
+    const long frame = limits.framesEnded++;
+    // The start (the chunk, init and the level's first spawns) is no frame of play.
+    if (frame == 0)
+        return StopReason::NONE;
+    limits.worstFrameCpu = std::max(limits.worstFrameCpu, used);
+    auto& window = limits.overInWindow;
+    char& slot = window[static_cast<size_t>(frame) % window.size()];
+    limits.overCount += (over ? 1 : 0) - slot;
+    slot = over ? 1 : 0;
+    limits.mostOverInWindow = std::max(limits.mostOverInWindow, limits.overCount);
+    // Summed anew each frame, so no rounding builds up over a long run.
+    auto& times = limits.cpuInWindow;
+    times[static_cast<size_t>(frame) % times.size()] = used;
+    double windowCpu = 0.0;
+    for (double t : times)
+        windowCpu += t;
+    limits.worstWindowCpu = std::max(limits.worstWindowCpu, windowCpu);
+    if (2 * limits.overCount > static_cast<int>(window.size()))
+        return StopReason::FRAME_RULE;
+    return windowCpu > limits.settings.windowCpuBudget ? StopReason::WINDOW_TIME : StopReason::NONE;
 }
 
 double worstFrameCpuSeconds() { return limits.worstFrameCpu; }
 
-double worstRunCpuSeconds() { return limits.worstRunCpu; }
+int mostFramesOverInWindow() { return limits.mostOverInWindow; }
+
+double worstWindowCpuSeconds() { return limits.worstWindowCpu; }
 
 } // namespace ScriptLimits

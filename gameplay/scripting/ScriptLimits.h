@@ -6,37 +6,65 @@ struct lua_State;
 
 // What keeps an arena script from hurting the game: a state that cannot
 // reach files, native code, binary chunks or the game's output, a bounded
-// heap, and an instruction budget per call from the game into the script.
+// heap, and one budget for all of a frame's calls from the game into the script.
 // Arena files carry their scripts, so a script must never crash, hang or
 // escape.
 namespace ScriptLimits {
 
+// The sanitizer builds run the game's own work (a tutorial popup built
+// the first time, say) several times slower than the optimised build
+// players run; their limits on processor time are as much wider.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kBuildSlowdown = 4.0;
+#else
+constexpr double kBuildSlowdown = 1.0;
+#endif
+
 struct Settings {
-    // Lua instructions one call from the game may take, callbacks it sets
-    // off included. Library work that runs no instructions is charged to
-    // it too: pattern-matching steps, comparisons in table.sort, elements
-    // and bytes of table.concat, slots shifted by table.insert and
-    // table.remove, copies made by string.rep, every 128 bytes allocated.
+    // Lua instructions all of one frame's calls from the game may take
+    // together (the update, every callback and every event of the frame;
+    // the chunk, init and the level's first spawns make a frame of their
+    // own). Library work that runs no instructions is charged to it too:
+    // pattern-matching steps, comparisons in table.sort, elements and
+    // bytes of table.concat, slots shifted by table.insert and
+    // table.remove, copies made by string.rep, collector work, every 128
+    // bytes allocated.
     long instructionBudget = 10000000;
-    // Seconds of this thread's processor time one call may use, whatever
-    // it spends them on (comparing long strings, say). Time the game did
-    // not run (a busy machine, a process stopped and resumed) is not
-    // counted, so it never stops a script that did nothing wrong.
-    double cpuTimeLimit = 0.5;
+    // Seconds of this thread's processor time all of one frame's calls may
+    // use, whatever they spend them on. A watchdog thread sees the deadline
+    // pass and stops the script at its next instruction, so only one
+    // instruction or one library call can run past it; those are bounded
+    // by the memory limit and the budgeted library. Time the game did not
+    // run (a busy machine, a process stopped and resumed) is not counted,
+    // so it never stops a script that did nothing wrong.
+    double cpuTimeLimit = 0.2 * kBuildSlowdown;
     // Bytes the state may hold; refused only while script code runs, so
-    // the game's own set-up of the state never fails.
-    size_t memoryLimit = size_t(64) << 20;
-    // Processor time all of one frame's calls into the script may use
-    // together (its update and every callback since the last update, with
-    // the game's work they ask for). A script over it in this many frames
-    // in a row (half a second of play) would hold the game to a crawl while
-    // staying within each call's limits: it is stopped. The shipped
-    // arenas' scripts never take more than a few microseconds a frame for
-    // that long; a single frame may take far more (building a tutorial
-    // popup takes milliseconds), which the rule lets pass.
-    double frameCpuBudget = 0.004;
-    int framesOverBudget = 30;
+    // the game's own set-up of the state never fails. It also bounds what
+    // one instruction can go through (a lookup along a chain of long keys
+    // that share a hash, say): the shipped scripts hold under 1 MB.
+    size_t memoryLimit = size_t(8) << 20;
+    // Processor time one frame's calls may use in a frame of ordinary play
+    // (with the game's work they ask for). A script over it in more than
+    // half of the last frameWindow frames (a second of play) would hold
+    // the game to a crawl while staying within each frame's limits: it is
+    // stopped. The shipped arenas' scripts take a few microseconds a frame;
+    // a single frame may take far more (building a tutorial popup takes
+    // milliseconds), which the rule lets pass.
+    double frameCpuBudget = 0.004 * kBuildSlowdown;
+    int frameWindow = 60;
+    // Processor time all the calls of the last frameWindow frames may use
+    // together. A script heavy in only every other frame, or in a few
+    // frames of each second, slips past the count above and still holds
+    // every second of play to a crawl: past this it is stopped too. The
+    // shipped arenas' worst second (a tutorial popup built) takes about a
+    // tenth of it.
+    double windowCpuBudget = 0.5 * kBuildSlowdown;
 };
+
+// What stopped a script.
+// FRAME_RULE: over the frame budget in most of the last frames;
+// WINDOW_TIME: more than windowCpuBudget over the last frames.
+enum class StopReason { NONE, INSTRUCTIONS, PROCESSOR_TIME, MEMORY, FRAME_RULE, WINDOW_TIME };
 
 // One string a script may make holds at most this many bytes (about), and
 // any other single block of its state (a table's parts, its stack, a
@@ -57,35 +85,47 @@ void closeState(lua_State* L);
 
 // Keeps of the opened libraries only what a script may use (no file, no
 // module search, no native code, no binary chunk), guards setmetatable
-// against finalizers, holds the collector's settings near Lua's defaults,
-// sends print to the game's log and puts in the budgeted library
+// against finalizers and weak tables, leaves collectgarbage only "count"
+// and a budgeted "step", runs the collector only where no weak table can
+// be met (see ScriptLimits.cpp), sends print to the game's log and puts in the budgeted library
 // functions. Run once after the libraries are opened.
 void sandbox(lua_State* L);
 
-// Around every call from the game into the script (nested calls share the
-// outermost call's budget). leave() returns true when the outermost call
-// has just ended with its budget spent.
+// Around every call from the game into the script (nested calls and all
+// the calls of one frame share one budget). leave() returns true when the
+// outermost call has just ended with the frame's budget spent; spentBy()
+// then tells which limit it ran into.
 void enter(lua_State* L);
 bool leave(lua_State* L);
 bool inScript();
+// True once this frame's budget is spent: the frame's other calls are not made.
+bool frameSpent();
+StopReason spentBy();
 
 // Charges `units` to the running call's budget; once it is spent, raises a
 // Lua error (only from frames without C++ destructors) and keeps raising at
 // every instruction until control is back in the game.
 void charge(lua_State* L, long units);
 
-// Bytes the state holds now.
+// Bytes the state holds now, and the most it held since it was made.
 size_t memoryInUse();
+size_t peakMemory();
 
-// At the end of each frame of play: true when the script has used more
-// than its frame budget in each of the last framesOverBudget frames.
-bool endFrame();
+// At the end of each frame of play, outside the script: runs the
+// collector's share of the frame's work (counted as the script's time),
+// then tells whether the script must be stopped: FRAME_RULE when it has
+// been over its frame budget in more than half of the last frameWindow
+// frames, WINDOW_TIME when those frames took more than windowCpuBudget
+// together, else NONE.
+StopReason endFrame();
 // The most processor time the script used in one frame since the state
 // was made, its start (the chunk, init and the level's first spawns) left
-// out; and the most it used in each of framesOverBudget frames in a row
-// (the least of those frames), what the frame budget is held against.
+// out; and the most frames over the frame budget in any window of
+// frameWindow frames, what the frame rule is held against; and the most
+// processor time of any such window.
 double worstFrameCpuSeconds();
-double worstRunCpuSeconds();
+int mostFramesOverInWindow();
+double worstWindowCpuSeconds();
 
 // Bytes compared per unit of the budget (long strings, in patterns and sorts).
 constexpr long kComparedBytesPerUnit = 64;

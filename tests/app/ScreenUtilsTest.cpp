@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "../engine/EngineFixture.h"
 #include "Scene.h"
 #include "Transition.h"
@@ -70,6 +73,33 @@ TEST_F(ScreenUtilsTest, DiagonalUnitsDoNotDependOnTheWindowSize)
     f = fractionToDiagonalUnits(Vec2(-0.5f, 0.25f));
     EXPECT_FLOAT_EQ(f.x, -0.4f);
     EXPECT_FLOAT_EQ(f.y, 0.15f);
+}
+
+// Up to 16:9 the unit is the window's own diagonal; a wider window counts
+// by the 16:9 box inside it, and the fractions of the window still reach
+// its edges.
+TEST_F(ScreenUtilsTest, AWindowWiderThanSixteenByNineCountsByTheBoxThatFitsInIt)
+{
+    struct Case {
+        int width, height;
+        float boxWidth, boxHeight;
+    };
+    const Case cases[] = {
+        {640, 480, 640, 480},       {1280, 1024, 1280, 1024}, {1280, 800, 1280, 800},
+        {1280, 720, 1280, 720},     {1920, 1080, 1920, 1080}, {2560, 1080, 1920, 1080},
+        {3440, 1440, 2560, 1440},   {3840, 1600, 3840 * 1600 / 2160.0f, 1600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        GLView* view = GLViewImpl::createWithRect("shape", Rect(0, 0, c.width, c.height));
+        ASSERT_NE(view, nullptr);
+        director()->setOpenGLView(view);
+        const float d = windowDiagonal();
+        EXPECT_NEAR(d, std::hypot(c.boxWidth, c.boxHeight), 0.01f);
+        const Vec2 corner = fractionToDiagonalUnits(Vec2(0.5f, 0.5f)) * d;
+        EXPECT_NEAR(corner.x, 0.5f * c.width, 0.01f);
+        EXPECT_NEAR(corner.y, 0.5f * c.height, 0.01f);
+    }
 }
 
 TEST_F(ScreenUtilsTest, PopWithCrossFadeFadesToTheSceneBelowOrEndsTheDirector)

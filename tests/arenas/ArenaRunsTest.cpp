@@ -4,7 +4,8 @@
 // within the route's cap, and reach its bronze score; a Survival arena is
 // played with five times the health and must reach its script's win (the
 // last wave over), its score is only printed. No run may drop a script
-// error or run its script out of its instruction budget, and whatever the
+// error, have its script stopped by a limit or drop a call into it (the
+// limits are the game's own, in every build), and whatever the
 // script shows must be seen a second later. Each run adds a row to one
 // table, printed at the end.
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,8 +54,16 @@ std::vector<std::string> routedArenas() { return arenas::routedArenas(TESSIVAR_A
 using arenas::isSurvival;
 
 // The rows of the table, one file per arena, in the temporary directory, so
-// that runs in separate processes (ctest -j) still make one table.
-std::filesystem::path tableDir() { return std::filesystem::temp_directory_path() / "tessivar-arena-runs"; }
+// that runs in separate processes (ctest -j) still make one table; one
+// table per build (named after the test program's folder), so the
+// sanitizer and optimised builds' rows never mix.
+std::filesystem::path tableDir()
+{
+    std::error_code ignored;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path().string();
+    return std::filesystem::temp_directory_path() /
+           ("tessivar-arena-runs-" + std::to_string(std::hash<std::string>{}(program) % 1000000007u));
+}
 
 void printTable()
 {
@@ -65,9 +75,11 @@ void printTable()
         return;
     // script ms: the most processor time the arena's script took in one
     // frame (its update and callbacks together, with the game's work they
-    // asked for), and in each of the frames of the worst run of them that
-    // the frame budget is held against.
-    std::printf("\n%-28s %-4s %9s %7s %13s %s\n", "arena", "won", "sim time", "score", "script ms", "thresholds");
+    // asked for); over: the most frames over the frame budget in any
+    // window the frame rule looks at; window ms: the most processor time of
+    // any such window; KB: the most memory its state held.
+    std::printf("\n%-28s %-4s %9s %7s %9s %5s %9s %6s %s\n", "arena", "won", "sim time", "score", "script ms",
+                "over", "window ms", "KB", "thresholds");
     for (const auto& [name, row] : rows)
         std::printf("%s", row.c_str());
 }
@@ -292,15 +304,21 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     const bool halted = ScriptBridge::isHalted();
     const std::vector<std::string> popups = recordedPopups();
     const double scriptMs = ScriptLimits::worstFrameCpuSeconds() * 1000.0;
-    const double scriptRunMs = ScriptLimits::worstRunCpuSeconds() * 1000.0;
+    const int framesOver = ScriptLimits::mostFramesOverInWindow();
+    const double windowMs = ScriptLimits::worstWindowCpuSeconds() * 1000.0;
+    const size_t peakKb = ScriptLimits::peakMemory() >> 10;
+    const long droppedCalls = ScriptBridge::getDroppedCallCount();
 #else
     const double scriptMs = 0.0;
-    const double scriptRunMs = 0.0;
+    const int framesOver = 0;
+    const double windowMs = 0.0;
+    const size_t peakKb = 0;
 #endif
 
     char row[256];
-    std::snprintf(row, sizeof row, "%-28s %-4s %8.1fs %7d %6.2f/%6.3f %d/%d/%d%s\n", name.c_str(),
-                  state == GameState::WON ? "yes" : "no", simulated, score, scriptMs, scriptRunMs, level ? level->scoreThresholds[0] : 0,
+    std::snprintf(row, sizeof row, "%-28s %-4s %8.1fs %7d %9.2f %5d %9.2f %6zu %d/%d/%d%s\n", name.c_str(),
+                  state == GameState::WON ? "yes" : "no", simulated, score, scriptMs, framesOver, windowMs, peakKb,
+                  level ? level->scoreThresholds[0] : 0,
                   level ? level->scoreThresholds[1] : 0, level ? level->scoreThresholds[2] : 0,
                   survival ? " (health x5)" : "");
     std::filesystem::create_directories(tableDir());
@@ -320,7 +338,8 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     for (const std::string& what : watch.failures)
         unseen += what + " ";
     EXPECT_TRUE(watch.failures.empty()) << "shown by the script yet unseen a second later: " << unseen;
-    EXPECT_FALSE(halted) << "the script ran out of its instruction budget";
+    EXPECT_FALSE(halted) << "the script was stopped by a limit";
+    EXPECT_EQ(droppedCalls, 0) << "calls into the script (events) were dropped";
     // The popups come in the order the route lists; every key is one the
     // game knows.
     std::string shown;

@@ -1,8 +1,9 @@
 // Text measured with the font we ship, drawn headless: every text box keeps
 // clear of the art and the buttons around it (the level card, the booster
-// cells, the questions over a page, the main menu's logo, the toasts).
+// cells, the questions over a page, the main menu's logo, the toasts), and
+// every menu screen stays inside the window at every shape it can have.
 
-#include "ScreensFixture.h"
+#include "RunScreensFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,10 +24,12 @@
 #include "app/ScreenUtils.h"
 #include "app/SettingsStore.h"
 #include "menu/BioMenu.h"
+#include "menu/MenuText.h"
 #include "resources/Images.h"
 #include "resources/Levels.h"
 #include "screens/BacteriaMenuSection.h"
 #include "screens/ScreenFlow.h"
+#include "screens/SplashScreenScene.h"
 
 namespace {
 
@@ -61,12 +64,12 @@ bool overlap(const Rect& a, const Rect& b)
            b.getMinY() < a.getMaxY();
 }
 
-class LayoutTest : public ScreensFixture {
+class LayoutTest : public RunScreensFixture {
 protected:
     void TearDown() override
     {
         selectedLevel = nullptr;
-        ScreensFixture::TearDown();
+        RunScreensFixture::TearDown();
     }
     void expectApart(const cocos2d::Node* text, const cocos2d::Node* art, const std::string& what)
     {
@@ -317,7 +320,8 @@ const WindowShape windowShapes[] = {
     {"Window1024x768", 1024, 768, false},      {"Full5to4_1280x1024", 1280, 1024, true},
     {"Full4to3_1024x768", 1024, 768, true},    {"Full16to10_1280x800", 1280, 800, true},
     {"Full16to9_1280x720", 1280, 720, true},   {"Full16to9_1920x1080", 1920, 1080, true},
-    {"Full21to9_2560x1080", 2560, 1080, true}, {"FullSmall_584x438", 584, 438, true},
+    {"Full21to9_2560x1080", 2560, 1080, true}, {"Full21to9_3440x1440", 3440, 1440, true},
+    {"Full24to10_3840x1600", 3840, 1600, true}, {"FullSmall_584x438", 584, 438, true},
 };
 
 // Failures and the test log name the shape, not its bytes.
@@ -474,6 +478,67 @@ protected:
                     item->animation(item, 0.0f, 0.0f);
                 item->node->setScale(motion.at(item).largestScale);
             }
+    }
+    // Every drawn part of the node (and what it holds) lies inside the
+    // window's edges, the part's box widened by `reach` each way.
+    void expectInsideTheWindow(const cocos2d::Node* node, float reach, const std::string& what, int& parts)
+    {
+        const cocos2d::Size window = director()->getWinSize();
+        std::vector<std::pair<const cocos2d::Node*, Rect>> drawn;
+        collectDrawnBoxes(node, drawn);
+        for (const auto& [part, box] : drawn) {
+            ++parts;
+            const Rect r = widened(box, reach);
+            EXPECT_TRUE(r.getMinX() >= 0.0f && r.getMinY() >= 0.0f && r.getMaxX() <= window.width &&
+                        r.getMaxY() <= window.height)
+                << what << ": " << firstText(const_cast<cocos2d::Node*>(part)) << " " << describe(box)
+                << " floating " << reach << " each way, in a window of " << window.width << " x " << window.height;
+        }
+    }
+    // Every item of the page and every caption on it, wherever it floats
+    // and as large as it grows, lies inside the window.
+    void expectPageInsideTheWindow(BioMenu* page, const std::string& what)
+    {
+        ASSERT_NE(page, nullptr) << what;
+        const std::map<BioMenuItem*, Motion> motion = motions(page);
+        std::map<BioMenuItem*, float> scales;
+        for (BioMenuItem* item : page->items)
+            if (item->hasNode())
+                scales[item] = item->node->getScale();
+        poseAtLargest(page, motion);
+        int parts = 0;
+        for (BioMenuItem* item : page->items) {
+            if (!item->hasNode() || !shown(item->node))
+                continue;
+            // A plain item's own node only marks its place: what it holds counts.
+            if (dynamic_cast<BioMenuButton*>(item))
+                expectInsideTheWindow(item->node, motion.at(item).reach, what, parts);
+            else
+                for (const cocos2d::Node* child : item->node->getChildren())
+                    expectInsideTheWindow(child, motion.at(item).reach, what, parts);
+        }
+        EXPECT_GT(parts, 0) << what;
+        for (const auto& [item, scale] : scales)
+            item->node->setScale(scale);
+    }
+    // As settle, in long frames: only where the pages come to rest counts.
+    void rest(BioMenuScene* scene)
+    {
+        for (int i = 0; i < 100 && scene->getStateId() != BioMenuStateId::Idle; ++i)
+            advance(1, 0.1f);
+        advance(2);
+    }
+    // Opens the page over the stack, checks it and goes back to `below`.
+    void expectOpenedPageInsideTheWindow(BioMenuScene* scene, BioMenu* page, BioMenuObject* opener,
+                                         const std::string& what)
+    {
+        ASSERT_NE(page, nullptr) << what;
+        scene->showMenu(page, opener, false, BioInputSource::None);
+        rest(scene);
+        ASSERT_EQ(scene->getTopMenu(), page) << what;
+        expectPageInsideTheWindow(page, what);
+        scene->goBack(nullptr, BioInputSource::None, nullptr);
+        rest(scene);
     }
     // The item whose node holds `node`.
     static BioMenuItem* itemHolding(BioMenu* page, const cocos2d::Node* node)
@@ -699,6 +764,126 @@ TEST_P(WindowShapeLayoutTest, ThePlasmaCounterClearsThePagesItShowsOver)
             settle(menu);
         }
     }
+}
+
+// Every menu screen the game shows, at every window shape: each item and
+// each caption of its pages lies inside the window's edges, wherever it
+// floats (a wide window must not push the rings and captions past the top
+// and the foot of the screen).
+TEST_P(WindowShapeLayoutTest, EveryItemAndCaptionOfEveryMenuScreenLiesInsideTheWindow)
+{
+    BOOSTER_SLOT_SPECIAL.unlock();
+    // The widest title, as written in capitals, is the widest text of a
+    // level card, a pause page and a results page.
+    Level* longest = nullptr;
+
+    // The splash, as the game starts, then the main menu it opens.
+    SplashScreenScene::run();
+    advance(1, 0.0f);
+    {
+        cocos2d::Scene* splash = director()->getRunningScene();
+        ASSERT_NE(dynamic_cast<SplashScreenScene*>(splash), nullptr);
+        int parts = 0;
+        for (const cocos2d::Node* child : splash->getChildren())
+            expectInsideTheWindow(child, 0.0f, "splash", parts);
+        EXPECT_GT(parts, 1);
+    }
+    DesktopMainMenuScene* menu = nullptr;
+    for (int i = 0; i < 600 && !menu; ++i) {
+        advance(1);
+        menu = dynamic_cast<DesktopMainMenuScene*>(director()->getRunningScene());
+    }
+    ASSERT_NE(menu, nullptr) << "the splash opens the main menu";
+    rest(menu);
+    float widest = 0.0f;
+    for (const auto& [mode, modeWorlds] : menu->modeWorlds)
+        for (World* world : modeWorlds)
+            for (Level* level : world->getLevels())
+                if (cocos2d::Label* title =
+                        makeLabel(toUpper(level->getTitle()), 1.0f, cocos2d::TextHAlignment::CENTER, cocos2d::Size::ZERO);
+                    title && title->getContentSize().width > widest) {
+                    widest = title->getContentSize().width;
+                    longest = level;
+                }
+    ASSERT_NE(longest, nullptr);
+    SCOPED_TRACE("the longest title: " + longest->getTitle());
+
+    ASSERT_EQ(menu->getTopMenu(), menu->mainMenu);
+    expectPageInsideTheWindow(menu->mainMenu, "main menu");
+    expectOpenedPageInsideTheWindow(menu, menu->settingsMenu, menu->settingsOpener, "settings");
+    if (menu->resolutionMenu) {
+        menu->showMenu(menu->settingsMenu, menu->settingsOpener, false, BioInputSource::None);
+        rest(menu);
+        expectOpenedPageInsideTheWindow(menu, menu->resolutionMenu, menu->resolutionItem, "resolution");
+        menu->goBack(nullptr, BioInputSource::None, nullptr);
+        rest(menu);
+    }
+    expectOpenedPageInsideTheWindow(menu, menu->infectArenaMenu, nullptr, "Infect worlds");
+    expectOpenedPageInsideTheWindow(menu, menu->survivalArenaMenu, nullptr, "Survival worlds");
+
+    // The question whether to buy a Survival arena.
+    for (World* world : menu->modeWorlds[MainMenuScene::survivalMode])
+        for (Level* level : world->getLevels())
+            if (!menu->unlockMenu && !level->isUnlocked() && level->unlockRequirement > 0) {
+                menu->showMenu(menu->survivalArenaMenu, nullptr, false, BioInputSource::None);
+                rest(menu);
+                menu->pickArena(nullptr, BioInputSource::Mouse, MainMenuScene::survivalMode, world, level);
+                rest(menu);
+                ASSERT_EQ(menu->getTopMenu(), menu->unlockMenu);
+                expectPageInsideTheWindow(menu->unlockMenu, "buying an arena");
+                while (menu->menuStack.size() > 1) {
+                    menu->goBack(nullptr, BioInputSource::None, nullptr);
+                    rest(menu);
+                }
+            }
+    EXPECT_NE(menu->unlockMenu, nullptr);
+
+    // The shop: the card of the longest title with the widest best score,
+    // the booster pages of a plain and the special slot, the question
+    // whether to buy a slot.
+    ScoreRecords::ensureLoaded(false, longest->getStorageKey());
+    ScoreRecords::submitIfHigher(std::numeric_limits<int32_t>::max(), longest->getStorageKey());
+    BacteriaMenuSection* shop = menu->bacteriaSection;
+    openShopFor(menu, longest, nullptr, BioInputSource::Mouse);
+    rest(menu);
+    ASSERT_EQ(menu->getTopMenu(), shop->bacteriaPage);
+    expectPageInsideTheWindow(shop->bacteriaPage, "shop");
+    for (int slot : {0, 2}) {
+        click(shop->slotButtons[slot]);
+        rest(menu);
+        ASSERT_EQ(menu->getTopMenu(), shop->boosterPage);
+        expectPageInsideTheWindow(shop->boosterPage, "boosters of slot " + std::to_string(slot));
+        menu->goBack(nullptr, BioInputSource::None, nullptr);
+        rest(menu);
+    }
+    click(shop->slotButtons[1]);
+    rest(menu);
+    ASSERT_EQ(menu->getTopMenu(), shop->unlockPopup);
+    expectPageInsideTheWindow(shop->unlockPopup, "buying a slot");
+
+    // A run of that level: its pause menu with the volumes page, then its
+    // results, won with a new best.
+    TessivarScene* run = startRun(longest);
+    PauseMenuScene* pause = pauseRun(run);
+    ASSERT_NE(pause, nullptr);
+    rest(pause);
+    BioMenu* pausePage = pause->getTopMenu();
+    expectPageInsideTheWindow(pausePage, "pause");
+    BioMenuButton* volumes = buttonTitled(pausePage, "SETTINGS");
+    ASSERT_NE(volumes, nullptr);
+    click(volumes);
+    rest(pause);
+    ASSERT_NE(pause->getTopMenu(), pausePage);
+    expectPageInsideTheWindow(pause->getTopMenu(), "pause settings");
+    pause->goBack(nullptr, BioInputSource::None, nullptr);
+    rest(pause);
+    pause->resume(BioInputSource::Keyboard);
+    advance(30);
+    ASSERT_EQ(director()->getRunningScene(), run);
+    GameOverScene* results = endRun(run, true, 1000000000, 50.0f);
+    ASSERT_NE(results, nullptr);
+    rest(results);
+    expectPageInsideTheWindow(results->getTopMenu(), "results");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapeLayoutTest, ::testing::ValuesIn(windowShapes),

@@ -145,7 +145,9 @@ TEST_F(ScriptSandboxTest, HostileScriptsLeaveTheRunGoingOn)
          "t = {} for i = 1, 60000 do t[i] = i end while true do table.insert(t, 1, table.remove(t)) end", 1,
          nullptr},
         {"full collections in a loop",
-         "hog = {} for i = 1, 20000 do hog[i] = {i} end while true do collectgarbage() end", 1, nullptr},
+         "hog = {} for i = 1, 20000 do hog[i] = {i} end while true do collectgarbage() end", 0, nullptr},
+        {"collector steps in a loop",
+         "hog = {} for i = 1, 20000 do hog[i] = {i} end while true do collectgarbage('step', 1e9) end", 1, nullptr},
         {"long strings compared in a loop",
          "a = ('x'):rep(60000) b = ('x'):rep(60000) while true do local _ = a == b end", 1, nullptr},
         {"a table past the largest block", "t = {} for i = 1, 1e6 do t[i] = i end", 0, nullptr},
@@ -201,7 +203,7 @@ TEST_F(ScriptSandboxTest, TheGamesOwnBudgetStopsAnEndlessUpdateAtOnce)
     EXPECT_TRUE(ScriptBridge::isHalted());
     EXPECT_EQ(number("frames"), 3) << "a stopped script is not called again";
     EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 1);
-    EXPECT_NE(ScriptBridge::getLastError().find("instruction budget"), std::string::npos);
+    EXPECT_NE(ScriptBridge::getLastError().find("script stopped"), std::string::npos);
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
 }
 
@@ -251,9 +253,9 @@ TEST_F(ScriptSandboxTest, LibraryWorkThatRunsNoInstructionsIsChargedToTheBudget)
         longStrings + "function update() table.sort(t, function(a, b) return a < b end) end",
         numbers + "function update() s = table.concat(t, ',') end",
         words + "function update() s = table.concat(t) end",
-        // Lua collects the whole heap before it refuses an allocation.
-        "hog = {} pcall(function() while true do hog[#hog + 1] = {} end end) "
-        "function update() while true do pcall(function() return {} end) end end",
+        // (Refused allocations in a loop no longer make Lua collect the
+        // heap each time: the collector never runs by itself. Calls on a
+        // full heap are among the hostile library work below.)
     };
     for (const std::string& script : cases) {
         SCOPED_TRACE(script);
@@ -263,7 +265,7 @@ TEST_F(ScriptSandboxTest, LibraryWorkThatRunsNoInstructionsIsChargedToTheBudget)
         // Stopped soon, not after the budget's worth of uncharged work.
         EXPECT_LT(threadSeconds() - begun, 5.0);
         EXPECT_TRUE(ScriptBridge::isHalted());
-        EXPECT_NE(ScriptBridge::getLastError().find("instruction budget"), std::string::npos)
+        EXPECT_NE(ScriptBridge::getLastError().find("script stopped"), std::string::npos)
             << ScriptBridge::getLastError();
     }
 }
@@ -301,18 +303,31 @@ TEST_F(ScriptSandboxTest, SortConcatAndPositionsWorkAsLuaHasThemWithAbsurdNumber
               "axc 1 abc 0");
 }
 
-TEST_F(ScriptSandboxTest, TheCollectorsSettingsAreHeldNearLuasDefaults)
+TEST_F(ScriptSandboxTest, CollectgarbageKeepsOnlyCountAndAStepAndTheCollectorStillFreesGarbage)
 {
     startBare(R"(
-        collectgarbage('setpause', 0) pause = collectgarbage('setpause', 200)
-        collectgarbage('setstepmul', 1e9) stepmul = collectgarbage('setstepmul', 200)
-        collectgarbage('setpause') bare = collectgarbage('setpause', 200)
-        collectgarbage('setpause', 300) kept = collectgarbage('setpause', 200))");
+        kb = collectgarbage('count')
+        step = collectgarbage('step', 10)
+        refused = {}
+        for _, option in ipairs({'collect', 'stop', 'restart', 'setpause', 'setstepmul', 'isrunning',
+                                 'generational', 'incremental'}) do
+          if not pcall(collectgarbage, option, 100) then refused[#refused + 1] = option end
+        end
+        refused = table.concat(refused, ' ')
+        none = pcall(collectgarbage))");
     EXPECT_EQ(ScriptBridge::getLastError(), "");
-    EXPECT_EQ(number("pause"), 100) << "a pause below 100 collects without end";
-    EXPECT_EQ(number("stepmul"), 400);
-    EXPECT_EQ(number("bare"), 100) << "no value means 0";
-    EXPECT_EQ(number("kept"), 300);
+    EXPECT_GT(number("kb"), 1.0);
+    EXPECT_EQ(text("step"), "false");
+    EXPECT_EQ(text("refused"), "collect stop restart setpause setstepmul isrunning generational incremental");
+    EXPECT_EQ(text("none"), "false");
+    // The game collects between frames and as the script allocates: a
+    // script that makes garbage all the time never runs out of memory.
+    ASSERT_TRUE(lua("function update() for i = 1, 300 do local t = {i, tostring(i) .. 'x'} end end"));
+    frames(300);
+    EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 0) << ScriptBridge::getLastError();
+    EXPECT_LT(ScriptLimits::memoryInUse(), size_t(2) << 20);
+    ASSERT_TRUE(lua("local junk = {} for i = 1, 100000 do junk[i % 100 + 1] = {i} end"));
+    EXPECT_LT(ScriptLimits::memoryInUse(), size_t(2) << 20);
 }
 
 TEST_F(ScriptSandboxTest, PrintGoesToTheLogOneShortLineAtATimeAndNotWithoutEnd)
@@ -429,16 +444,21 @@ TEST_F(ScriptSandboxTest, HostileLibraryWorkEndsEveryCallWithinItsProcessorTime)
     }
 }
 
-TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetFrameAfterFrameIsStopped)
+constexpr double kSlowdown = ScriptLimits::kBuildSlowdown;
+
+TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetInMostOfTheLastSecondIsStopped)
 {
     ScriptLimits::Settings limits;
     limits.frameCpuBudget = 0.001;
     ScriptBridge::setLimits(limits);
     // 4 million instructions a frame take well over a millisecond on any
-    // machine and stay within one call's limits; a tenth of that is spent
+    // machine and stay within a frame's limits; a tenth of that is spent
     // in each of ten stun callbacks.
     const std::string heavy = "local x = 0 for i = 1, 2e6 do x = x + i end";
     const std::string light = "local x = 0 for i = 1, 100 do x = x + i end";
+    const auto heavyWhen = [&](const std::string& when) {
+        return "n = 0 function update() n = n + 1 if " + when + " then " + heavy + " end end";
+    };
     struct Case {
         const char* name;
         std::string script;
@@ -453,23 +473,27 @@ TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetFrameAfterFrameIsStopped)
          "local x = 0 for i = 1, 2e5 do x = x + i end end) end) end function update() n = n + 1 end",
          40, 10, true},
         {"a light update", "n = 0 function update() n = n + 1 " + light + " end", 100, 0, false},
-        {"a light frame every 20th", "n = 0 function update() n = n + 1 if n % 20 ~= 0 then " + heavy + " end end",
-         60, 0, false},
+        // A light frame does not wipe the count.
+        {"a light frame every 20th", heavyWhen("n % 20 ~= 0"), 60, 0, true},
+        {"heavy in 29 frames of 30", heavyWhen("n % 30 ~= 0"), 60, 0, true},
+        {"heavy in 2 frames of 3", heavyWhen("n % 3 ~= 0"), 60, 0, true},
+        // Half of the frames is not more than half.
+        {"heavy every other frame", heavyWhen("n % 2 == 0"), 120, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startBare(c.script, {probe(ObjectType::DRONE, ObjectTrait::STUNABLE, "drone")});
-        testing::internal::CaptureStderr();
         for (int i = 0; i < c.frames; ++i) {
             for (int k = 0; k < c.stunsPerFrame; ++k)
                 objects()->notifyActionListeners(&GameObjectActionListener::onStunned, ids[0], 0.5f);
             frames(1);
         }
-        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(ScriptBridge::isHalted(), c.stopped);
         if (c.stopped) {
-            EXPECT_EQ(number("n"), 30) << "stopped after its 30th frame over the budget in a row";
-            EXPECT_NE(log.find("frames in a row"), std::string::npos) << log;
+            // More than 30 frames over, within the first second of play
+            // (the first frame, with the start, is no frame of play).
+            EXPECT_GE(number("n"), 32);
+            EXPECT_LE(number("n"), 60);
         } else {
             EXPECT_EQ(number("n"), c.frames);
         }
@@ -478,6 +502,121 @@ TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetFrameAfterFrameIsStopped)
         EXPECT_EQ(run().getState(), GameState::PLAYING);
         EXPECT_GT(run().getFrameSteps(), 0);
     }
+}
+
+TEST_F(ScriptSandboxTest, NoHostileFrameHoldsTheGameForLongAndAHeavyScriptStopsWithinASecondOfPlay)
+{
+    // The game's own limits. Each case plays a second of frames; a frame's
+    // script time is the processor time of the game's calls into it, the
+    // events of the frame included.
+    ScriptBridge::setLimits(ScriptLimits::Settings());
+    // About half a millisecond a comparison (two strings of zero bytes
+    // compared piece by piece, in the library, as fast in every build),
+    // one instruction each: 740 of them make the 0.37 s of work a frame,
+    // far under the instruction budget; as many times more as the build's
+    // limits are wider.
+    const std::string zeros = "a = ('\\0'):rep(65000) b = ('\\0'):rep(65000) "
+                              "function heavy(n) for i = 1, n * " +
+                              std::to_string(static_cast<int>(kSlowdown)) +
+                              " do local _ = a < b end end ";
+    // Long keys of one length that differ only in bytes the string hash
+    // does not sample, near the end: one lookup compares each of them
+    // almost to its end, and a table that is its own __index repeats the
+    // lookup a hundred times in one instruction. As many as memory holds.
+    const std::string collidingKeys =
+        "T = {} T.__index = T setmetatable(T, T) "
+        "local function key(i) return ('x'):rep(64990) .. string.format('%08d', i) .. 'yy' end "
+        "n = 0 probe = key(999999) local function lookup() return T[probe] end "
+        "function update() if not full then full = not pcall(function() for k = 1, 10 do n = n + 1 T[key(n)] = n end "
+        "end) return end for i = 1, 1000 do pcall(lookup) end end";
+    // Four weak-keyed tables, each key's value the key stored before it.
+    const std::string weakChain =
+        "for t = 1, 4 do local prev = {} for i = 1, 16384 do local k = {} W[t][k] = prev prev = k end end ";
+    struct Case {
+        const char* name;
+        std::string script;
+        int sensorCallsPerFrame; // inside-area events sent each frame
+        bool stopped;            // else the script goes on, cut where it did wrong
+        bool cut = true;         // stopped at a frame's deadline, not only by the rules over frames
+    };
+    const Case cases[] = {
+        {"weak-keyed chains", "W = {} for t = 1, 4 do W[t] = setmetatable({}, {__mode = 'k'}) end " + weakChain, 0,
+         false},
+        // Built over 16 frames, then made weak, then collected in steps.
+        {"weak-keyed chains, __mode given after setmetatable",
+         "mt = {} W = {} prev = {} for t = 1, 4 do W[t] = setmetatable({}, mt) prev[t] = {} end built = 0 "
+         "function update() if built < 16384 then pcall(function() for t = 1, 4 do local p = prev[t] "
+         "for i = 1, 1024 do local k = {} W[t][k] = p p = k end prev[t] = p end end) built = built + 1024 "
+         "if built >= 16384 then mt.__mode = 'k' end return end "
+         "collectgarbage('step', 1024) for i = 1, 1000 do local t = {i} end end",
+         0, false},
+        {"colliding long keys", collidingKeys, 0, true},
+        {"many heavy callbacks in one frame",
+         zeros + "n = 0 function init() ObjectManager.addSpawnListener(function(id) for k = 1, 40 do "
+                 "Object.onInsideArea(id, function() if n % 2 == 1 then heavy(500) end end) end end) end "
+                 "function update() n = n + 1 end",
+         1, true},
+        {"heavy every other frame", zeros + "n = 0 function update() n = n + 1 if n % 2 == 0 then heavy(740) end end",
+         0, true},
+        {"heavy in 29 frames of 30",
+         zeros + "n = 0 function update() n = n + 1 if n % 30 ~= 0 then heavy(740) end end", 0, true},
+        // Each frame within its deadline, too few over the frame budget for
+        // the count, and still a tenth of a second in every other frame (or
+        // in a few of each second): the time over the last frames stops it.
+        {"a tenth of a second every other frame",
+         zeros + "n = 0 function update() n = n + 1 if n % 2 == 0 then heavy(200) end end", 0, true, false},
+        {"a tenth of a second in 5 frames of 30",
+         zeros + "n = 0 function update() n = n + 1 if n % 6 == 0 then heavy(200) end end", 0, true, false},
+    };
+    const double limit = ScriptLimits::Settings().cpuTimeLimit;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double before = threadSeconds();
+        startBare(c.script, {probe(ObjectType::SENSOR, 0, "sensor")});
+        const double start = threadSeconds() - before;
+        double worst = 0.0;
+        int stoppedAt = 0;
+        for (int frame = 1; frame <= 60; ++frame) {
+            before = threadSeconds();
+            for (int k = 0; k < c.sensorCallsPerFrame; ++k)
+                objects()->notifyActionListeners(&GameObjectActionListener::onInsideArea, ids[0],
+                                                 static_cast<int>(run().getPlayerId()));
+            frames(1);
+            worst = std::max(worst, threadSeconds() - before);
+            if (!stoppedAt && ScriptBridge::isHalted())
+                stoppedAt = frame;
+        }
+        std::printf("%-52s start %6.3f s, worst frame %6.3f s, %s\n", c.name, start, worst,
+                    stoppedAt ? ("stopped in frame " + std::to_string(stoppedAt)).c_str() : "not stopped");
+        // The frame's deadline, then one instruction or library call at most.
+        EXPECT_LT(start, 0.25 * kSlowdown);
+        EXPECT_LT(worst, 0.25 * kSlowdown);
+        EXPECT_EQ(ScriptBridge::isHalted(), c.stopped) << ScriptBridge::getLastError();
+        if (c.stopped) {
+            EXPECT_GT(stoppedAt, 0);
+            if (c.cut)
+                EXPECT_GE(std::max(start, worst), limit * 0.9) << "cut at the frame's deadline, not before";
+            else
+                EXPECT_LT(worst, limit * 0.9) << "no frame reached its deadline";
+        }
+        EXPECT_EQ(run().getState(), GameState::PLAYING);
+        ScriptBridge::stop();
+    }
+}
+
+TEST_F(ScriptSandboxTest, WeakTablesAreRefusedAndAModeGivenLaterIsTakenAway)
+{
+    startBare("ok, err = pcall(setmetatable, {}, {__mode = 'k'}) "
+              "mt = {} t = setmetatable({}, mt) mt.__mode = 'k' t[{}] = 1 "
+              "s = getmetatable('') s.__mode = 'v' "
+              "function update() collectgarbage('step', 100) local n = 0 for _ in pairs(t) do n = n + 1 end "
+              "kept = n mode = tostring(mt.__mode) .. tostring(s.__mode) end");
+    EXPECT_EQ(text("ok"), "false");
+    EXPECT_NE(text("err").find("__mode"), std::string::npos);
+    frames(2);
+    EXPECT_EQ(ScriptBridge::getLastError(), "");
+    EXPECT_EQ(text("mode"), "nilnil");
+    EXPECT_EQ(number("kept"), 1) << "the key is strongly held: the table is no weak table";
 }
 
 // What a chunk returns, as text, or its error message.
@@ -592,8 +731,11 @@ TEST_F(ScriptSandboxTest, TheGamesTableFunctionsAndRepAgreeWithPlainLua)
 
 TEST_F(ScriptSandboxTest, NoStringPastTheLongestNorBlockPastTheLargestYetManyStringsFit)
 {
-    // The game's memory limit, and time enough for the many strings.
+    // Time enough for the many strings, and room for them (twice the
+    // game's memory limit: its table of interned strings past the largest
+    // block takes more strings than the game's limit holds).
     ScriptLimits::Settings limits;
+    limits.memoryLimit = size_t(16) << 20;
     limits.instructionBudget = 100000000;
     limits.cpuTimeLimit = 10.0;
     ScriptBridge::setLimits(limits);
