@@ -41,14 +41,15 @@ namespace {
 constexpr int kWidth = 1024, kHeight = 768;
 const Color4B kClear(20, 30, 40, 255);
 
-// A soft white disc `side` texels across, straight alpha.
-std::vector<unsigned char> discPixels(int side)
+// A soft white disc of `radius` on a square `side` texels across,
+// straight alpha.
+std::vector<unsigned char> discPixels(int side, int radius)
 {
     std::vector<unsigned char> px(size_t(side) * side * 4);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             int dx = x - side / 2, dy = y - side / 2;
-            int a = 255 - (dx * dx + dy * dy) * 255 / (side * side / 4);
+            int a = 255 - (dx * dx + dy * dy) * 255 / (radius * radius);
             unsigned char* p = &px[size_t(y * side + x) * 4];
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<unsigned char>(a < 0 ? 0 : a);
@@ -132,9 +133,9 @@ private:
 // corners of each quad are turned once and moved every frame.
 class BareSide {
 public:
-    BareSide(SDL_Renderer* r, const std::vector<Placement>& list_, int side) : renderer(r), list(list_)
+    BareSide(SDL_Renderer* r, const std::vector<Placement>& list_, int side, int radius) : renderer(r), list(list_)
     {
-        texture = bench::premultipliedTexture(r, discPixels(side), side, side);
+        texture = bench::premultipliedTexture(r, discPixels(side, radius), side, side);
         for (const Placement& p : list) {
             const float angle = -p.rotation * float(M_PI) / 180.0f, c = std::cos(angle), s = std::sin(angle);
             const float h = p.size * 0.5f;
@@ -192,11 +193,13 @@ int main(int argc, char** argv)
     SDL_Renderer* sdl = view->getSDLRenderer();
     // The work a frame costs, not the display's refresh.
     SDL_RenderSetVSync(sdl, 0);
-    // The discs, 32 and 64 texels across.
+    // The discs: 32 texels across, filling the square; 64 across with a
+    // clear margin of two texels, so its outline leaves a quarter out.
+    const int radii[2] = {16, 30};
     Texture2D* discs[2];
     for (int k = 0; k < 2; ++k) {
         const int side = 32 << k;
-        std::vector<unsigned char> disc = discPixels(side);
+        std::vector<unsigned char> disc = discPixels(side, radii[k]);
         discs[k] = Texture2D::createWithRGBAData(disc.data(), side, side);
         discs[k]->retain();
     }
@@ -223,7 +226,7 @@ int main(int argc, char** argv)
     for (const auto& c : cases) {
         const int count = c.count;
         std::vector<Placement> list = placements(count, c.turned, c.least, c.most);
-        BareSide bare(sdl, list, c.picture);
+        BareSide bare(sdl, list, c.picture, radii[c.picture == 64 ? 1 : 0]);
         EngineSide engine(list, discs[c.picture == 64 ? 1 : 0]);
         director->runWithScene(engine.scene);
         const int frames = count >= 10000 ? 20 : 60;
