@@ -1,5 +1,7 @@
 // Draw cost of many sprites of one texture, rotated and tinted (and once
-// upright at 1:1, where the engine's sampling choice shows): the engine
+// upright at 1:1, where the engine's sampling choice shows, and once at
+// sizes spread over 24-64 px from a 64 px picture, where the engine may
+// draw a sprite as its picture's outline instead of its whole quad): the engine
 // against a bare SDL_RenderGeometry loop drawing the same quads through the
 // same renderer, both ending each frame with a pixel read-back so the GPU
 // work counts. Headless, or under X when DISPLAY is set.
@@ -36,18 +38,19 @@ using namespace cocos2d;
 
 namespace {
 
-constexpr int kWidth = 1024, kHeight = 768, kSize = 32;
+constexpr int kWidth = 1024, kHeight = 768;
 const Color4B kClear(20, 30, 40, 255);
 
-// A soft white disc, straight alpha.
-std::vector<unsigned char> discPixels()
+// A soft white disc of `radius` on a square `side` texels across,
+// straight alpha.
+std::vector<unsigned char> discPixels(int side, int radius)
 {
-    std::vector<unsigned char> px(kSize * kSize * 4);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            int dx = x - kSize / 2, dy = y - kSize / 2;
-            int a = 255 - (dx * dx + dy * dy) * 255 / (kSize * kSize / 4);
-            unsigned char* p = &px[size_t(y * kSize + x) * 4];
+    std::vector<unsigned char> px(size_t(side) * side * 4);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            int dx = x - side / 2, dy = y - side / 2;
+            int a = 255 - (dx * dx + dy * dy) * 255 / (radius * radius);
+            unsigned char* p = &px[size_t(y * side + x) * 4];
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<unsigned char>(a < 0 ? 0 : a);
         }
@@ -56,12 +59,14 @@ std::vector<unsigned char> discPixels()
 
 struct Placement {
     float x, y, rotation;
+    float size; // across, in pixels
     Color3B tint;
     uint8_t opacity;
     int dx, dy; // the way it moves, a pixel a frame
 };
 
-std::vector<Placement> placements(int count, bool turned)
+// `count` sprites from `least` to `most` pixels across.
+std::vector<Placement> placements(int count, bool turned, int least, int most)
 {
     std::srand(7);
     std::vector<Placement> out(static_cast<size_t>(count));
@@ -69,6 +74,7 @@ std::vector<Placement> placements(int count, bool turned)
         p.x = float(std::rand() % kWidth);
         p.y = float(std::rand() % kHeight);
         p.rotation = turned ? float(std::rand() % 360) : 0.0f;
+        p.size = float(least) + float(most - least) * float(std::rand()) / float(RAND_MAX);
         p.tint = Color3B(uint8_t(std::rand()), uint8_t(std::rand()), uint8_t(std::rand()));
         p.opacity = uint8_t(128 + std::rand() % 128);
         const int way = std::rand() % 8; // one of the eight neighbours
@@ -95,6 +101,7 @@ public:
         scene = Scene::create();
         for (const Placement& p : list) {
             Sprite* sprite = Sprite::createWithTexture(texture);
+            sprite->setScale(p.size / float(texture->getPixelsWide()));
             sprite->setPosition(p.x, p.y);
             sprite->setRotation(p.rotation);
             sprite->setColor(p.tint);
@@ -126,12 +133,12 @@ private:
 // corners of each quad are turned once and moved every frame.
 class BareSide {
 public:
-    BareSide(SDL_Renderer* r, const std::vector<Placement>& list_) : renderer(r), list(list_)
+    BareSide(SDL_Renderer* r, const std::vector<Placement>& list_, int side, int radius) : renderer(r), list(list_)
     {
-        texture = bench::premultipliedTexture(r, discPixels(), kSize, kSize);
+        texture = bench::premultipliedTexture(r, discPixels(side, radius), side, side);
         for (const Placement& p : list) {
             const float angle = -p.rotation * float(M_PI) / 180.0f, c = std::cos(angle), s = std::sin(angle);
-            const float h = kSize * 0.5f;
+            const float h = p.size * 0.5f;
             const float corners[4][2] = {{-h, -h}, {h, -h}, {-h, h}, {h, h}};
             const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
             const Uint8 o = p.opacity;
@@ -186,9 +193,16 @@ int main(int argc, char** argv)
     SDL_Renderer* sdl = view->getSDLRenderer();
     // The work a frame costs, not the display's refresh.
     SDL_RenderSetVSync(sdl, 0);
-    std::vector<unsigned char> disc = discPixels();
-    Texture2D* texture = Texture2D::createWithRGBAData(disc.data(), kSize, kSize);
-    texture->retain();
+    // The discs: 32 texels across, filling the square; 64 across with a
+    // clear margin of two texels, so its outline leaves a quarter out.
+    const int radii[2] = {16, 30};
+    Texture2D* discs[2];
+    for (int k = 0; k < 2; ++k) {
+        const int side = 32 << k;
+        std::vector<unsigned char> disc = discPixels(side, radii[k]);
+        discs[k] = Texture2D::createWithRGBAData(disc.data(), side, side);
+        discs[k]->retain();
+    }
 
     const int pairs = std::max(11, argc > 1 ? std::atoi(argv[1]) : bench::repeats(11));
     std::printf("sprites drawn at %dx%d, engine against a bare SDL_RenderGeometry loop, %d interleaved pairs\n", kWidth,
@@ -196,17 +210,24 @@ int main(int argc, char** argv)
     std::printf("the scene changes every frame: every sprite moves by a pixel a frame (frame skipping stays on; "
                 "each frame differs, so each must be drawn and shown)\n");
     std::printf("load average at start: %s\n", bench::loadAverage().c_str());
-    // Turned sprites; then upright ones on whole pixels, which the engine
-    // samples nearest while the bare loop keeps linear sampling.
+    // Turned 32 px sprites; upright ones on whole pixels, which the engine
+    // samples nearest while the bare loop keeps linear sampling; and turned
+    // ones of a 64 px disc at 24-64 px, the sizes where an outline's extra
+    // triangles may cost more than the pixels it leaves out.
     const struct {
         int count;
         bool turned;
-    } cases[] = {{200, true}, {2000, true}, {10000, true}, {2000, false}};
+        int picture, least, most; // the disc's texels across, the sprites' pixels across
+    } cases[] = {{200, true, 32, 32, 32},
+                 {2000, true, 32, 32, 32},
+                 {10000, true, 32, 32, 32},
+                 {2000, false, 32, 32, 32},
+                 {2000, true, 64, 24, 64}};
     for (const auto& c : cases) {
         const int count = c.count;
-        std::vector<Placement> list = placements(count, c.turned);
-        BareSide bare(sdl, list);
-        EngineSide engine(list, texture);
+        std::vector<Placement> list = placements(count, c.turned, c.least, c.most);
+        BareSide bare(sdl, list, c.picture, radii[c.picture == 64 ? 1 : 0]);
+        EngineSide engine(list, discs[c.picture == 64 ? 1 : 0]);
         director->runWithScene(engine.scene);
         const int frames = count >= 10000 ? 20 : 60;
         for (int i = 0; i < 5; ++i) {
@@ -249,15 +270,23 @@ int main(int argc, char** argv)
                       "area %.0f / %.0f px; draw calls %d, allocations/frame %.1f",
                       drawn, shown, pairs * frames, engineTriangles, bareTriangles, engineArea, bareArea,
                       director->getRenderer()->getDrawCalls(), allocationsPerFrame);
-        bench::report("draw " + std::to_string(count) + (c.turned ? " moving sprites" : " moving upright 1:1"),
-                      "ms/frame", bareMs, engineMs);
+        const std::string name = "draw " + std::to_string(count) +
+                                 (!c.turned           ? " moving upright 1:1"
+                                  : c.least != c.most ? " moving " + std::to_string(c.least) + "-" +
+                                                            std::to_string(c.most) + " px"
+                                                      : " moving sprites");
+        bench::report(name, "ms/frame", bareMs, engineMs);
         const bench::Summary r = bench::summarise(ratios);
         std::printf("    ratio of the pairs: median %.3f (min %.3f)%s\n", r.median, r.min, extra);
         std::fflush(stdout);
         director->purge();
     }
+    std::printf("an extra triangle priced at %.0f filled pixels (%s)\n",
+                double(director->getRenderer()->getTrianglePrice()),
+                director->getRenderer()->isTrianglePriceMeasured() ? "measured" : "not measured");
     std::printf("load average at end: %s\n", bench::loadAverage().c_str());
-    texture->release();
+    for (Texture2D* disc : discs)
+        disc->release();
     director->setOpenGLView(nullptr);
     return 0;
 }

@@ -1,6 +1,9 @@
 // The drawn frame of a Survival run with a wave on screen, against a bare
-// SDL loop that shows every pixel of the window once and as many small
-// sprites as the run's world draws, in the same run, on the same renderer,
+// SDL loop that shows every pixel of the window once and one small sprite
+// for every two triangles the run's world draws with each quad drawn whole
+// (its sprites, particles, walls, bands and debris alike; however the
+// engine chooses to draw its quads, the bare loop draws as much), in the
+// same run, on the same renderer,
 // at the same window size. The game draws its world larger in a larger
 // window (fitted to the window), so the bare sprites grow with it: 32 px
 // across at 1280x720, 48 px at 1920x1080; each takes the same share of the
@@ -47,9 +50,11 @@
 // turning each pair. Each pair gives one ratio; the median of the ratios,
 // the median drawn frame and the load average are printed, and for each
 // block the drones on screen, the frames drawn and shown, how often the
-// background's picture was drawn again, and the pixels filled a frame (in
-// windows): over the pictures (the world and the HUD), into the pictures,
-// and showing them, beside the bare frame's.
+// background's picture was drawn again, and, watched at SDL's door in the
+// untimed frames before the block (the watch costs time, so no timed frame
+// is watched, on either side), the pixels filled a frame (in windows):
+// over the pictures (the world and the HUD), into the pictures, and
+// showing them, and the triangles, beside the bare frame's.
 //
 // Run by hand from a Release build's data folder, under a display for the
 // real window (headless without DISPLAY):
@@ -209,9 +214,10 @@ public:
 
     void keepAlive() { keepPlayerAlive(scene->getDirector()); }
 
-    // The quads the world layer drew in the frame just shown: drawn once
+    // The triangles the world layer draws in the frame just shown, with
+    // every quad drawn whole (never as its picture's outline): drawn once
     // more, offscreen, on their own.
-    int worldSprites()
+    int worldTriangles()
     {
         cocos2d::Director* director = cocos2d::Director::getInstance();
         cocos2d::Renderer* renderer = director->getRenderer();
@@ -224,14 +230,16 @@ public:
         const int calls = renderer->getDrawCalls(), triangles = renderer->getDrawnTriangles();
         renderer->pushTarget(scratch, gWidth, gHeight);
         renderer->resetStats();
+        cocos2d::Renderer::pinTrianglePrice(1e30f);
         const cocos2d::AffineTransform parent =
             layer->getParent() ? layer->getParent()->getNodeToWorldTransform() : cocos2d::AffineTransform::IDENTITY;
         layer->visit(renderer, parent, 0);
         renderer->flush();
+        cocos2d::Renderer::pinTrianglePrice(0.0f);
         const int worldTriangles = renderer->getDrawnTriangles();
         renderer->popTarget();
         renderer->restoreStats(calls, triangles);
-        return worldTriangles / 2;
+        return worldTriangles;
     }
 
     // Drones on screen: all of them, and those the arena's waves released.
@@ -406,7 +414,7 @@ struct Busyness {
     int released = 0;        // drones the waves released in all
     float firstDrone = -1.0f; // seconds of play before the first came
     float ended = -1.0f;      // seconds of play when the run ended (its waves over)
-    int worldSprites = 0;
+    int worldTriangles = 0;
     double frameMs = 0.0; // median drawn frame, when drawn
 };
 
@@ -418,8 +426,8 @@ struct Busyness {
 std::string survey(float seconds, bool draw, bool still)
 {
     if (draw)
-        std::printf("%-26s %6s %6s %6s %8s %7s %7s %8s %10s %8s %s\n", "arena", "peak", "mean", "alive", "released",
-                    "first", "ended", "sprites", "frame ms", "warm-up", "scheme");
+        std::printf("%-26s %6s %6s %6s %8s %7s %7s %9s %10s %8s %s\n", "arena", "peak", "mean", "alive", "released",
+                    "first", "ended", "triangles", "frame ms", "warm-up", "scheme");
     std::vector<Busyness> all;
     for (const std::string& name : survivalArenas()) {
         PlayedRun run(name, still);
@@ -458,10 +466,10 @@ std::string survey(float seconds, bool draw, bool still)
             b.ended = float(i) / 60.0f;
         if (draw) {
             run.frame();
-            b.worldSprites = run.worldSprites();
+            b.worldTriangles = run.worldTriangles();
             b.frameMs = bench::median(frames);
-            std::printf("%-26s %6d %6.1f %6d %8d %7.1f %7.1f %8d %10.2f %8d %s\n", name.c_str(), b.peakOnScreen,
-                        b.meanOnScreen, b.peakAlive, b.released, b.firstDrone, b.ended, b.worldSprites, b.frameMs,
+            std::printf("%-26s %6d %6.1f %6d %8d %7.1f %7.1f %9d %10.2f %8d %s\n", name.c_str(), b.peakOnScreen,
+                        b.meanOnScreen, b.peakAlive, b.released, b.firstDrone, b.ended, b.worldTriangles, b.frameMs,
                         run.warmup(), run.scheme() == 2 ? "keyboard" : "NOT the keyboard");
             std::fflush(stdout);
         }
@@ -597,19 +605,35 @@ int main(int argc, char** argv)
         // the block: a burst can take several at once) and the switch
         // settles.
         run.topUpOnScreen(wave + std::max(12, wave / 2));
-        for (int i = 0; i < 3; ++i) {
-            run.frame();
-            bare.frame();
-        }
-        const int sprites = run.worldSprites();
-        bare.setSprites(sprites);
+        run.frame();
+        const int triangles = run.worldTriangles();
+        bare.setSprites(triangles / 2);
+        // Watched at SDL's door off the clock: three frames of each side,
+        // which also let the switch settle.
+        bench::GeometryWatch& watch = bench::geometryWatch();
+        struct Filled {
+            double items = 0.0, intoPictures = 0.0, picturesShown = 0.0, triangles = 0.0;
+        } engineFilled, bareFilled;
+        const double window = double(gWidth) * gHeight;
+        auto watched = [&](Filled& filled, const auto& frame) {
+            constexpr int kWatched = 3;
+            for (int i = 0; i < kWatched; ++i) {
+                watch.start();
+                frame();
+                watch.stop();
+                filled.items += watch.area / window / kWatched;
+                filled.intoPictures += watch.offscreenArea / window / kWatched;
+                filled.picturesShown += watch.pictureArea / window / kWatched;
+                filled.triangles += double(watch.triangles) / kWatched;
+            }
+        };
+        watched(engineFilled, [&] { run.frame(); });
+        watched(bareFilled, [&] { bare.frame(); });
         const int redrawsBefore = run.backgroundRedraws();
         const unsigned drawn0 = director->getTotalFrames(), shown0 = director->getPresentedFrames();
         int fewest = 1 << 30, most = 0, ownFewest = 1 << 30, ownMost = 0;
         double engineBlock = 0.0, bareBlock = 0.0;
-        bench::GeometryWatch& watch = bench::geometryWatch();
         auto engineSide = [&] {
-            watch.start();
             for (int i = 0; i < kBlockFrames; ++i) {
                 const double t0 = bench::wallSeconds();
                 run.frame();
@@ -624,25 +648,21 @@ int main(int argc, char** argv)
                 framesWithWave += onScreen >= wave ? 1 : 0;
                 ++framesMeasured;
             }
-            watch.stop();
         };
         auto bareSide = [&] { bareBlock = bench::timed(kBlockFrames, [&] { bare.frame(); }); };
         bench::inTurn(p, engineSide, bareSide);
         ratios.push_back(engineBlock / bareBlock);
         bareMs.push_back(bareBlock * 1000.0 / kBlockFrames);
-        // The pixels filled a frame, in windows: over the pictures, into
-        // them and showing them (the bare side: one window and the sprites).
-        const double window = double(gWidth) * gHeight, perFrame = window * kBlockFrames;
-        std::printf("pair %2d: drones on screen %2d-%2d (the waves' own %d-%d), world sprites %5d, frames drawn %u "
-                    "shown %u, background drawn again in %2d; filled a frame: items %.2f, into pictures %.2f, "
-                    "pictures shown %.2f windows (bare %.2f), %ld triangles (bare %d); run %7.2f ms, bare %7.2f ms, "
-                    "ratio %.3f\n",
-                    p + 1, fewest, most, ownFewest, ownMost, sprites, director->getTotalFrames() - drawn0,
-                    director->getPresentedFrames() - shown0, run.backgroundRedraws() - redrawsBefore,
-                    watch.area / perFrame, watch.offscreenArea / perFrame, watch.pictureArea / perFrame,
-                    1.0 + sprites * double(gSprite * gSprite) / window, watch.triangles / kBlockFrames,
-                    2 + 2 * sprites, engineBlock * 1000.0 / kBlockFrames,
-                    bareMs.back(), ratios.back());
+        std::printf("pair %2d: drones on screen %2d-%2d (the waves' own %d-%d), world triangles %5d with quads drawn "
+                    "whole (bare discs %d), frames drawn %u shown %u, background drawn again in %2d; filled a "
+                    "watched frame: items %.2f, into pictures %.2f, pictures shown %.2f windows (bare %.2f, %.2f, "
+                    "%.2f), %.0f triangles (bare %.0f); run %7.2f ms, bare %7.2f ms, ratio %.3f\n",
+                    p + 1, fewest, most, ownFewest, ownMost, triangles, triangles / 2,
+                    director->getTotalFrames() - drawn0, director->getPresentedFrames() - shown0,
+                    run.backgroundRedraws() - redrawsBefore, engineFilled.items, engineFilled.intoPictures,
+                    engineFilled.picturesShown, bareFilled.items, bareFilled.intoPictures, bareFilled.picturesShown,
+                    engineFilled.triangles, bareFilled.triangles, engineBlock * 1000.0 / kBlockFrames, bareMs.back(),
+                    ratios.back());
         std::fflush(stdout);
     }
     if (ratios.empty()) {
@@ -656,6 +676,8 @@ int main(int argc, char** argv)
                 100.0 * double(std::count_if(frameMs.begin(), frameMs.end(), [](double t) { return t > 16.7; })) /
                     double(std::max<size_t>(1, frameMs.size())),
                 b.median, r.median, r.min, wave, framesWithWave, framesMeasured);
+    std::printf("an extra triangle priced at %.0f filled pixels (%s)\n", double(director->getRenderer()->getTrianglePrice()),
+                director->getRenderer()->isTrianglePriceMeasured() ? "measured" : "not measured");
     std::printf("load average at end: %s\n", bench::loadAverage().c_str());
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include "Texture2D.h"
 
@@ -17,10 +18,12 @@ namespace {
 // the cells overlaps are tracked in (points).
 constexpr size_t kLookBack = 64;
 constexpr float kCellSize = 16.0f;
-// A quad is drawn as its picture's outline only when that leaves at least
-// this many pixels out: each extra triangle costs about as much as filling
-// a hundred pixels or more, so below it the outline costs more than it saves.
-constexpr float kOutlineMinPixelsSaved = 512.0f;
+// What an extra triangle is taken to cost, in filled pixels, until the
+// renderer has measured it (about what it cost on Mesa's llvmpipe, which
+// sets triangles up on the main thread and shares the fill between its
+// threads), and the range a measurement is kept within.
+constexpr float kDefaultTrianglePrice = 4096.0f;
+constexpr float kLeastTrianglePrice = 64.0f, kMostTrianglePrice = 65536.0f;
 // Frames without a smooth draw before a texture goes back to nearest.
 constexpr long long kSettleFrames = 60;
 
@@ -151,7 +154,7 @@ bool DrawRecord::drawsTexture(SDL_Texture* texture) const
     return false;
 }
 
-Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer)
+Renderer::Renderer(SDL_Renderer* renderer) : _trianglePrice(kDefaultTrianglePrice), _renderer(renderer)
 {
     liveRenderers().push_back(this);
     _batches.reserve(kLookBack * 2);
@@ -538,10 +541,28 @@ void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F* quads, int count
 
 namespace {
 bool s_outlinesEnabled = true;
+float s_pinnedTrianglePrice = 0.0f;
 } // namespace
 
 void Renderer::setOutlinesEnabled(bool enabled) { s_outlinesEnabled = enabled; }
 bool Renderer::areOutlinesEnabled() { return s_outlinesEnabled; }
+
+void Renderer::pinTrianglePrice(float pixels)
+{
+    s_pinnedTrianglePrice = pixels > 0.0f ? pixels : 0.0f; // NaN and below zero: measured
+}
+
+float Renderer::getTrianglePrice() const
+{
+    return s_pinnedTrianglePrice > 0.0f ? s_pinnedTrianglePrice : _trianglePrice;
+}
+
+void Renderer::beginFrame()
+{
+    ++_frame;
+    if (_priceWanted && !_priceMeasured && _targets.empty() && _batchCount == 0 && !_holding)
+        measureTrianglePrice();
+}
 
 void Renderer::appendQuad(const Texture2D* texture, const V2F_C4B_T2F q[4], const BlendFunc& blend)
 {
@@ -583,10 +604,14 @@ void Renderer::appendQuad(const Texture2D* texture, const V2F_C4B_T2F q[4], cons
             whole();
             return;
         }
-    // The outline costs triangles: only where it leaves enough pixels out.
+    // The outline adds triangles: only where the pixels it leaves out cost
+    // more to fill than they do.
+    if (s_pinnedTrianglePrice <= 0.0f && !_priceMeasured)
+        _priceWanted = true;
     const float scale = getPixelsPerPoint();
     const float pixels = std::fabs(alongU.x * alongV.y - alongU.y * alongV.x) * scale * scale;
-    if (!(pixels * (1.0f - texture->getOutlineShare()) >= kOutlineMinPixelsSaved)) {
+    const float extraTriangles = float(outline->size()) - 4.0f;
+    if (!(pixels * (1.0f - texture->getOutlineShare()) >= extraTriangles * getTrianglePrice())) {
         whole();
         return;
     }
@@ -599,6 +624,147 @@ void Renderer::appendQuad(const Texture2D* texture, const V2F_C4B_T2F q[4], cons
     for (int i = 1; i + 1 < int(outline->size()); ++i)
         for (int k : {0, i, i + 1})
             _quadIndices.push_back(base + k);
+}
+
+namespace {
+
+// Processor time of the calling thread and of the whole process, in seconds.
+struct Clocks {
+    double thread = 0.0, process = 0.0;
+
+    static Clocks now()
+    {
+        auto read = [](clockid_t id) {
+            timespec ts{};
+            clock_gettime(id, &ts);
+            return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+        };
+        return Clocks{read(CLOCK_THREAD_CPUTIME_ID), read(CLOCK_PROCESS_CPUTIME_ID)};
+    }
+};
+
+// Solves c[i] = a + t * triangles[i] + f * pixels[i] for (t, f).
+bool solveCosts(const double triangles[3], const double pixels[3], const double c[3], double& t, double& f)
+{
+    // Differences from the first take a out.
+    const double t1 = triangles[1] - triangles[0], p1 = pixels[1] - pixels[0], c1 = c[1] - c[0];
+    const double t2 = triangles[2] - triangles[0], p2 = pixels[2] - pixels[0], c2 = c[2] - c[0];
+    const double det = t1 * p2 - t2 * p1;
+    if (!(std::fabs(det) > 0.0))
+        return false;
+    t = (c1 * p2 - c2 * p1) / det;
+    f = (t1 * c2 - t2 * c1) / det;
+    return true;
+}
+
+} // namespace
+
+// What an extra triangle costs against a filled pixel, measured: the same
+// picture (a soft disc with clear corners, so it has an outline), blended
+// as sprites are, drawn through this renderer into the window before the
+// frame is drawn over it, three ways: a hundred 48 px quads whole, the same
+// quads as the picture's outline (twice the triangles, a sixth fewer
+// pixels), and a hundred 8 px quads whole (the triangles, hardly any
+// pixels). From the processor time each takes, the cost of a triangle
+// and of a pixel: on the main thread (the engine's, SDL's and the driver's
+// work for each triangle; a software renderer's fill too) and on the
+// driver's other threads (Mesa's llvmpipe rasterises there, sharing the
+// fill and the triangles' edges between the machine's cores, so their
+// time counts divided by the cores). Processor time rather than the clock,
+// and the least of three rounds after one to warm up: a busy machine
+// stretches a round but barely changes the time it spends. On this
+// machine's llvmpipe a triangle came to 250-600 pixels, beside the 100-170
+// pixels an outline leaves out per extra triangle on a 24-64 px sprite of
+// a soft disc. Once per renderer, a few milliseconds on an idle machine.
+void Renderer::measureTrianglePrice()
+{
+    _priceMeasured = true; // once, whatever comes of it
+    if (!_renderer)
+        return;
+    constexpr int kPicture = 64, kQuads = 100, kSide = 48, kTiny = 8;
+    constexpr int kRounds = 4; // the first one unmeasured: the driver prepares what it draws with
+    std::vector<unsigned char> px(size_t(kPicture) * kPicture * 4);
+    for (int y = 0; y < kPicture; ++y)
+        for (int x = 0; x < kPicture; ++x) {
+            const float dx = x + 0.5f - kPicture / 2, dy = y + 0.5f - kPicture / 2;
+            unsigned char* p = &px[(size_t(y) * kPicture + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(255.0f * std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy) / (kPicture / 2)));
+        }
+    Texture2D* picture = Texture2D::createWithRGBAData(px.data(), kPicture, kPicture);
+    const Size window = getTargetSize();
+    const int width = int(window.width), height = int(window.height);
+    const int corners = picture ? int(picture->getOutline().size()) : 0;
+    if (picture && corners > 4 && width >= kSide && height >= kSide) {
+        picture->retain();
+        auto quads = [&](int count, int side) {
+            std::vector<V2F_C4B_T2F> q;
+            const Color4B colour(200, 220, 255, 255);
+            const int columns = 10, rows = (count + columns - 1) / columns;
+            for (int i = 0; i < count; ++i) {
+                const float x = float((i % columns) * (width - side) / (columns - 1));
+                const float y = float((i / columns) * (height - side) / std::max(1, rows - 1));
+                q.push_back(V2F_C4B_T2F{Vec2(x, y), colour, Vec2(0, 1)});
+                q.push_back(V2F_C4B_T2F{Vec2(x + side, y), colour, Vec2(1, 1)});
+                q.push_back(V2F_C4B_T2F{Vec2(x, y + side), colour, Vec2(0, 0)});
+                q.push_back(V2F_C4B_T2F{Vec2(x + side, y + side), colour, Vec2(1, 0)});
+            }
+            return q;
+        };
+        const std::vector<V2F_C4B_T2F> mid = quads(kQuads, kSide), tiny = quads(kQuads, kTiny);
+        const bool outlinesWere = s_outlinesEnabled;
+        const float pinWas = s_pinnedTrianglePrice;
+        const int callsWere = _drawCalls, trianglesWere = _drawnTriangles;
+        struct Way {
+            const std::vector<V2F_C4B_T2F>* quads;
+            bool outline;
+            Clocks least{1e30, 1e30};
+        } ways[3] = {{&mid, false}, {&mid, true}, {&tiny, false}};
+        for (int round = 0; round < kRounds; ++round)
+            for (int k = 0; k < 3; ++k) {
+                Way& way = ways[(k + round) % 3];
+                s_outlinesEnabled = way.outline;
+                s_pinnedTrianglePrice = way.outline ? 1e-9f : pinWas; // any outline is worth it
+                const Clocks start = Clocks::now();
+                drawQuads(picture, way.quads->data(), int(way.quads->size() / 4), BlendFunc::ALPHA_PREMULTIPLIED);
+                flush();
+                // Waits for the pixels.
+                uint32_t pixel = 0;
+                SDL_Rect one{0, 0, 1, 1};
+                SDL_RenderReadPixels(_renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+                const Clocks end = Clocks::now();
+                if (round > 0) {
+                    way.least.thread = std::min(way.least.thread, end.thread - start.thread);
+                    way.least.process = std::min(way.least.process, end.process - start.process);
+                }
+            }
+        s_outlinesEnabled = outlinesWere;
+        s_pinnedTrianglePrice = pinWas;
+        restoreStats(callsWere, trianglesWere);
+
+        const double share = picture->getOutlineShare(), scale = getPixelsPerPoint();
+        const double triangles[3] = {2.0 * kQuads, double(corners - 2) * kQuads, 2.0 * kQuads};
+        const double midPixels = double(kQuads) * kSide * kSide * scale * scale;
+        const double pixels[3] = {midPixels, midPixels * share, double(kQuads) * kTiny * kTiny * scale * scale};
+        double mainTimes[3], otherTimes[3];
+        for (int k = 0; k < 3; ++k) {
+            mainTimes[k] = ways[k].least.thread;
+            otherTimes[k] = std::max(0.0, ways[k].least.process - ways[k].least.thread);
+        }
+        double mainTriangle = 0.0, mainPixel = 0.0, otherTriangle = 0.0, otherPixel = 0.0;
+        if (solveCosts(triangles, pixels, mainTimes, mainTriangle, mainPixel) &&
+            solveCosts(triangles, pixels, otherTimes, otherTriangle, otherPixel)) {
+            const double cores = std::max(1, SDL_GetCPUCount());
+            const double triangle = std::max(0.0, mainTriangle) + std::max(0.0, otherTriangle) / cores;
+            const double pixel = std::max(0.0, mainPixel) + std::max(0.0, otherPixel) / cores;
+            const double price = triangle <= 0.0 ? kLeastTrianglePrice : pixel <= 0.0 ? kMostTrianglePrice : triangle / pixel;
+            _trianglePrice = float(std::clamp(price, double(kLeastTrianglePrice), double(kMostTrianglePrice)));
+        }
+    }
+    if (picture && corners > 4)
+        picture->release();
+    // What the window shows now is not the frame: the next one is shown.
+    _shownValid = false;
 }
 
 bool Renderer::isPixelExact(const Texture2D* texture, const V2F_C4B_T2F q[4]) const

@@ -115,10 +115,20 @@ public:
     // nothing. Off (for comparing the two), every quad is drawn whole.
     static void setOutlinesEnabled(bool enabled);
     static bool areOutlinesEnabled();
+    // The outline is drawn only where the pixels it leaves out cost more to
+    // fill than the triangles it adds: what an extra triangle costs, in
+    // filled pixels, is measured once per renderer (see
+    // measureTrianglePrice). Pinned (tests, benchmarks), every renderer
+    // takes the given price instead; 0 goes back to the measured one.
+    static void pinTrianglePrice(float pixels);
+    float getTrianglePrice() const;
+    bool isTrianglePriceMeasured() const { return _priceMeasured; }
 
     // Counts frames for the filtering choice; the director calls it once
-    // before each frame it draws.
-    void beginFrame() { ++_frame; }
+    // before each frame it draws, when nothing is waiting to be sent. The
+    // first frame after a quad could have been drawn as its outline
+    // measures the triangle price first.
+    void beginFrame();
 
     // A window frame that may not need showing: from here, what is drawn
     // into the window (clears included) is kept back until
@@ -221,6 +231,13 @@ private:
     // Appends the quad's triangles to the scratch lists: its outline when
     // it has one worth drawing, else the whole quad.
     void appendQuad(const Texture2D* texture, const V2F_C4B_T2F quad[4], const BlendFunc& blend);
+    // Times a few draws of the same textured quads into the window, before
+    // the frame is drawn over them, in more triangles and over more
+    // pixels, and keeps what a triangle costs.
+    void measureTrianglePrice();
+    float _trianglePrice;
+    bool _priceMeasured = false;
+    bool _priceWanted = false; // a quad asked for the price before it was measured
     std::vector<V2F_C4B_T2F> _quadVertices;
     std::vector<int> _quadIndices;
     // Sets the height used to flip y, and whether a point is one pixel.

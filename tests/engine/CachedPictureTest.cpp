@@ -8,8 +8,10 @@
 #include "EngineFixture.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,48 @@
 #include "Transition.h"
 
 using namespace cocos2d;
+
+namespace {
+
+// The render targets drawn into while watched, seen where the engine asks
+// SDL for them, and those kept from an earlier watch; one that SDL
+// destroys leaves both (its address may be handed to a new one).
+struct TargetWatch {
+    bool on = false;
+    std::set<SDL_Texture*> drawnInto, earlier;
+};
+
+TargetWatch& targetWatch()
+{
+    static TargetWatch watch;
+    return watch;
+}
+
+template <class Call> Call sdlCall(const char* name)
+{
+    return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int SDL_SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture)
+{
+    static const auto sdl = sdlCall<int (*)(SDL_Renderer*, SDL_Texture*)>("SDL_SetRenderTarget");
+    if (!sdl)
+        return SDL_SetError("SDL_SetRenderTarget not found");
+    if (targetWatch().on && texture)
+        targetWatch().drawnInto.insert(texture);
+    return sdl(renderer, texture);
+}
+
+extern "C" void SDL_DestroyTexture(SDL_Texture* texture)
+{
+    static const auto sdl = sdlCall<void (*)(SDL_Texture*)>("SDL_DestroyTexture");
+    targetWatch().drawnInto.erase(texture);
+    targetWatch().earlier.erase(texture);
+    if (sdl)
+        sdl(texture);
+}
 
 namespace {
 
@@ -397,18 +441,32 @@ TEST_F(CachedPictureTest, LostRenderTargetsAreDrawnAgainAndALostDeviceEndsTheGam
     EXPECT_EQ(counts(), std::make_pair(still.first + 1, still.second + 1));
     EXPECT_GE(pictureSignalToNoise(readBack(true), readBack(false)), 45.0);
 
-    // Half way through a cross-fade to a green scene.
+    // Half way through a cross-fade to a green scene. After the reset, no
+    // target from before it is drawn into again: the cross-fade makes its
+    // two pictures again (a real reset leaves their pixels undefined), and
+    // shows the same frame from them.
     Scene* green = Scene::create();
     green->addChild(LayerColor::create(Color4B(0, 200, 0, 255)));
     director()->replaceScene(TransitionCrossFade::create(1.0f, green));
     advance(1, 0.0f);
+    TargetWatch& watch = targetWatch();
+    watch.drawnInto.clear();
+    watch.on = true;
     advance(1, 0.5f);
     const Color4B halfWay = windowPixel(10, 110);
+    EXPECT_GE(watch.drawnInto.size(), 2u) << "both scenes are drawn offscreen";
     pushEvent(SDL_RENDER_TARGETS_RESET);
     view->pollEvents();
     const unsigned beforeFade = director()->getPresentedFrames();
+    watch.earlier.swap(watch.drawnInto);
+    watch.drawnInto.clear();
     advance(1, 0.0f);
+    watch.on = false;
     EXPECT_EQ(director()->getPresentedFrames(), beforeFade + 1);
+    EXPECT_GE(watch.drawnInto.size(), 2u) << "both scenes are drawn again";
+    for (SDL_Texture* target : watch.earlier)
+        EXPECT_EQ(watch.drawnInto.count(target), 0u) << "a target from before the reset is drawn into again";
+    watch.earlier.clear();
     EXPECT_TRUE(colorNear(windowPixel(10, 110), halfWay));
     EXPECT_GT(halfWay.g, 60);
     EXPECT_GT(halfWay.b, 60);

@@ -2,11 +2,15 @@
 // left out would only have been blended with nothing, so the frame is the
 // same as with the whole quad, in fewer pixels. Quads that show part of a
 // picture, or are blended so that an empty texel changes the pixel, are
-// drawn whole.
+// drawn whole, and so are those where the outline's extra triangles cost
+// more than the pixels it leaves out, at the price of a triangle the
+// renderer measured (pinned here, so the cases do not follow the machine).
 
 #include "EngineFixture.h"
 
 #include <SDL.h>
+
+#include "GLView.h"
 
 #include <cmath>
 #include <functional>
@@ -50,12 +54,21 @@ int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 class OutlineTest : public EngineFixture {
 protected:
     Size windowSize() const override { return Size(400, 300); }
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        Renderer::pinTrianglePrice(kPrice);
+    }
     void TearDown() override
     {
+        Renderer::pinTrianglePrice(0.0f);
         Renderer::setOutlinesEnabled(true);
         CachedLayer::setCachingEnabled(true);
         EngineFixture::TearDown();
     }
+
+    // An extra triangle costs as much as this many filled pixels.
+    static constexpr float kPrice = 256.0f;
 
     // The frame of `scene`, and the triangles drawn for it.
     std::vector<uint8_t> frameOf(Scene* scene, bool outlines, int& triangles)
@@ -281,4 +294,94 @@ TEST_F(OutlineTest, ChildrenDrawnOverAPictureMoveWithoutDrawingItAgain)
     advance(1, 0.0f);
     EXPECT_EQ(layer->getDrawnOverCount(), 0);
     EXPECT_TRUE(colorNear(pixelAt(213.0f, 157.0f), Color4B(255, 0, 0, 255)));
+}
+
+// The outline is drawn where the pixels it leaves out cost more to fill
+// than its extra triangles: on a renderer where triangles are dear, a
+// mid-size sprite is drawn whole and only a large one as its outline.
+TEST_F(OutlineTest, TheOutlineIsDrawnWhereThePixelsItLeavesOutCostMoreThanItsTriangles)
+{
+    Texture2D* disc = softDisc();
+    const int extra = int(disc->getOutline().size()) - 4;
+    ASSERT_GT(extra, 0) << "the outline adds triangles";
+    struct Case {
+        const char* what;
+        float price, across; // pixels
+        bool outlined;
+    };
+    const Case cases[] = {
+        {"mid-size, cheap triangles", 64.0f, 48.0f, true},
+        {"mid-size, dear triangles", 4096.0f, 48.0f, false},
+        {"large, dear triangles", 4096.0f, 280.0f, true},
+        {"large, dearer still", 65536.0f, 280.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renderer::pinTrianglePrice(c.price);
+        Scene* scene = Scene::create();
+        Sprite* sprite = Sprite::createWithTexture(disc);
+        sprite->setScale(c.across / 64.0f);
+        sprite->setRotation(20.0f);
+        sprite->setPosition(200.0f, 150.0f);
+        scene->addChild(sprite);
+        int triangles = 0;
+        frameOf(scene, true, triangles);
+        EXPECT_EQ(triangles, c.outlined ? 2 + extra : 2);
+    }
+}
+
+// Unpinned, each renderer measures the price once, on the first frame after
+// a quad could have been drawn as its outline; the measurement draws out of
+// sight and leaves the frames as they would be.
+TEST_F(OutlineTest, EachRendererMeasuresThePriceOfATriangleOnceAndDrawsTheSame)
+{
+    Renderer::pinTrianglePrice(0.0f);
+    // A renderer of its own, so nothing before this test asked for it.
+    director()->purge();
+    director()->setOpenGLView(GLViewImpl::createWithRect("engine test", Rect(0, 0, 400, 300)));
+    Renderer* renderer = director()->getRenderer();
+    ASSERT_NE(renderer, nullptr);
+
+    // Nothing that could be outlined: nothing measured.
+    Scene* plain = Scene::create();
+    plain->addChild(LayerColor::create(Color4B(40, 60, 90, 255)));
+    runScene(plain);
+    advance(3, 0.0f);
+    EXPECT_FALSE(renderer->isTrianglePriceMeasured());
+
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(40, 60, 90, 255)));
+    Texture2D* disc = softDisc();
+    for (int i = 0; i < 6; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(disc);
+        sprite->setScale(0.5f + 0.6f * float(i));
+        sprite->setRotation(17.0f * float(i));
+        sprite->setPosition(60.0f + 55.0f * float(i), 90.0f + 25.0f * float(i % 3));
+        scene->addChild(sprite);
+    }
+    int triangles = 0;
+    frameOf(scene, true, triangles);
+    advance(1, 0.0f);
+    ASSERT_TRUE(renderer->isTrianglePriceMeasured());
+    const float price = renderer->getTrianglePrice();
+    EXPECT_GE(price, 64.0f);
+    EXPECT_LE(price, 65536.0f);
+
+    // The window as the measuring frame left it, and the frame drawn again
+    // offscreen with every quad whole.
+    std::vector<uint8_t> shown, whole;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(shown, w, h));
+    Renderer::setOutlinesEnabled(false);
+    ASSERT_TRUE(director()->readFrame(whole, w, h));
+    Renderer::setOutlinesEnabled(true);
+    EXPECT_LE(largestDifference(shown, whole), 1) << "the same pixels";
+    advance(3, 0.0f);
+    EXPECT_EQ(renderer->getTrianglePrice(), price) << "measured once";
+
+    // Pinned, the pinned price holds; unpinned again, the measured one.
+    Renderer::pinTrianglePrice(1000.0f);
+    EXPECT_EQ(renderer->getTrianglePrice(), 1000.0f);
+    Renderer::pinTrianglePrice(0.0f);
+    EXPECT_EQ(renderer->getTrianglePrice(), price);
 }
