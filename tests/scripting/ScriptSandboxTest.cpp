@@ -504,6 +504,47 @@ TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetInMostOfTheLastSecondIsStoppe
     }
 }
 
+TEST_F(ScriptSandboxTest, AScriptHeavyInFewFramesIsStoppedByItsTimeOverTheLastSecond)
+{
+    // Each heavy frame stays far from its deadline and the heavy frames are
+    // too few for the count of frames over budget, yet together they hold
+    // every second of play back: the time over the last frames stops it.
+    // The window's time is set low so the cases stay short in every build.
+    ScriptLimits::Settings limits;
+    limits.windowCpuBudget = 0.05;
+    ScriptBridge::setLimits(limits);
+    const std::string heavy = "local x = 0 for i = 1, 3e6 do x = x + i end";
+    const auto heavyWhen = [&](const std::string& when) {
+        return "n = 0 function update() n = n + 1 if " + when + " then " + heavy + " end end";
+    };
+    struct Case {
+        const char* name;
+        std::string script;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"heavy every other frame", heavyWhen("n % 2 == 0"), true},
+        {"heavy in 5 frames of 30", heavyWhen("n % 6 == 0"), true},
+        {"light in every frame", heavyWhen("false"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startBare(c.script);
+        double worst = 0.0;
+        for (int frame = 1; frame <= 60; ++frame) {
+            const double before = threadSeconds();
+            frames(1);
+            worst = std::max(worst, threadSeconds() - before);
+        }
+        EXPECT_EQ(ScriptBridge::isHalted(), c.stopped) << ScriptBridge::getLastError();
+        EXPECT_LT(worst, limits.cpuTimeLimit * 0.9) << "no frame reached its deadline";
+        EXPECT_LT(ScriptLimits::mostFramesOverInWindow(), 31) << "too few frames over budget for the count";
+        EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 0) << ScriptBridge::getLastError();
+        EXPECT_EQ(run().getState(), GameState::PLAYING);
+        ScriptBridge::stop();
+    }
+}
+
 TEST_F(ScriptSandboxTest, NoHostileFrameHoldsTheGameForLongAndAHeavyScriptStopsWithinASecondOfPlay)
 {
     // The game's own limits. Each case plays a second of frames; a frame's
@@ -537,7 +578,6 @@ TEST_F(ScriptSandboxTest, NoHostileFrameHoldsTheGameForLongAndAHeavyScriptStopsW
         std::string script;
         int sensorCallsPerFrame; // inside-area events sent each frame
         bool stopped;            // else the script goes on, cut where it did wrong
-        bool cut = true;         // stopped at a frame's deadline, not only by the rules over frames
     };
     const Case cases[] = {
         {"weak-keyed chains", "W = {} for t = 1, 4 do W[t] = setmetatable({}, {__mode = 'k'}) end " + weakChain, 0,
@@ -560,13 +600,6 @@ TEST_F(ScriptSandboxTest, NoHostileFrameHoldsTheGameForLongAndAHeavyScriptStopsW
          0, true},
         {"heavy in 29 frames of 30",
          zeros + "n = 0 function update() n = n + 1 if n % 30 ~= 0 then heavy(740) end end", 0, true},
-        // Each frame within its deadline, too few over the frame budget for
-        // the count, and still a tenth of a second in every other frame (or
-        // in a few of each second): the time over the last frames stops it.
-        {"a tenth of a second every other frame",
-         zeros + "n = 0 function update() n = n + 1 if n % 2 == 0 then heavy(200) end end", 0, true, false},
-        {"a tenth of a second in 5 frames of 30",
-         zeros + "n = 0 function update() n = n + 1 if n % 6 == 0 then heavy(200) end end", 0, true, false},
     };
     const double limit = ScriptLimits::Settings().cpuTimeLimit;
     for (const Case& c : cases) {
@@ -594,10 +627,7 @@ TEST_F(ScriptSandboxTest, NoHostileFrameHoldsTheGameForLongAndAHeavyScriptStopsW
         EXPECT_EQ(ScriptBridge::isHalted(), c.stopped) << ScriptBridge::getLastError();
         if (c.stopped) {
             EXPECT_GT(stoppedAt, 0);
-            if (c.cut)
-                EXPECT_GE(std::max(start, worst), limit * 0.9) << "cut at the frame's deadline, not before";
-            else
-                EXPECT_LT(worst, limit * 0.9) << "no frame reached its deadline";
+            EXPECT_GE(std::max(start, worst), limit * 0.9) << "cut at the frame's deadline, not before";
         }
         EXPECT_EQ(run().getState(), GameState::PLAYING);
         ScriptBridge::stop();
