@@ -760,9 +760,8 @@ void Renderer::measureTrianglePrice()
             const double price = triangle <= 0.0 ? kLeastTrianglePrice : pixel <= 0.0 ? kMostTrianglePrice : triangle / pixel;
             _trianglePrice = float(std::clamp(price, double(kLeastTrianglePrice), double(kMostTrianglePrice)));
         }
-    }
-    if (picture && corners > 4)
         picture->release();
+    }
     // What the window shows now is not the frame: the next one is shown.
     _shownValid = false;
 }

@@ -385,3 +385,28 @@ TEST_F(OutlineTest, EachRendererMeasuresThePriceOfATriangleOnceAndDrawsTheSame)
     Renderer::pinTrianglePrice(0.0f);
     EXPECT_EQ(renderer->getTrianglePrice(), price);
 }
+
+TEST_F(OutlineTest, AWindowTooSmallToMeasureInKeepsTheDefaultPriceAndItsPictures)
+{
+    Renderer::pinTrianglePrice(0.0f);
+    director()->purge();
+    director()->setOpenGLView(GLViewImpl::createWithRect("engine test", Rect(0, 0, 40, 30)));
+    Renderer* renderer = director()->getRenderer();
+    ASSERT_NE(renderer, nullptr);
+    const float before = renderer->getTrianglePrice();
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(softDisc());
+    sprite->setScale(0.4f);
+    sprite->setPosition(20.0f, 15.0f);
+    scene->addChild(sprite);
+    int triangles = 0;
+    frameOf(scene, true, triangles);
+    // The frames after the measurement free what they made: nothing is
+    // freed twice.
+    for (int i = 0; i < 3; ++i) {
+        sprite->setPositionX(20.0f + float(i));
+        advance(1, 0.0f);
+    }
+    EXPECT_TRUE(renderer->isTrianglePriceMeasured());
+    EXPECT_EQ(renderer->getTrianglePrice(), before);
+}
