@@ -222,8 +222,8 @@ void Sprite::rectUVs(float& u0, float& v0, float& u1, float& v1) const
 
 bool Sprite::drawShownParts(Renderer* renderer, const AffineTransform& transform, const Color4B& colour)
 {
-    const std::vector<uint8_t>& coverage = _texture->getCoverage();
-    if (coverage.empty() || _flippedX || _flippedY)
+    const std::vector<Texture2D::ShownPart>& parts = _texture->getShownParts();
+    if (parts.empty() || _flippedX || _flippedY)
         return false;
     // The outline leaves more out, in fewer triangles.
     if (Renderer::areOutlinesEnabled() && !_texture->getOutline().empty() &&
@@ -242,37 +242,25 @@ bool Sprite::drawShownParts(Renderer* renderer, const AffineTransform& transform
     if (!(area >= 256.0f * 256.0f))
         return false;
 
-    constexpr int cells = Texture2D::kCoverageCells;
     static std::vector<V2F_C4B_T2F> vertices;
     static std::vector<int> indices;
     vertices.clear();
     indices.clear();
-    for (int row = 0; row < cells; ++row) {
-        const float vTop = float(row) / cells, vBottom = float(row + 1) / cells;
+    for (const Texture2D::ShownPart& part : parts) {
+        const float uLeft = float(part.x0) / tw, uRight = float(part.x1) / tw;
+        const float vTop = float(part.y0) / th, vBottom = float(part.y1) / th;
+        const float xLeft = w * uLeft, xRight = w * uRight;
         const float yTop = h * (1.0f - vTop), yBottom = h * (1.0f - vBottom);
-        for (int col = 0; col < cells;) {
-            if (!coverage[size_t(row) * cells + col]) {
-                ++col;
-                continue;
-            }
-            int end = col + 1;
-            while (end < cells && coverage[size_t(row) * cells + end])
-                ++end;
-            const float uLeft = float(col) / cells, uRight = float(end) / cells;
-            const float xLeft = w * uLeft, xRight = w * uRight;
-            const int base = int(vertices.size());
-            vertices.push_back({transform.apply(Vec2(xLeft, yBottom)), colour, Vec2(uLeft, vBottom)});
-            vertices.push_back({transform.apply(Vec2(xRight, yBottom)), colour, Vec2(uRight, vBottom)});
-            vertices.push_back({transform.apply(Vec2(xLeft, yTop)), colour, Vec2(uLeft, vTop)});
-            vertices.push_back({transform.apply(Vec2(xRight, yTop)), colour, Vec2(uRight, vTop)});
-            for (int i : {0, 1, 2, 2, 1, 3})
-                indices.push_back(base + i);
-            col = end;
-        }
+        const int base = int(vertices.size());
+        vertices.push_back({transform.apply(Vec2(xLeft, yBottom)), colour, Vec2(uLeft, vBottom)});
+        vertices.push_back({transform.apply(Vec2(xRight, yBottom)), colour, Vec2(uRight, vBottom)});
+        vertices.push_back({transform.apply(Vec2(xLeft, yTop)), colour, Vec2(uLeft, vTop)});
+        vertices.push_back({transform.apply(Vec2(xRight, yTop)), colour, Vec2(uRight, vTop)});
+        for (int i : {0, 1, 2, 2, 1, 3})
+            indices.push_back(base + i);
     }
-    if (!vertices.empty())
-        renderer->drawTriangles(_texture, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()),
-                                _blendFunc);
+    renderer->drawTriangles(_texture, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()),
+                            _blendFunc);
     return true;
 }
 

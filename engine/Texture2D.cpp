@@ -178,35 +178,57 @@ void Texture2D::measureShownParts(const unsigned char* rgba, int width, int heig
 
 void Texture2D::measureCoverage(const unsigned char* rgba, int width, int height, int pitch)
 {
-    _coverage.clear();
+    _shownParts.clear();
     _coverageShare = 1.0f;
     // Only large pictures are worth drawing in pieces.
-    constexpr int cells = kCoverageCells;
+    constexpr int bands = kCoverageBands;
     if (!rgba || width < 256 || height < 256)
         return;
-    std::vector<uint8_t> coverage(size_t(cells) * cells, 0);
-    bool clearCell = false;
-    for (int cy = 0; cy < cells; ++cy) {
-        // The cell and a texel around it: linear sampling reaches that far.
-        const int y0 = std::max(0, cy * height / cells - 1), y1 = std::min(height, (cy + 1) * height / cells + 1);
-        for (int cx = 0; cx < cells; ++cx) {
-            const int x0 = std::max(0, cx * width / cells - 1), x1 = std::min(width, (cx + 1) * width / cells + 1);
-            bool shows = false;
-            for (int y = y0; y < y1 && !shows; ++y) {
-                const unsigned char* p = rgba + size_t(y) * pitch + size_t(x0) * 4 + 3;
-                for (int x = x0; x < x1; ++x, p += 4)
-                    if (*p) {
-                        shows = true;
-                        break;
-                    }
-            }
-            coverage[size_t(cy) * cells + cx] = shows ? 1 : 0;
-            clearCell = clearCell || !shows;
+    std::vector<ShownPart> parts, open, stillOpen;
+    std::vector<uint8_t> shows(size_t(width) + 2);
+    for (int band = 0; band < bands; ++band) {
+        const int top = band * height / bands, bottom = (band + 1) * height / bands;
+        // The columns with a texel that shows in the band or a row next to
+        // it, widened by a column on each side.
+        std::fill(shows.begin(), shows.end(), uint8_t(0));
+        for (int y = std::max(0, top - 1); y < std::min(height, bottom + 1); ++y) {
+            const unsigned char* p = rgba + size_t(y) * pitch + 3;
+            for (int x = 0; x < width; ++x, p += 4)
+                if (*p) {
+                    shows[size_t(x)] = shows[size_t(x) + 1] = shows[size_t(x) + 2] = 1; // x-1, x, x+1
+                }
         }
+        stillOpen.clear();
+        for (int x = 0; x < width;) {
+            if (!shows[size_t(x) + 1]) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < width && shows[size_t(end) + 1])
+                ++end;
+            // A run the band above had too goes on down.
+            const auto same = std::find_if(open.begin(), open.end(),
+                                           [&](const ShownPart& part) { return part.x0 == x && part.x1 == end; });
+            ShownPart part = same != open.end() ? *same : ShownPart{x, top, end, top};
+            part.y1 = bottom;
+            stillOpen.push_back(part);
+            x = end;
+        }
+        for (const ShownPart& part : open)
+            if (std::none_of(stillOpen.begin(), stillOpen.end(),
+                             [&](const ShownPart& p) { return p.x0 == part.x0 && p.x1 == part.x1; }))
+                parts.push_back(part);
+        open.swap(stillOpen);
     }
-    if (clearCell) {
-        _coverageShare = float(std::count(coverage.begin(), coverage.end(), uint8_t(1))) / float(cells * cells);
-        _coverage = std::move(coverage);
+    parts.insert(parts.end(), open.begin(), open.end());
+    double area = 0.0;
+    for (const ShownPart& part : parts)
+        area += double(part.x1 - part.x0) * double(part.y1 - part.y0);
+    const double whole = double(width) * height;
+    if (area < whole) {
+        _coverageShare = float(area / whole);
+        _shownParts = std::move(parts);
     }
 }
 

@@ -64,12 +64,18 @@ public:
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
 
-    // Where a large picture shows anything: a grid of kCoverageCells x
-    // kCoverageCells cells, rows from the top, 1 where a texel of the cell
-    // or next to it is not fully transparent. Empty when not known (small
-    // pictures, targets), or when every cell shows.
-    static constexpr int kCoverageCells = 16;
-    const std::vector<uint8_t>& getCoverage() const { return _coverage; }
+    // Where a large picture shows anything, as rectangles in texels: the
+    // picture is cut into kCoverageBands bands of rows, from the top, and
+    // each band into the runs of columns where a texel of the band, or
+    // next to it, is not fully transparent (linear sampling reaches that
+    // far, so the pixels left out would only be blended with nothing).
+    // Bands with the same runs are joined. Empty when not known (small
+    // pictures, targets), or when the whole rectangle shows.
+    static constexpr int kCoverageBands = 16;
+    struct ShownPart {
+        int x0, y0, x1, y1; // texels [x0, x1) x [y0, y1), rows from the top
+    };
+    const std::vector<ShownPart>& getShownParts() const { return _shownParts; }
 
     // The convex outline of what the picture shows, in texture coordinates
     // (v = 0 at the top row), corners in order: every texel that is not
@@ -77,7 +83,7 @@ public:
     // that far), lies inside. Empty when not known (targets) or when it
     // leaves too little of the rectangle out to be worth drawing instead.
     const std::vector<Vec2>& getOutline() const { return _outline; }
-    // The shares of the rectangle the outline and the covered cells take.
+    // The shares of the rectangle the outline and the shown parts take.
     float getOutlineShare() const { return _outlineShare; }
     float getCoverageShare() const { return _coverageShare; }
 
@@ -104,7 +110,7 @@ private:
     void measureCoverage(const unsigned char* rgba, int width, int height, int pitch);
     void measureOutline(const unsigned char* rgba, int width, int height, int pitch);
 
-    std::vector<uint8_t> _coverage;
+    std::vector<ShownPart> _shownParts;
     std::vector<Vec2> _outline;
     float _outlineShare = 1.0f, _coverageShare = 1.0f;
     uint64_t _version = 0;

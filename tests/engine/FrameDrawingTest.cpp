@@ -307,35 +307,77 @@ protected:
 
 TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixels)
 {
-    // Symmetric left to right: flipped, it is the same picture drawn whole.
-    Texture2D* ring = paintedTexture(256, 256, [](int x, int y) {
-        const float dx = x + 0.5f - 128.0f, dy = y + 0.5f - 128.0f;
-        const float r = std::sqrt(dx * dx + dy * dy);
-        const uint8_t a = r > 100.0f && r < 112.0f ? 200 : 0;
-        return Color4B(255, uint8_t(std::min(x, 255 - x)), uint8_t(y), a);
-    });
-    ASSERT_FALSE(ring->getCoverage().empty()) << "the middle is clear";
-    std::vector<uint8_t> pictures[2];
-    for (int flipped = 0; flipped < 2; ++flipped) {
-        Scene* scene = Scene::create();
-        scene->addChild(LayerColor::create(Color4B(0, 0, 80, 255)));
-        Sprite* sprite = addSprite(scene, ring, 200.0f, 150.0f);
-        sprite->setScaleX(1.3f);
-        sprite->setScaleY(1.1f);
-        sprite->setFlippedX(flipped == 1);
-        Renderer::setOutlinesEnabled(flipped == 0); // flipped, the whole quad
-        runScene(scene);
-        const int triangles = director()->getRenderer()->getDrawnTriangles();
-        if (flipped == 0)
-            EXPECT_GT(triangles, 4) << "drawn in pieces";
-        else
-            EXPECT_EQ(triangles, 4) << "drawn whole";
-        int w = 0, h = 0;
-        const bool read = director()->readFrame(pictures[flipped], w, h);
-        Renderer::setOutlinesEnabled(true);
-        ASSERT_TRUE(read);
+    // Symmetric left to right: flipped, each is the same picture drawn
+    // whole. A thin ring, and a full-screen vignette with a clear middle
+    // whose alpha fades in towards its edges.
+    struct Case {
+        const char* name;
+        int width, height;
+        std::function<Color4B(int, int)> paint;
+        float shownShare;   // of the rectangle, its parts at most
+        float windowScale;  // drawn at this share of the window
+    };
+    const Case cases[] = {
+        {"ring", 256, 256,
+         [](int x, int y) {
+             const float dx = x + 0.5f - 128.0f, dy = y + 0.5f - 128.0f;
+             const float r = std::sqrt(dx * dx + dy * dy);
+             const uint8_t a = r > 100.0f && r < 112.0f ? 200 : 0;
+             return Color4B(255, uint8_t(std::min(x, 255 - x)), uint8_t(y), a);
+         },
+         // The ring takes 12 % of the rectangle; a 16 x 16 grid of cells a third.
+         0.25f, 0.0f},
+        {"vignette", 512, 288,
+         [](int x, int y) {
+             const float dx = (x + 0.5f - 256.0f) / 256.0f, dy = (y + 0.5f - 144.0f) / 144.0f;
+             const float r = std::sqrt(dx * dx + dy * dy);
+             const float a = std::clamp((r - 0.79f) / 0.45f, 0.0f, 1.0f) * 230.0f;
+             return Color4B(uint8_t(a), 0, 0, uint8_t(a));
+         },
+         // What shows takes 0.51 of the rectangle; a 16 x 16 grid of cells 0.63.
+         0.58f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texture2D* picture = paintedTexture(c.width, c.height, c.paint);
+        ASSERT_FALSE(picture->getShownParts().empty()) << "the middle is clear";
+        // The parts end at the picture's own texels (and one around them),
+        // not at the edges of a coarse grid.
+        EXPECT_LT(picture->getCoverageShare(), c.shownShare);
+        double partsArea = 0.0;
+        for (const Texture2D::ShownPart& part : picture->getShownParts()) {
+            EXPECT_TRUE(part.x0 >= 0 && part.x0 < part.x1 && part.x1 <= c.width && part.y0 >= 0 &&
+                        part.y0 < part.y1 && part.y1 <= c.height);
+            partsArea += double(part.x1 - part.x0) * double(part.y1 - part.y0);
+        }
+        EXPECT_NEAR(partsArea / (double(c.width) * c.height), picture->getCoverageShare(), 1e-6);
+        std::vector<uint8_t> pictures[2];
+        for (int flipped = 0; flipped < 2; ++flipped) {
+            Scene* scene = Scene::create();
+            scene->addChild(LayerColor::create(Color4B(0, 0, 80, 255)));
+            Sprite* sprite = addSprite(scene, picture, 200.0f, 150.0f);
+            if (c.windowScale > 0.0f) {
+                sprite->setScaleX(400.0f * c.windowScale / float(c.width));
+                sprite->setScaleY(300.0f * c.windowScale / float(c.height));
+            } else {
+                sprite->setScaleX(1.3f);
+                sprite->setScaleY(1.1f);
+            }
+            sprite->setFlippedX(flipped == 1);
+            Renderer::setOutlinesEnabled(flipped == 0); // flipped, the whole quad
+            runScene(scene);
+            const int triangles = director()->getRenderer()->getDrawnTriangles();
+            if (flipped == 0)
+                EXPECT_GT(triangles, 4) << "drawn in pieces";
+            else
+                EXPECT_EQ(triangles, 4) << "drawn whole";
+            int w = 0, h = 0;
+            const bool read = director()->readFrame(pictures[flipped], w, h);
+            Renderer::setOutlinesEnabled(true);
+            ASSERT_TRUE(read);
+        }
+        EXPECT_GE(pictureSignalToNoise(pictures[0], pictures[1]), 50.0);
     }
-    EXPECT_GE(pictureSignalToNoise(pictures[0], pictures[1]), 50.0);
 }
 
 // A still node drawn right above a cached layer goes into the layer's
