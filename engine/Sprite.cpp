@@ -246,16 +246,17 @@ bool Sprite::drawShownParts(Renderer* renderer, const AffineTransform& transform
     static std::vector<int> indices;
     vertices.clear();
     indices.clear();
+    // A texel place (x, y), rows from the top, as a corner.
+    auto corner = [&](float x, float y) {
+        const Vec2 uv(x / tw, y / th);
+        return V2F_C4B_T2F{transform.apply(Vec2(w * uv.x, h * (1.0f - uv.y))), colour, uv};
+    };
     for (const Texture2D::ShownPart& part : parts) {
-        const float uLeft = float(part.x0) / tw, uRight = float(part.x1) / tw;
-        const float vTop = float(part.y0) / th, vBottom = float(part.y1) / th;
-        const float xLeft = w * uLeft, xRight = w * uRight;
-        const float yTop = h * (1.0f - vTop), yBottom = h * (1.0f - vBottom);
         const int base = int(vertices.size());
-        vertices.push_back({transform.apply(Vec2(xLeft, yBottom)), colour, Vec2(uLeft, vBottom)});
-        vertices.push_back({transform.apply(Vec2(xRight, yBottom)), colour, Vec2(uRight, vBottom)});
-        vertices.push_back({transform.apply(Vec2(xLeft, yTop)), colour, Vec2(uLeft, vTop)});
-        vertices.push_back({transform.apply(Vec2(xRight, yTop)), colour, Vec2(uRight, vTop)});
+        vertices.push_back(corner(part.left1, part.y1));
+        vertices.push_back(corner(part.right1, part.y1));
+        vertices.push_back(corner(part.left0, part.y0));
+        vertices.push_back(corner(part.right0, part.y0));
         for (int i : {0, 1, 2, 2, 1, 3})
             indices.push_back(base + i);
     }

@@ -184,47 +184,133 @@ void Texture2D::measureCoverage(const unsigned char* rgba, int width, int height
     constexpr int bands = kCoverageBands;
     if (!rgba || width < 256 || height < 256)
         return;
+    // Most large pictures show something in every cell of a coarse grid
+    // (opaque backgrounds, say): those are drawn whole without looking at
+    // each of their texels.
+    bool clearCell = false;
+    for (int cy = 0; cy < bands && !clearCell; ++cy) {
+        const int y0 = std::max(0, cy * height / bands - 1), y1 = std::min(height, (cy + 1) * height / bands + 1);
+        for (int cx = 0; cx < bands && !clearCell; ++cx) {
+            const int x0 = std::max(0, cx * width / bands - 1), x1 = std::min(width, (cx + 1) * width / bands + 1);
+            bool shows = false;
+            for (int y = y0; y < y1 && !shows; ++y) {
+                const unsigned char* p = rgba + size_t(y) * pitch + size_t(x0) * 4 + 3;
+                for (int x = x0; x < x1 && !shows; ++x, p += 4)
+                    shows = *p != 0;
+            }
+            clearCell = !shows;
+        }
+    }
+    if (!clearCell)
+        return;
+    // The texels that show and those next to them (linear sampling reads a
+    // texel's neighbours): a pixel whose centre lies outside every such
+    // texel's square reads only clear texels, so it is left as it was.
+    // Widened along the rows first, then across them band by band.
+    std::vector<uint8_t> wide(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* alpha = rgba + size_t(y) * pitch + 3;
+        uint8_t* out = &wide[size_t(y) * width];
+        uint8_t before = 0, here = alpha[0] != 0;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t after = x + 1 < width && alpha[size_t(x + 1) * 4] != 0;
+            out[x] = before | here | after;
+            before = here;
+            here = after;
+        }
+    }
+    auto isRectangle = [](const ShownPart& part) {
+        return part.left0 == part.left1 && part.right0 == part.right1;
+    };
     std::vector<ShownPart> parts, open, stillOpen;
-    std::vector<uint8_t> shows(size_t(width) + 2);
+    std::vector<uint8_t> columns(static_cast<size_t>(width), 0), near;
     for (int band = 0; band < bands; ++band) {
         const int top = band * height / bands, bottom = (band + 1) * height / bands;
-        // The columns with a texel that shows in the band or a row next to
-        // it, widened by a column on each side.
-        std::fill(shows.begin(), shows.end(), uint8_t(0));
-        for (int y = std::max(0, top - 1); y < std::min(height, bottom + 1); ++y) {
-            const unsigned char* p = rgba + size_t(y) * pitch + 3;
-            for (int x = 0; x < width; ++x, p += 4)
-                if (*p) {
-                    shows[size_t(x)] = shows[size_t(x) + 1] = shows[size_t(x) + 2] = 1; // x-1, x, x+1
-                }
+        // The band's rows of texels that show or lie next to one.
+        near.assign(size_t(bottom - top) * width, 0);
+        std::fill(columns.begin(), columns.end(), uint8_t(0));
+        for (int y = top; y < bottom; ++y) {
+            uint8_t* out = &near[size_t(y - top) * width];
+            for (int from = std::max(0, y - 1); from <= std::min(height - 1, y + 1); ++from) {
+                const uint8_t* in = &wide[size_t(from) * width];
+                for (int x = 0; x < width; ++x)
+                    out[x] |= in[x];
+            }
+            for (int x = 0; x < width; ++x)
+                columns[size_t(x)] |= out[x];
         }
         stillOpen.clear();
         for (int x = 0; x < width;) {
-            if (!shows[size_t(x) + 1]) {
+            if (!columns[size_t(x)]) {
                 ++x;
                 continue;
             }
             int end = x + 1;
-            while (end < width && shows[size_t(end) + 1])
+            while (end < width && columns[size_t(end)])
                 ++end;
-            // A run the band above had too goes on down.
-            const auto same = std::find_if(open.begin(), open.end(),
-                                           [&](const ShownPart& part) { return part.x0 == x && part.x1 == end; });
-            ShownPart part = same != open.end() ? *same : ShownPart{x, top, end, top};
-            part.y1 = bottom;
+            // The sides lean with what shows: each is a line from the band's
+            // top to its bottom, moved out until every square of the run's
+            // texels lies inside.
+            struct Limit {
+                int y;
+                float x;
+            };
+            std::vector<Limit> firsts, lasts;
+            for (int y = top; y < bottom; ++y) {
+                const uint8_t* r = &near[size_t(y - top) * width];
+                int first = x;
+                while (first < end && !r[first])
+                    ++first;
+                if (first == end)
+                    continue;
+                int last = end - 1;
+                while (!r[last])
+                    --last;
+                firsts.push_back({y, float(first)});
+                lasts.push_back({y, float(last + 1)});
+            }
+            auto side = [&](const std::vector<Limit>& limits, bool left, float& atTop, float& atBottom) {
+                atTop = limits.front().x;
+                atBottom = limits.back().x;
+                const float span = float(bottom - top);
+                float worst = 0.0f;
+                for (const Limit& limit : limits)
+                    for (int y : {limit.y, limit.y + 1}) {
+                        const float at = atTop + (atBottom - atTop) * float(y - top) / span;
+                        worst = std::max(worst, left ? at - limit.x : limit.x - at);
+                    }
+                const float shift = left ? -worst : worst;
+                atTop = std::clamp(atTop + shift, float(x), float(end));
+                atBottom = std::clamp(atBottom + shift, float(x), float(end));
+            };
+            ShownPart part{float(top), float(bottom), float(x), float(end), float(x), float(end)};
+            side(firsts, true, part.left0, part.left1);
+            side(lasts, false, part.right0, part.right1);
+            if (!(part.left0 <= part.right0 && part.left1 <= part.right1)) {
+                part.left0 = part.left1 = float(x);
+                part.right0 = part.right1 = float(end);
+            }
+            // A rectangle the band above had too goes on down.
+            const auto same = std::find_if(open.begin(), open.end(), [&](const ShownPart& above) {
+                return isRectangle(part) && isRectangle(above) && above.left0 == part.left0 &&
+                       above.right0 == part.right0;
+            });
+            if (same != open.end()) {
+                part.y0 = same->y0;
+                same->y1 = -1.0f; // taken on
+            }
             stillOpen.push_back(part);
             x = end;
         }
         for (const ShownPart& part : open)
-            if (std::none_of(stillOpen.begin(), stillOpen.end(),
-                             [&](const ShownPart& p) { return p.x0 == part.x0 && p.x1 == part.x1; }))
+            if (part.y1 >= 0.0f)
                 parts.push_back(part);
         open.swap(stillOpen);
     }
     parts.insert(parts.end(), open.begin(), open.end());
     double area = 0.0;
     for (const ShownPart& part : parts)
-        area += double(part.x1 - part.x0) * double(part.y1 - part.y0);
+        area += 0.5 * double(part.right0 - part.left0 + part.right1 - part.left1) * double(part.y1 - part.y0);
     const double whole = double(width) * height;
     if (area < whole) {
         _coverageShare = float(area / whole);

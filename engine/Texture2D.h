@@ -64,16 +64,20 @@ public:
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
 
-    // Where a large picture shows anything, as rectangles in texels: the
-    // picture is cut into kCoverageBands bands of rows, from the top, and
-    // each band into the runs of columns where a texel of the band, or
-    // next to it, is not fully transparent (linear sampling reaches that
-    // far, so the pixels left out would only be blended with nothing).
-    // Bands with the same runs are joined. Empty when not known (small
-    // pictures, targets), or when the whole rectangle shows.
+    // Where a large picture shows anything, in texels: the picture is cut
+    // into kCoverageBands bands of rows, from the top, and each band into
+    // the runs of columns where a texel of the band, or next to it, is not
+    // fully transparent (linear sampling reaches that far, so the pixels
+    // left out would only be blended with nothing). A run's sides lean with
+    // the edge of what shows: each part is a trapezoid with its top and
+    // bottom along the band's. Rectangles with the same sides in bands one
+    // under the other are joined. Empty when not known (small pictures,
+    // targets), or when the whole rectangle shows.
     static constexpr int kCoverageBands = 16;
     struct ShownPart {
-        int x0, y0, x1, y1; // texels [x0, x1) x [y0, y1), rows from the top
+        float y0, y1;          // the top and bottom rows' edges
+        float left0, right0;   // the sides at y0
+        float left1, right1;   // and at y1
     };
     const std::vector<ShownPart>& getShownParts() const { return _shownParts; }
 

@@ -308,8 +308,8 @@ protected:
 TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixels)
 {
     // Symmetric left to right: flipped, each is the same picture drawn
-    // whole. A thin ring, and a full-screen vignette with a clear middle
-    // whose alpha fades in towards its edges.
+    // whole. A thin ring, stretched and turned, and a full-screen vignette
+    // with a clear middle whose alpha fades in towards its edges.
     struct Case {
         const char* name;
         int width, height;
@@ -325,8 +325,9 @@ TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixel
              const uint8_t a = r > 100.0f && r < 112.0f ? 200 : 0;
              return Color4B(255, uint8_t(std::min(x, 255 - x)), uint8_t(y), a);
          },
-         // The ring takes 12 % of the rectangle; a 16 x 16 grid of cells a third.
-         0.25f, 0.0f},
+         // The ring takes 12 % of the rectangle: a 16 x 16 grid of cells
+         // took 33 %, upright runs of each band 24 %, leaning ones take 17 %.
+         0.20f, 0.0f},
         {"vignette", 512, 288,
          [](int x, int y) {
              const float dx = (x + 0.5f - 256.0f) / 256.0f, dy = (y + 0.5f - 144.0f) / 144.0f;
@@ -334,21 +335,23 @@ TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixel
              const float a = std::clamp((r - 0.79f) / 0.45f, 0.0f, 1.0f) * 230.0f;
              return Color4B(uint8_t(a), 0, 0, uint8_t(a));
          },
-         // What shows takes 0.51 of the rectangle; a 16 x 16 grid of cells 0.63.
-         0.58f, 1.0f},
+         // What shows takes 51 % of the rectangle: a grid of cells took 63 %,
+         // upright runs 56 %, leaning ones take 53 %.
+         0.54f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Texture2D* picture = paintedTexture(c.width, c.height, c.paint);
         ASSERT_FALSE(picture->getShownParts().empty()) << "the middle is clear";
-        // The parts end at the picture's own texels (and one around them),
-        // not at the edges of a coarse grid.
+        // The parts follow the picture's own texels (and one around them),
+        // not the edges of a coarse grid.
         EXPECT_LT(picture->getCoverageShare(), c.shownShare);
         double partsArea = 0.0;
         for (const Texture2D::ShownPart& part : picture->getShownParts()) {
-            EXPECT_TRUE(part.x0 >= 0 && part.x0 < part.x1 && part.x1 <= c.width && part.y0 >= 0 &&
-                        part.y0 < part.y1 && part.y1 <= c.height);
-            partsArea += double(part.x1 - part.x0) * double(part.y1 - part.y0);
+            EXPECT_TRUE(part.y0 >= 0.0f && part.y0 < part.y1 && part.y1 <= float(c.height));
+            EXPECT_TRUE(part.left0 >= 0.0f && part.left0 <= part.right0 && part.right0 <= float(c.width));
+            EXPECT_TRUE(part.left1 >= 0.0f && part.left1 <= part.right1 && part.right1 <= float(c.width));
+            partsArea += 0.5 * double(part.right0 - part.left0 + part.right1 - part.left1) * double(part.y1 - part.y0);
         }
         EXPECT_NEAR(partsArea / (double(c.width) * c.height), picture->getCoverageShare(), 1e-6);
         std::vector<uint8_t> pictures[2];
@@ -360,8 +363,10 @@ TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixel
                 sprite->setScaleX(400.0f * c.windowScale / float(c.width));
                 sprite->setScaleY(300.0f * c.windowScale / float(c.height));
             } else {
+                // Stretched and turned: the parts lean across the pixels.
                 sprite->setScaleX(1.3f);
                 sprite->setScaleY(1.1f);
+                sprite->setRotation(30.0f);
             }
             sprite->setFlippedX(flipped == 1);
             Renderer::setOutlinesEnabled(flipped == 0); // flipped, the whole quad
