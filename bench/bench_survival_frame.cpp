@@ -215,8 +215,8 @@ public:
     void keepAlive() { keepPlayerAlive(scene->getDirector()); }
 
     // The triangles the world layer draws in the frame just shown, with
-    // every quad drawn whole (never as its picture's outline): drawn once
-    // more, offscreen, on their own.
+    // every quad drawn whole (never as its picture's outline or its shown
+    // parts): drawn once more, offscreen, on their own.
     int worldTriangles()
     {
         cocos2d::Director* director = cocos2d::Director::getInstance();
@@ -230,12 +230,12 @@ public:
         const int calls = renderer->getDrawCalls(), triangles = renderer->getDrawnTriangles();
         renderer->pushTarget(scratch, gWidth, gHeight);
         renderer->resetStats();
-        cocos2d::Renderer::pinTrianglePrice(1e30f);
+        cocos2d::Renderer::setOutlinesEnabled(false);
         const cocos2d::AffineTransform parent =
             layer->getParent() ? layer->getParent()->getNodeToWorldTransform() : cocos2d::AffineTransform::IDENTITY;
         layer->visit(renderer, parent, 0);
         renderer->flush();
-        cocos2d::Renderer::pinTrianglePrice(0.0f);
+        cocos2d::Renderer::setOutlinesEnabled(true);
         const int worldTriangles = renderer->getDrawnTriangles();
         renderer->popTarget();
         renderer->restoreStats(calls, triangles);

@@ -111,8 +111,9 @@ public:
 
     // A quad showing a whole picture that has an outline (see
     // Texture2D::getOutline) is drawn as that outline where it fills enough
-    // pixels: the pixels left out would only have been blended with
-    // nothing. Off (for comparing the two), every quad is drawn whole.
+    // pixels, and a large sprite as the parts of its picture that show
+    // (Texture2D::getShownParts): the pixels left out would only have been
+    // blended with nothing. Off (for comparing), every quad is drawn whole.
     static void setOutlinesEnabled(bool enabled);
     static bool areOutlinesEnabled();
     // The outline is drawn only where the pixels it leaves out cost more to

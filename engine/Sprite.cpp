@@ -223,11 +223,11 @@ void Sprite::rectUVs(float& u0, float& v0, float& u1, float& v1) const
 bool Sprite::drawShownParts(Renderer* renderer, const AffineTransform& transform, const Color4B& colour)
 {
     const std::vector<Texture2D::ShownPart>& parts = _texture->getShownParts();
-    if (parts.empty() || _flippedX || _flippedY)
+    // Switched off with the outlines, every quad is drawn whole.
+    if (parts.empty() || _flippedX || _flippedY || !Renderer::areOutlinesEnabled())
         return false;
     // The outline leaves more out, in fewer triangles.
-    if (Renderer::areOutlinesEnabled() && !_texture->getOutline().empty() &&
-        _texture->getOutlineShare() <= _texture->getCoverageShare())
+    if (!_texture->getOutline().empty() && _texture->getOutlineShare() <= _texture->getCoverageShare())
         return false;
     const float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
     if (_rect.origin.x != 0.0f || _rect.origin.y != 0.0f || _rect.size.width != tw || _rect.size.height != th)

@@ -354,8 +354,14 @@ TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixel
             partsArea += 0.5 * double(part.right0 - part.left0 + part.right1 - part.left1) * double(part.y1 - part.y0);
         }
         EXPECT_NEAR(partsArea / (double(c.width) * c.height), picture->getCoverageShare(), 1e-6);
-        std::vector<uint8_t> pictures[2];
-        for (int flipped = 0; flipped < 2; ++flipped) {
+        // In pieces; flipped, with the parts switched off as well, whole; and
+        // as it is, with the parts switched off (as outlines are), whole.
+        struct Way {
+            bool flipped, parts;
+        };
+        const Way ways[] = {{false, true}, {true, false}, {false, false}};
+        std::vector<uint8_t> pictures[3];
+        for (int way = 0; way < 3; ++way) {
             Scene* scene = Scene::create();
             scene->addChild(LayerColor::create(Color4B(0, 0, 80, 255)));
             Sprite* sprite = addSprite(scene, picture, 200.0f, 150.0f);
@@ -368,20 +374,21 @@ TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixel
                 sprite->setScaleY(1.1f);
                 sprite->setRotation(30.0f);
             }
-            sprite->setFlippedX(flipped == 1);
-            Renderer::setOutlinesEnabled(flipped == 0); // flipped, the whole quad
+            sprite->setFlippedX(ways[way].flipped);
+            Renderer::setOutlinesEnabled(ways[way].parts);
             runScene(scene);
             const int triangles = director()->getRenderer()->getDrawnTriangles();
-            if (flipped == 0)
+            if (ways[way].parts)
                 EXPECT_GT(triangles, 4) << "drawn in pieces";
             else
-                EXPECT_EQ(triangles, 4) << "drawn whole";
+                EXPECT_EQ(triangles, 4) << "drawn whole, way " << way;
             int w = 0, h = 0;
-            const bool read = director()->readFrame(pictures[flipped], w, h);
+            const bool read = director()->readFrame(pictures[way], w, h);
             Renderer::setOutlinesEnabled(true);
             ASSERT_TRUE(read);
         }
         EXPECT_GE(pictureSignalToNoise(pictures[0], pictures[1]), 50.0);
+        EXPECT_GE(pictureSignalToNoise(pictures[0], pictures[2]), 50.0);
     }
 }
 
