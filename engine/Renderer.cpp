@@ -682,7 +682,10 @@ void Renderer::measureTrianglePrice()
     if (!_renderer)
         return;
     constexpr int kPicture = 64, kQuads = 100, kSide = 48, kTiny = 8;
-    constexpr int kRounds = 4; // the first one unmeasured: the driver prepares what it draws with
+    // The first round unmeasured (the driver prepares what it draws with);
+    // each of the others gives a price, and the middle one is taken, so a
+    // round the system took the processor away in does not decide it.
+    constexpr int kRounds = 10;
     std::vector<unsigned char> px(size_t(kPicture) * kPicture * 4);
     for (int y = 0; y < kPicture; ++y)
         for (int x = 0; x < kPicture; ++x) {
@@ -718,11 +721,12 @@ void Renderer::measureTrianglePrice()
         struct Way {
             const std::vector<V2F_C4B_T2F>* quads;
             bool outline;
-            Clocks least{1e30, 1e30};
         } ways[3] = {{&mid, false}, {&mid, true}, {&tiny, false}};
+        Clocks taken[kRounds][3];
         for (int round = 0; round < kRounds; ++round)
             for (int k = 0; k < 3; ++k) {
-                Way& way = ways[(k + round) % 3];
+                const int which = (k + round) % 3;
+                const Way& way = ways[which];
                 s_outlinesEnabled = way.outline;
                 s_pinnedTrianglePrice = way.outline ? 1e-9f : pinWas; // any outline is worth it
                 const Clocks start = Clocks::now();
@@ -733,10 +737,7 @@ void Renderer::measureTrianglePrice()
                 SDL_Rect one{0, 0, 1, 1};
                 SDL_RenderReadPixels(_renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
                 const Clocks end = Clocks::now();
-                if (round > 0) {
-                    way.least.thread = std::min(way.least.thread, end.thread - start.thread);
-                    way.least.process = std::min(way.least.process, end.process - start.process);
-                }
+                taken[round][which] = Clocks{end.thread - start.thread, end.process - start.process};
             }
         s_outlinesEnabled = outlinesWere;
         s_pinnedTrianglePrice = pinWas;
@@ -746,19 +747,29 @@ void Renderer::measureTrianglePrice()
         const double triangles[3] = {2.0 * kQuads, double(corners - 2) * kQuads, 2.0 * kQuads};
         const double midPixels = double(kQuads) * kSide * kSide * scale * scale;
         const double pixels[3] = {midPixels, midPixels * share, double(kQuads) * kTiny * kTiny * scale * scale};
-        double mainTimes[3], otherTimes[3];
-        for (int k = 0; k < 3; ++k) {
-            mainTimes[k] = ways[k].least.thread;
-            otherTimes[k] = std::max(0.0, ways[k].least.process - ways[k].least.thread);
-        }
-        double mainTriangle = 0.0, mainPixel = 0.0, otherTriangle = 0.0, otherPixel = 0.0;
-        if (solveCosts(triangles, pixels, mainTimes, mainTriangle, mainPixel) &&
-            solveCosts(triangles, pixels, otherTimes, otherTriangle, otherPixel)) {
-            const double cores = std::max(1, SDL_GetCPUCount());
+        // A round's price: what the main thread and the driver's other
+        // threads (shared out over the cores) spend on a triangle, over what
+        // they spend on a pixel.
+        const double cores = std::max(1, SDL_GetCPUCount());
+        std::vector<double> prices;
+        for (int round = 1; round < kRounds; ++round) {
+            double mainTimes[3], otherTimes[3];
+            for (int k = 0; k < 3; ++k) {
+                mainTimes[k] = taken[round][k].thread;
+                otherTimes[k] = std::max(0.0, taken[round][k].process - taken[round][k].thread);
+            }
+            double mainTriangle = 0.0, mainPixel = 0.0, otherTriangle = 0.0, otherPixel = 0.0;
+            if (!solveCosts(triangles, pixels, mainTimes, mainTriangle, mainPixel) ||
+                !solveCosts(triangles, pixels, otherTimes, otherTriangle, otherPixel))
+                continue;
             const double triangle = std::max(0.0, mainTriangle) + std::max(0.0, otherTriangle) / cores;
             const double pixel = std::max(0.0, mainPixel) + std::max(0.0, otherPixel) / cores;
             const double price = triangle <= 0.0 ? kLeastTrianglePrice : pixel <= 0.0 ? kMostTrianglePrice : triangle / pixel;
-            _trianglePrice = float(std::clamp(price, double(kLeastTrianglePrice), double(kMostTrianglePrice)));
+            prices.push_back(std::clamp(price, double(kLeastTrianglePrice), double(kMostTrianglePrice)));
+        }
+        if (!prices.empty()) {
+            std::nth_element(prices.begin(), prices.begin() + prices.size() / 2, prices.end());
+            _trianglePrice = float(prices[prices.size() / 2]);
         }
         picture->release();
     }

@@ -232,9 +232,9 @@ private:
     // Appends the quad's triangles to the scratch lists: its outline when
     // it has one worth drawing, else the whole quad.
     void appendQuad(const Texture2D* texture, const V2F_C4B_T2F quad[4], const BlendFunc& blend);
-    // Times a few draws of the same textured quads into the window, before
-    // the frame is drawn over them, in more triangles and over more
-    // pixels, and keeps what a triangle costs.
+    // Times rounds of draws of the same textured quads into the window,
+    // before the frame is drawn over them, in more triangles and over more
+    // pixels, and keeps the middle one of the rounds' prices of a triangle.
     void measureTrianglePrice();
     float _trianglePrice;
     bool _priceMeasured = false;
