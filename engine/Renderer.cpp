@@ -557,6 +557,13 @@ float Renderer::getTrianglePrice() const
     return s_pinnedTrianglePrice > 0.0f ? s_pinnedTrianglePrice : _trianglePrice;
 }
 
+bool Renderer::arePiecesWorthIt(float pixelsLeftOut, int pieces)
+{
+    if (s_pinnedTrianglePrice <= 0.0f && !_priceMeasured)
+        _priceWanted = true;
+    return pixelsLeftOut >= float(pieces - 2) * getTrianglePrice();
+}
+
 void Renderer::beginFrame()
 {
     ++_frame;
@@ -606,12 +613,9 @@ void Renderer::appendQuad(const Texture2D* texture, const V2F_C4B_T2F q[4], cons
         }
     // The outline adds triangles: only where the pixels it leaves out cost
     // more to fill than they do.
-    if (s_pinnedTrianglePrice <= 0.0f && !_priceMeasured)
-        _priceWanted = true;
     const float scale = getPixelsPerPoint();
     const float pixels = std::fabs(alongU.x * alongV.y - alongU.y * alongV.x) * scale * scale;
-    const float extraTriangles = float(outline->size()) - 4.0f;
-    if (!(pixels * (1.0f - texture->getOutlineShare()) >= extraTriangles * getTrianglePrice())) {
+    if (!arePiecesWorthIt(pixels * (1.0f - texture->getOutlineShare()), int(outline->size()) - 2)) {
         whole();
         return;
     }

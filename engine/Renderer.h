@@ -123,6 +123,10 @@ public:
     // takes the given price instead; 0 goes back to the measured one.
     static void pinTrianglePrice(float pixels);
     float getTrianglePrice() const;
+    // Whether drawing a quad as `pieces` triangles instead of two pays:
+    // the pixels it leaves out, against the extra triangles' price. Asks
+    // for the price to be measured when it was not yet.
+    bool arePiecesWorthIt(float pixelsLeftOut, int pieces);
     bool isTrianglePriceMeasured() const { return _priceMeasured; }
 
     // Counts frames for the filtering choice; the director calls it once

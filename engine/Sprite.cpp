@@ -237,9 +237,12 @@ bool Sprite::drawShownParts(Renderer* renderer, const AffineTransform& transform
         (_blendFunc.dst != backend::ONE_MINUS_SRC_ALPHA && _blendFunc.dst != backend::ONE))
         return false;
     const float w = _contentSize.width, h = _contentSize.height;
-    // Pieces cost vertices: only where the picture covers much of the screen.
-    const float area = std::fabs(transform.a * transform.d - transform.b * transform.c) * w * h;
-    if (!(area >= 256.0f * 256.0f))
+    // Pieces cost triangles: only where the picture covers much of the
+    // screen, and the pixels they leave out cost more than the triangles.
+    const float scale = renderer->getPixelsPerPoint();
+    const float area = std::fabs(transform.a * transform.d - transform.b * transform.c) * w * h * scale * scale;
+    if (!(area >= 256.0f * 256.0f) ||
+        !renderer->arePiecesWorthIt(area * (1.0f - _texture->getCoverageShare()), 2 * int(parts.size())))
         return false;
 
     static std::vector<V2F_C4B_T2F> vertices;

@@ -308,6 +308,10 @@ void Texture2D::measureCoverage(const unsigned char* rgba, int width, int height
         open.swap(stillOpen);
     }
     parts.insert(parts.end(), open.begin(), open.end());
+    // A picture of many thin stripes would make a draw of thousands of
+    // triangles: past kMostShownParts it is drawn whole.
+    if (parts.size() > size_t(kMostShownParts))
+        return;
     double area = 0.0;
     for (const ShownPart& part : parts)
         area += 0.5 * double(part.right0 - part.left0 + part.right1 - part.left1) * double(part.y1 - part.y0);

@@ -72,8 +72,9 @@ public:
     // the edge of what shows: each part is a trapezoid with its top and
     // bottom along the band's. Rectangles with the same sides in bands one
     // under the other are joined. Empty when not known (small pictures,
-    // targets), or when the whole rectangle shows.
-    static constexpr int kCoverageBands = 16;
+    // targets), when the whole rectangle shows, or when it would take more
+    // than kMostShownParts parts.
+    static constexpr int kCoverageBands = 16, kMostShownParts = 256;
     struct ShownPart {
         float y0, y1;          // the top and bottom rows' edges
         float left0, right0;   // the sides at y0

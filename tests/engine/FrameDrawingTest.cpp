@@ -354,14 +354,18 @@ TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixel
             partsArea += 0.5 * double(part.right0 - part.left0 + part.right1 - part.left1) * double(part.y1 - part.y0);
         }
         EXPECT_NEAR(partsArea / (double(c.width) * c.height), picture->getCoverageShare(), 1e-6);
-        // In pieces; flipped, with the parts switched off as well, whole; and
-        // as it is, with the parts switched off (as outlines are), whole.
+        // In pieces; flipped, with the parts switched off as well, whole; as
+        // it is, with the parts switched off (as outlines are), whole; and
+        // where a triangle costs more than the pixels the parts leave out,
+        // whole.
         struct Way {
             bool flipped, parts;
+            float price;
         };
-        const Way ways[] = {{false, true}, {true, false}, {false, false}};
-        std::vector<uint8_t> pictures[3];
-        for (int way = 0; way < 3; ++way) {
+        const Way ways[] = {{false, true, 256.0f}, {true, false, 256.0f}, {false, false, 256.0f}, {false, true, 1e7f}};
+        std::vector<uint8_t> pictures[4];
+        for (int way = 0; way < 4; ++way) {
+            Renderer::pinTrianglePrice(ways[way].price);
             Scene* scene = Scene::create();
             scene->addChild(LayerColor::create(Color4B(0, 0, 80, 255)));
             Sprite* sprite = addSprite(scene, picture, 200.0f, 150.0f);
@@ -378,18 +382,39 @@ TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixel
             Renderer::setOutlinesEnabled(ways[way].parts);
             runScene(scene);
             const int triangles = director()->getRenderer()->getDrawnTriangles();
-            if (ways[way].parts)
+            if (ways[way].parts && ways[way].price < 1e6f)
                 EXPECT_GT(triangles, 4) << "drawn in pieces";
             else
                 EXPECT_EQ(triangles, 4) << "drawn whole, way " << way;
             int w = 0, h = 0;
             const bool read = director()->readFrame(pictures[way], w, h);
             Renderer::setOutlinesEnabled(true);
+            Renderer::pinTrianglePrice(0.0f);
             ASSERT_TRUE(read);
         }
-        EXPECT_GE(pictureSignalToNoise(pictures[0], pictures[1]), 50.0);
-        EXPECT_GE(pictureSignalToNoise(pictures[0], pictures[2]), 50.0);
+        for (int way = 1; way < 4; ++way)
+            EXPECT_GE(pictureSignalToNoise(pictures[0], pictures[way]), 50.0) << "way " << way;
     }
+}
+
+// A large picture of many thin stripes would be hundreds of parts: it is
+// drawn as one quad (or its outline).
+TEST_F(LargeFrameDrawingTest, APictureOfThinStripesIsDrawnWhole)
+{
+    // Stripes over all but the right eighth, shifted from one band of rows
+    // to the next (so no two bands' parts join); the right eighth clear.
+    Texture2D* stripes = paintedTexture(512, 512, [](int x, int y) {
+        const bool shows = x < 448 && (x + 5 * (y / 32)) % 16 == 0;
+        return shows ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 0);
+    });
+    EXPECT_TRUE(stripes->getShownParts().empty()) << stripes->getShownParts().size() << " parts";
+    Renderer::pinTrianglePrice(1.0f); // any piece would pay
+    Scene* scene = Scene::create();
+    Sprite* sprite = addSprite(scene, stripes, 200.0f, 150.0f);
+    sprite->setScale(0.8f);
+    runScene(scene);
+    EXPECT_LE(director()->getRenderer()->getDrawnTriangles(), 6) << "drawn whole, or as its outline";
+    Renderer::pinTrianglePrice(0.0f);
 }
 
 // A still node drawn right above a cached layer goes into the layer's
