@@ -82,6 +82,16 @@ protected:
         Renderer::setOutlinesEnabled(true);
         return rgba;
     }
+
+    // A window of its own with a renderer that measures the price itself:
+    // nothing before the test asked it for one.
+    Renderer* ownRenderer(float width, float height)
+    {
+        Renderer::pinTrianglePrice(0.0f);
+        director()->purge();
+        director()->setOpenGLView(GLViewImpl::createWithRect("engine test", Rect(0, 0, width, height)));
+        return director()->getRenderer();
+    }
 };
 
 TEST_F(OutlineTest, APictureHoldsEveryTexelThatShowsInsideItsOutline)
@@ -335,11 +345,7 @@ TEST_F(OutlineTest, TheOutlineIsDrawnWhereThePixelsItLeavesOutCostMoreThanItsTri
 // sight and leaves the frames as they would be.
 TEST_F(OutlineTest, EachRendererMeasuresThePriceOfATriangleOnceAndDrawsTheSame)
 {
-    Renderer::pinTrianglePrice(0.0f);
-    // A renderer of its own, so nothing before this test asked for it.
-    director()->purge();
-    director()->setOpenGLView(GLViewImpl::createWithRect("engine test", Rect(0, 0, 400, 300)));
-    Renderer* renderer = director()->getRenderer();
+    Renderer* renderer = ownRenderer(400, 300);
     ASSERT_NE(renderer, nullptr);
 
     // Nothing that could be outlined: nothing measured.
@@ -388,10 +394,7 @@ TEST_F(OutlineTest, EachRendererMeasuresThePriceOfATriangleOnceAndDrawsTheSame)
 
 TEST_F(OutlineTest, AWindowTooSmallToMeasureInKeepsTheDefaultPriceAndItsPictures)
 {
-    Renderer::pinTrianglePrice(0.0f);
-    director()->purge();
-    director()->setOpenGLView(GLViewImpl::createWithRect("engine test", Rect(0, 0, 40, 30)));
-    Renderer* renderer = director()->getRenderer();
+    Renderer* renderer = ownRenderer(40, 30);
     ASSERT_NE(renderer, nullptr);
     const float before = renderer->getTrianglePrice();
     Scene* scene = Scene::create();
