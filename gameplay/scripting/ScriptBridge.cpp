@@ -16,6 +16,7 @@
 #include "Log.h"
 #include "gameplay/GameDirector.h"
 #include "gameplay/scripting/ScriptBindings.h"
+#include "gameplay/scripting/ScriptCompiler.h"
 #include "world/GameObjectManager.h"
 
 // Lua errors unwind with longjmp: every call into the state that can raise
@@ -143,8 +144,8 @@ struct ChunkRun {
 int runChunk(lua_State* L)
 {
     auto* run = static_cast<ChunkRun*>(lua_touserdata(L, 1));
-    // Text only: a binary chunk could break the virtual machine.
-    if (luaL_loadbufferx(L, run->text->data(), run->text->size(), run->name, "t") != LUA_OK)
+    // Text only, of a bounded length, compiled within the script's time.
+    if (ScriptCompiler::load(L, run->text->data(), run->text->size(), run->name, host.limits.cpuTimeLimit) != LUA_OK)
         return lua_error(L);
     run->loaded = true;
     lua_call(L, 0, 0);

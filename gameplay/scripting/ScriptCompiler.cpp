@@ -1,0 +1,74 @@
+#include "gameplay/scripting/ScriptCompiler.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include <lua5.2/lua.h>
+
+namespace ScriptCompiler {
+
+namespace {
+
+struct Reader {
+    const char* next = nullptr;
+    size_t left = 0;
+    double deadline = 0.0;
+    double cpuSeconds = 0.0;
+};
+
+// Called by the parser, inside its own protected call, whenever it has
+// used up the piece before: a Lua error raised here ends the compile, and
+// the parser frees what it built. (No C++ object lives in this frame.)
+const char* readPiece(lua_State* L, void* data, size_t* size)
+{
+    auto* reader = static_cast<Reader*>(data);
+    *size = 0;
+    if (threadCpuSeconds() > reader->deadline) {
+        char message[100];
+        std::snprintf(message, sizeof message, "script refused: compiling it took more than its %g ms of processor time",
+                      reader->cpuSeconds * 1000.0);
+        lua_pushstring(L, message);
+        lua_error(L);
+    }
+    if (reader->left == 0)
+        return nullptr;
+    const char* piece = reader->next;
+    *size = reader->left < kPieceBytes ? reader->left : kPieceBytes;
+    reader->next += *size;
+    reader->left -= *size;
+    return piece;
+}
+
+} // namespace
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+int load(lua_State* L, const char* text, size_t size, const char* name, double cpuSeconds)
+{
+    if (size > kMaxScriptBytes) {
+        char message[100];
+        std::snprintf(message, sizeof message, "script refused: %zu bytes, more than the %zu a script may hold", size,
+                      kMaxScriptBytes);
+        lua_pushstring(L, message);
+        return LUA_ERRSYNTAX;
+    }
+    return compile(L, text, size, name, cpuSeconds);
+}
+
+int compile(lua_State* L, const char* text, size_t size, const char* name, double cpuSeconds)
+{
+    Reader reader;
+    reader.next = text;
+    reader.left = size;
+    reader.cpuSeconds = cpuSeconds;
+    reader.deadline = threadCpuSeconds() + cpuSeconds;
+    // Text only: a binary chunk could break the virtual machine.
+    return lua_load(L, readPiece, &reader, name, "t");
+}
+
+} // namespace ScriptCompiler
