@@ -4,94 +4,17 @@
 
 #include "ScriptFixture.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "HostileScripts.h"
 #include "gameplay/scripting/ScriptCompiler.h"
 
 namespace {
 
-constexpr const char* kInit = "function init() inited = true end\n";
-
-// The script, filled up with spaces to `size` bytes.
-std::string filled(std::string script, size_t size)
-{
-    if (script.size() < size)
-        script.append(size - script.size(), ' ');
-    return script;
-}
-
-// Names of one or more letters, never a keyword, never x, y or z.
-std::string shortName(size_t i)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    constexpr size_t count = sizeof letters - 1;
-    std::string name(1, letters[i % count]);
-    for (i /= count; i; i /= count)
-        name += letters[i % count];
-    for (const char* keyword : {"do", "if", "in", "or", "and", "end", "for", "nil", "not"})
-        if (name == keyword)
-            name += '_';
-    return name;
-}
-
-// Functions of 199 locals each, nested up to 190 deep in half the text, then
-// y = x + x + ... in the innermost: every x is looked up through every
-// enclosing function's locals.
-std::string nestedScopes(size_t size)
-{
-    std::string locals = "local ";
-    for (size_t i = 0; i < 199; ++i)
-        locals += (i ? "," : "") + shortName(i);
-    const size_t depth = std::min<size_t>(190, size / 2 / (locals.size() + 14));
-    std::string script = kInit;
-    for (size_t i = 0; i < depth; ++i)
-        script += "function f() " + locals + "\n";
-    script += "y=x";
-    while (script.size() + 2 + 4 * depth <= size)
-        script += "+x";
-    script += "\n";
-    for (size_t i = 0; i < depth; ++i)
-        script += "end\n";
-    return filled(script, size);
-}
-
-// Labels in a block, then an inner block with gotos out of it to the outer
-// block's last label, then the same labels: each label is matched against
-// every pending goto, and at the inner block's end every goto against the
-// outer block's labels, then moved out one by one. Up to 16,000 labels a
-// block and 32,000 gotos (about as many as Lua takes), with longer names
-// to fill a larger size.
-std::string labelsAndGotos(size_t size)
-{
-    const size_t labels = std::min<size_t>(16000, size / 40);
-    const size_t gotos = std::min<size_t>(32000, size / 14);
-    const size_t perLabel = (size - 7 * gotos) / (2 * labels);
-    const std::string pad(perLabel > 10 ? perLabel - 10 : 0, 'p');
-    std::string block;
-    for (size_t i = 0; i < labels; ++i)
-        block += "::" + pad + shortName(i) + "::f()";
-    std::string script = kInit + block + "do ";
-    for (size_t i = 0; i < gotos && script.size() + 7 + block.size() + 9 <= size; ++i)
-        script += "goto z ";
-    return filled(script + block + "end ::z::", size);
-}
-
-// Ordinary code: assignments one after another, then done = true.
-std::string flatCode(size_t size)
-{
-    std::string script = kInit;
-    for (int i = 0;; ++i) {
-        const std::string line = "v" + std::to_string(i % 100) + " = " + std::to_string(i) + " + 1\n";
-        if (script.size() + line.size() + 12 > size)
-            break;
-        script += line;
-    }
-    return filled(script + "done = true\n", size);
-}
+using namespace hostilescripts;
 
 struct Quadratic {
     const char* name;

@@ -1,0 +1,104 @@
+// The processor time an arena's script takes the game's thread at start
+// (ScriptBridge::start: the state opened, the script compiled and run),
+// for scripts whose compile is quadratic in their length, at the longest a
+// script may be and at the lengths an arena file let it have before.
+// Against two baselines of the same run, interleaved: a bare compile of
+// ordinary code of the same length (what any text of that length costs),
+// and a bare compile of the same hostile text in a plain state, which is
+// what the start did before the compile was bounded. Also the compile at
+// the script's deadline without the bound on the length, to show what
+// that bound adds: the parser's longest step between two pieces.
+//
+// Run by hand: bench/bench_script_compile
+// BENCH_REPEATS sets the number of interleaved rounds (default 11);
+// BENCH_SIZES the lengths in KB (default "32 400 900").
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <lua5.2/lauxlib.h>
+#include <lua5.2/lua.h>
+
+#include "BenchCommon.h"
+#include "gameplay/scripting/ScriptBridge.h"
+#include "gameplay/scripting/ScriptCompiler.h"
+#include "tests/scripting/HostileScripts.h"
+
+namespace {
+
+// Seconds of this thread's processor time a bare compile of the text takes.
+double bareCompile(const std::string& text)
+{
+    lua_State* L = luaL_newstate();
+    const double before = ScriptCompiler::threadCpuSeconds();
+    luaL_loadbufferx(L, text.data(), text.size(), "bench", "t");
+    const double spent = ScriptCompiler::threadCpuSeconds() - before;
+    lua_close(L);
+    return spent;
+}
+
+// The same in a plain state through the game's compile at the script's
+// deadline, without the bound on the length: the deadline alone.
+double deadlineAlone(const std::string& text, double cpuSeconds)
+{
+    lua_State* L = luaL_newstate();
+    const double before = ScriptCompiler::threadCpuSeconds();
+    ScriptCompiler::compile(L, text.data(), text.size(), "bench", cpuSeconds);
+    const double spent = ScriptCompiler::threadCpuSeconds() - before;
+    lua_close(L);
+    return spent;
+}
+
+double gameStart(const std::string& text)
+{
+    const double before = ScriptCompiler::threadCpuSeconds();
+    ScriptBridge::start(nullptr, text);
+    const double spent = ScriptCompiler::threadCpuSeconds() - before;
+    ScriptBridge::stop();
+    return spent;
+}
+
+} // namespace
+
+int main()
+{
+    const int rounds = bench::repeats(11);
+    std::vector<size_t> sizes;
+    std::istringstream list(std::getenv("BENCH_SIZES") ? std::getenv("BENCH_SIZES") : "32 400 900");
+    for (size_t kb = 0; list >> kb;)
+        sizes.push_back(kb * 1024);
+    struct Case {
+        const char* name;
+        std::function<std::string(size_t)> make;
+    };
+    const Case cases[] = {{"nested scopes", hostilescripts::nestedScopes},
+                          {"labels and gotos", hostilescripts::labelsAndGotos}};
+    std::printf("limit %.0f ms, longest script %zu bytes, %d rounds\n",
+                ScriptBridge::getLimits().cpuTimeLimit * 1000.0, ScriptCompiler::kMaxScriptBytes, rounds);
+    for (const Case& c : cases) {
+        for (size_t size : sizes) {
+            const std::string hostile = c.make(size);
+            const std::string flat = hostilescripts::flatCode(size);
+            std::vector<double> ordinary, before, alone, after;
+            std::string outcome;
+            for (int i = 0; i < rounds; ++i) {
+                ordinary.push_back(bareCompile(flat) * 1000.0);
+                before.push_back(bareCompile(hostile) * 1000.0);
+                alone.push_back(deadlineAlone(hostile, ScriptBridge::getLimits().cpuTimeLimit) * 1000.0);
+                after.push_back(gameStart(hostile) * 1000.0);
+                outcome = ScriptBridge::getDroppedErrorCount() ? ScriptBridge::getLastError() : "compiled";
+            }
+            const std::string name = std::string(c.name) + " " + std::to_string(size / 1024) + " KB";
+            bench::report(name + ", before", "ms", ordinary, before);
+            bench::report(name + ", deadline alone", "ms", ordinary, alone);
+            bench::report(name + ", start", "ms", ordinary, after, "(" + outcome + ")");
+        }
+    }
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) > 0)
+        std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    return 0;
+}
