@@ -7,12 +7,14 @@
 // and a bare compile of the same hostile text in a plain state, which is
 // what the start did before the compile was bounded. Also the compile at
 // the script's deadline without the bound on the length, to show what
-// that bound adds: the parser's longest step between two pieces.
+// that bound adds: the parser's longest step between two pieces, which is
+// measured too at the lengths a script may have.
 //
 // Run by hand: bench/bench_script_compile
 // BENCH_REPEATS sets the number of interleaved rounds (default 11);
 // BENCH_SIZES the lengths in KB (default "32 400 900").
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -52,6 +54,38 @@ double deadlineAlone(const std::string& text, double cpuSeconds)
     return spent;
 }
 
+// The longest the parser works between two pieces of the text handed over
+// as the game hands them (a bare compile).
+struct Steps {
+    const char* next = nullptr;
+    size_t left = 0;
+    double last = 0.0, longest = 0.0;
+};
+
+const char* nextPiece(lua_State*, void* data, size_t* size)
+{
+    auto* steps = static_cast<Steps*>(data);
+    steps->longest = std::max(steps->longest, ScriptCompiler::threadCpuSeconds() - steps->last);
+    *size = std::min(steps->left, ScriptCompiler::kPieceBytes);
+    const char* piece = steps->left ? steps->next : nullptr;
+    steps->next += *size;
+    steps->left -= *size;
+    steps->last = ScriptCompiler::threadCpuSeconds();
+    return piece;
+}
+
+double longestStep(const std::string& text)
+{
+    lua_State* L = luaL_newstate();
+    Steps steps;
+    steps.next = text.data();
+    steps.left = text.size();
+    steps.last = ScriptCompiler::threadCpuSeconds();
+    lua_load(L, nextPiece, &steps, "bench", "t");
+    lua_close(L);
+    return steps.longest;
+}
+
 double gameStart(const std::string& text)
 {
     const double before = ScriptCompiler::threadCpuSeconds();
@@ -75,26 +109,33 @@ int main()
         std::function<std::string(size_t)> make;
     };
     const Case cases[] = {{"nested scopes", hostilescripts::nestedScopes},
-                          {"labels and gotos", hostilescripts::labelsAndGotos}};
+                          {"labels and gotos", hostilescripts::labelsAndGotos},
+                          {"gotos out of a block", hostilescripts::gotosOutOfABlock}};
     std::printf("limit %.0f ms, longest script %zu bytes, %d rounds\n",
                 ScriptBridge::getLimits().cpuTimeLimit * 1000.0, ScriptCompiler::kMaxScriptBytes, rounds);
     for (const Case& c : cases) {
         for (size_t size : sizes) {
             const std::string hostile = c.make(size);
             const std::string flat = hostilescripts::flatCode(size);
-            std::vector<double> ordinary, before, alone, after;
+            std::vector<double> ordinary, before, alone, after, ordinaryStep, step;
             std::string outcome;
             for (int i = 0; i < rounds; ++i) {
                 ordinary.push_back(bareCompile(flat) * 1000.0);
                 before.push_back(bareCompile(hostile) * 1000.0);
                 alone.push_back(deadlineAlone(hostile, ScriptBridge::getLimits().cpuTimeLimit) * 1000.0);
                 after.push_back(gameStart(hostile) * 1000.0);
+                if (size <= ScriptCompiler::kMaxScriptBytes) {
+                    ordinaryStep.push_back(longestStep(flat) * 1000.0);
+                    step.push_back(longestStep(hostile) * 1000.0);
+                }
                 outcome = ScriptBridge::getDroppedErrorCount() ? ScriptBridge::getLastError() : "compiled";
             }
             const std::string name = std::string(c.name) + " " + std::to_string(size / 1024) + " KB";
             bench::report(name + ", before", "ms", ordinary, before);
             bench::report(name + ", deadline alone", "ms", ordinary, alone);
             bench::report(name + ", start", "ms", ordinary, after, "(" + outcome + ")");
+            if (!step.empty())
+                bench::report(name + ", longest step", "ms", ordinaryStep, step);
         }
     }
     double load[3] = {0, 0, 0};

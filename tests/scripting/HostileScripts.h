@@ -75,6 +75,23 @@ inline std::string labelsAndGotos(size_t size)
     return filled(script + block + "end ::z::", size);
 }
 
+// Labels in a block, then an inner block of gotos out of it to a label the
+// outer block has not reached: cheap one by one, but at the inner block's
+// end every goto is matched against every outer label in one step of the
+// parser, which no check between two pieces of text can cut short.
+inline std::string gotosOutOfABlock(size_t size)
+{
+    const size_t labels = std::min<size_t>(16000, size / 20);
+    const size_t gotos = std::min<size_t>(32000, size / 14);
+    std::string script = kInit;
+    for (size_t i = 0; i < labels; ++i)
+        script += "::" + shortName(i) + "::f()";
+    script += "do ";
+    for (size_t i = 0; i < gotos && script.size() + 7 + 9 <= size; ++i)
+        script += "goto z ";
+    return filled(script + "end ::z::", size);
+}
+
 // Ordinary code: assignments one after another, then done = true.
 inline std::string flatCode(size_t size)
 {

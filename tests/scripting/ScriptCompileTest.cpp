@@ -20,7 +20,8 @@ struct Quadratic {
     const char* name;
     std::function<std::string(size_t)> make;
 };
-const Quadratic kQuadratic[] = {{"nested scopes", nestedScopes}, {"labels and gotos", labelsAndGotos}};
+const Quadratic kQuadratic[] = {
+    {"nested scopes", nestedScopes}, {"labels and gotos", labelsAndGotos}, {"gotos out of a block", gotosOutOfABlock}};
 
 } // namespace
 
@@ -56,12 +57,18 @@ TEST_F(ScriptCompileTest, AQuadraticCompileNeverHoldsTheStartPastTheScriptsTime)
     for (const Quadratic& c : kQuadratic) {
         SCOPED_TRACE(c.name);
         // As long as the arena file let it be before, it does not compile
-        // within the script's time (it would take seconds).
+        // within the script's time (it would take seconds): the deadline
+        // stops it, or, where much of the work comes in one step of the
+        // parser, the compile ends far past its deadline. Only the bound on
+        // the length keeps every step short.
         const std::string old = c.make(900 * 1024);
         lua_State* L = ScriptBridge::getState();
         ASSERT_NE(L, nullptr);
-        ASSERT_NE(ScriptCompiler::compile(L, old.data(), old.size(), "old", limits.cpuTimeLimit), LUA_OK);
-        EXPECT_EQ(lua_tostring(L, -1), refusedAfter(limits.cpuTimeLimit));
+        const double begun = ScriptCompiler::threadCpuSeconds();
+        if (ScriptCompiler::compile(L, old.data(), old.size(), "old", limits.cpuTimeLimit) == LUA_OK)
+            EXPECT_GT(ScriptCompiler::threadCpuSeconds() - begun, limits.cpuTimeLimit * 2);
+        else
+            EXPECT_EQ(lua_tostring(L, -1), refusedAfter(limits.cpuTimeLimit));
         lua_pop(L, 1);
         // Now it is refused for its length, at once.
         EXPECT_LT(timedStart(c.make(900 * 1024)), limits.cpuTimeLimit / 4);
