@@ -159,8 +159,16 @@ void buildCounter(cocos2d::Node* host, int count, float size, float textFactor)
     plate->setCascadeOpacityEnabled(true);
     const cocos2d::Size plateOwn = plate->getContentSize();
     const float plateDiagonal = std::hypot(plateOwn.width, plateOwn.height);
+    // The amount is as high as the icon (two fifths of the plate) times 0.6
+    // and the text factor. In a small window the icon and the amount grow
+    // until the digits can be read; the plate grows with them only once the
+    // icon would take more than 0.8 of its height.
+    const float plateHeight = plateDiagonal > 0.0f ? size * diagonal * plateOwn.height / plateDiagonal : 0.0f;
+    const float ownFontSize = 0.6f * 0.4f * plateHeight * textFactor;
+    const float grow = ownFontSize > 0.0f ? std::max(1.0f, smallestCounterFontSize / ownFontSize) : 1.0f;
+    const float plateGrow = std::max(1.0f, grow * 0.4f / 0.8f);
     if (plateDiagonal > 0.0f)
-        scaleContent(plate, size * diagonal / plateDiagonal);
+        scaleContent(plate, plateGrow * size * diagonal / plateDiagonal);
     plate->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
     plate->setPosition(cocos2d::Vec2::ZERO);
     host->addChild(plate, 0);
@@ -171,7 +179,7 @@ void buildCounter(cocos2d::Node* host, int count, float size, float textFactor)
     icon->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_LEFT);
     icon->setPosition(cocos2d::Vec2::ZERO);
     if (icon->getContentSize().height > 0.0f)
-        scaleContent(icon, 0.4f * plateSize.height / icon->getContentSize().height);
+        scaleContent(icon, 0.4f * grow / plateGrow * plateSize.height / icon->getContentSize().height);
     const float iconWidth = icon->getContentSize().width;
 
     const float fontSize = 0.6f * icon->getContentSize().height * textFactor;

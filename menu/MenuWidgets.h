@@ -28,8 +28,15 @@ struct Gfx;
 BioMenu* makeYesNoMenu(BioMenuScene* scene, std::function<void(std::string&)> question,
                        std::function<void(bool)> onAnswer);
 
+// The smallest font size (points) of a counter's amount: its digits stand
+// about 8 points high.
+constexpr float smallestCounterFontSize = 14.0f;
+
 // Fills `host` with a plasma counter: a plate whose diagonal is `size`,
 // the plasma icon and the amount in green beside it, centred on the host.
+// In a window too small to read the amount at that size, the amount and
+// the icon grow to smallestCounterFontSize, and the plate as far as needed
+// to hold them.
 void buildCounter(cocos2d::Node* host, int count, float size, float textFactor);
 // Shows a new amount in a counter that buildCounter made, keeping it centred.
 void setCounterValue(cocos2d::Node* host, int value);

@@ -1,6 +1,7 @@
 #include "screens/BacteriaMenuSection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,13 @@ constexpr float cardThumbnailWidth = 0.05f;
 const cocos2d::Vec2 cardTitleAt(-0.2f, 0.19f);
 const cocos2d::Vec2 cardScoreAt(-0.2f, 0.155f);
 constexpr float cardGap = 0.01f;
+// A booster cell's buy buttons, in cell widths: their size, and where the
+// right one stands from the cell's middle (the left one mirrors it; a
+// single one stands in the middle). At 16:9 these are the proportions the
+// cells were drawn with, but for the buttons standing further apart, so
+// their price tags keep apart when a small window makes them larger.
+constexpr float cellButtonSize = 0.287f;
+const cocos2d::Vec2 cellButtonsLower(0.2f, -0.1125f);
 // Where a booster cell's texts stand (points from the cell's middle): the
 // name's and the description's own places, the highest the name may rise
 // inside the frame, and the top of the buy buttons.
@@ -402,6 +410,15 @@ void BacteriaMenuSection::buildBoosterPage()
     BioMenu* page = TessivarMenuBuilder(scene)
                         .setBackground(cocos2d::SpriteExt::create(GFX_MENU_ALPHA_BACKGROUND.getName()))
                         .setOverlay(true)
+                        .setOnCreate([](BioMenuObject* page) {
+                            // The dimmed backdrop reaches every edge of the window,
+                            // however wide (the page's own size only fits its height).
+                            cocos2d::Node* backdrop = page->node->getChildByTag(menu_layer::backgroundTag);
+                            const cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
+                            const float side = std::hypot(win.width, win.height);
+                            if (backdrop && backdrop->getContentSize().width < side)
+                                backdrop->setContentSize(cocos2d::Size(side, side));
+                        })
                         .setOnShow([this](BioMenuObject*) {
                             dropUnaffordableBoosters();
                             refreshPlasmaCounter();
@@ -416,18 +433,29 @@ void BacteriaMenuSection::buildBoosterPage()
     const float b = fullscreen ? 0.2f : 0.04f;
     const float c = fullscreen ? 0.8f : 1.0f;
 
+    // The cells fill the 16:9 box the rest of the menu is sized by (the
+    // whole window up to 16:9, the box in its middle when wider), beside the
+    // plasma counter; inside a cell, the buttons are sized and placed by the
+    // cell's width, so every shape shows the same cell.
     cocos2d::Node* counter = scene->plasmaCounter;
     const float counterWidth =
         counter && counter->getChildrenCount() > 0 ? 0.8f * counter->getChildren().front()->getContentSize().width
                                                    : 0.0f;
-    const float winW = cocos2d::Director::getInstance()->getWinSize().width;
-    const float m = (winW - counterWidth) * 0.5f * a;
-    const float u = winW > 0.0f ? m / winW : 0.0f;
+    const cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
+    const float d = windowDiagonal();
+    const float boxW = std::sqrt(std::max(d * d - win.height * win.height, 0.0f));
+    const float m = std::max(boxW - counterWidth, 0.0f) * 0.5f * a;
+    const float u = boxW > 0.0f ? m / boxW : 0.0f;
     const float w = u * b;
-    const float s = 0.25f * u;
+    // Fractions of the box, from its middle, in window diagonals.
+    auto inBox = [&](const cocos2d::Vec2& f) {
+        return d > 0.0f ? cocos2d::Vec2(f.x * boxW / d, f.y * win.height / d) : cocos2d::Vec2::ZERO;
+    };
+    // Places inside a cell, in cell widths from its middle, in window diagonals.
+    auto inCell = [&](const cocos2d::Vec2& f) { return d > 0.0f ? f * (m / d) : cocos2d::Vec2::ZERO; };
+    const float s = d > 0.0f ? cellButtonSize * m / d : 0.0f;
     // The top of the buy buttons, from the middle of their cell (points).
-    const float buttonsTop =
-        (fractionToDiagonalUnits(cocos2d::Vec2(0.0f, -0.2f * u)).y + 0.5f * s) * windowDiagonal();
+    const float buttonsTop = (cellButtonsLower.y + 0.5f * cellButtonSize) * m;
     const cocos2d::Vec2 centres[4] = {
         {0.5f * u - 0.5f + w, 0.25f - w},
         {1.5f * u - 0.5f + w, 0.25f - w},
@@ -454,10 +482,10 @@ void BacteriaMenuSection::buildBoosterPage()
     };
 
     for (int i = 0; i < 4; ++i) {
-        const cocos2d::Vec2 P = fractionToDiagonalUnits(centres[i]);
-        const cocos2d::Vec2 L = P + fractionToDiagonalUnits(cocos2d::Vec2(-0.6f * s, -0.2f * u));
-        const cocos2d::Vec2 R = P + fractionToDiagonalUnits(cocos2d::Vec2(0.6f * s, -0.2f * u));
-        const cocos2d::Vec2 M = P + fractionToDiagonalUnits(cocos2d::Vec2(0.0f, -0.2f * u));
+        const cocos2d::Vec2 P = inBox(centres[i]);
+        const cocos2d::Vec2 L = P + inCell(cocos2d::Vec2(-cellButtonsLower.x, cellButtonsLower.y));
+        const cocos2d::Vec2 R = P + inCell(cellButtonsLower);
+        const cocos2d::Vec2 M = P + inCell(cocos2d::Vec2(0.0f, cellButtonsLower.y));
 
         auto textPlace = std::make_shared<CellTexts>();
         BioMenuItemBuilder(scene)

@@ -130,6 +130,42 @@ TEST_F(MenuWidgetsTest, CounterShowsCappedAmountsAndStaysCentredWhenItGrows)
     EXPECT_EQ(empty->getChildrenCount(), 0u);
 }
 
+// A counter too small to read in this 800-point diagonal (its amount would
+// stand 3.6 or 7.2 points high): the icon and the amount grow to the
+// smallest readable size, the plate only where the icon would take more
+// than 0.8 of its height.
+TEST_F(MenuWidgetsTest, ACounterTooSmallToReadGrowsUntilItsDigitsCanBeRead)
+{
+    struct Row {
+        float size;
+        bool plateGrows;
+    };
+    for (const Row& r : {Row{0.05f, true}, Row{0.1f, false}}) {
+        SCOPED_TRACE(r.size);
+        Node* host = Node::create();
+        buildCounter(host, 150, r.size, 1.0f);
+        ASSERT_EQ(host->getChildrenCount(), 2u);
+        Node* plate = host->getChildren().at(0);
+        Node* row = host->getChildren().at(1);
+        ASSERT_EQ(row->getChildrenCount(), 2u);
+        Node* icon = row->getChildren().at(0);
+        auto* number = dynamic_cast<cocos2d::Label*>(row->getChildren().at(1));
+        ASSERT_NE(number, nullptr);
+        EXPECT_NEAR(number->getFontSize(), smallestCounterFontSize, 1e-3);
+        EXPECT_NEAR(number->getFontSize(), 0.6f * icon->getContentSize().height, 1e-3);
+        const cocos2d::Size plateSize = plate->getContentSize();
+        const float diagonal = std::hypot(plateSize.width, plateSize.height);
+        if (r.plateGrows) {
+            EXPECT_GT(diagonal, r.size * 800.0f + 1.0f);
+            EXPECT_NEAR(icon->getContentSize().height, 0.8f * plateSize.height, 1e-3);
+        } else {
+            EXPECT_NEAR(diagonal, r.size * 800.0f, 0.01f);
+            EXPECT_LT(icon->getContentSize().height, 0.8f * plateSize.height);
+        }
+        EXPECT_LE(row->getContentSize().width, plateSize.width);
+    }
+}
+
 TEST_F(MenuWidgetsTest, LockMarkerSitsStillOverALockedItemAndFadesOnceOpen)
 {
     BioMenuItem* world = BioMenuItemBuilder(scene).setSize(0.1f).setPosition(0.2f, 0.1f).addTo(base);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -540,6 +541,23 @@ protected:
         scene->goBack(nullptr, BioInputSource::None, nullptr);
         rest(scene);
     }
+    // The booster page of slot one, then of the special slot (unlocked
+    // first), each at rest, handed to `check` and closed again.
+    void onEachBoosterPage(DesktopMainMenuScene* menu, const std::function<void(BioMenu*, const std::string&)>& check)
+    {
+        BacteriaMenuSection* shop = menu->bacteriaSection;
+        BOOSTER_SLOT_SPECIAL.unlock();
+        for (int slot : {0, 2}) {
+            const std::string what = "boosters of slot " + std::to_string(slot);
+            SCOPED_TRACE(what);
+            click(shop->slotButtons[slot]);
+            rest(menu);
+            ASSERT_EQ(menu->getTopMenu(), shop->boosterPage);
+            check(shop->boosterPage, what);
+            menu->goBack(nullptr, BioInputSource::None, nullptr);
+            rest(menu);
+        }
+    }
     // The item whose node holds `node`.
     static BioMenuItem* itemHolding(BioMenu* page, const cocos2d::Node* node)
     {
@@ -766,6 +784,167 @@ TEST_P(WindowShapeLayoutTest, ThePlasmaCounterClearsThePagesItShowsOver)
     }
 }
 
+// The booster page over the shop, for a slot of two levels and for the
+// special slot: the four cells stand apart and inside the window, each buy
+// button and its price tag inside its own cell's frame, the two buttons of
+// a cell apart, and the dimmed backdrop over the whole window.
+TEST_P(WindowShapeLayoutTest, TheBoosterCellsStandApartWithTheirPricesInside)
+{
+    DesktopMainMenuScene* menu = runMainMenu();
+    openShopFor(menu, &LEVEL_VETATI, nullptr, BioInputSource::Mouse);
+    rest(menu);
+    const cocos2d::Size window = director()->getWinSize();
+    const Rect windowBox(Vec2::ZERO, window);
+    onEachBoosterPage(menu, [&](BioMenu* page, const std::string& what) {
+        const cocos2d::Node* backdrop = page->node->getChildByTag(menu_layer::backgroundTag);
+        ASSERT_NE(backdrop, nullptr);
+        const Rect dimmed = screenBox(backdrop);
+        EXPECT_TRUE(dimmed.getMinX() <= 0.0f && dimmed.getMinY() <= 0.0f && dimmed.getMaxX() >= window.width &&
+                    dimmed.getMaxY() >= window.height)
+            << "the backdrop " << describe(dimmed);
+
+        // Each cell's frame, less its border (a thirty-fifth of its height).
+        std::vector<Rect> cells;
+        for (BioMenuItem* item : page->items)
+            if (item->hasNode() && item->node->getChildByTag(777)) {
+                const Rect frame = screenBox(item->node->getChildren().front());
+                const float border = frame.size.height / 35.0f;
+                cells.push_back(Rect(frame.origin.x + border, frame.origin.y + border,
+                                     frame.size.width - 2 * border, frame.size.height - 2 * border));
+                EXPECT_TRUE(windowBox.containsPoint(frame.origin) &&
+                            windowBox.containsPoint(Vec2(frame.getMaxX(), frame.getMaxY())))
+                    << "a cell " << describe(frame) << " in a window of " << describe(windowBox);
+            }
+        ASSERT_EQ(cells.size(), 4u);
+        for (size_t i = 0; i < cells.size(); ++i)
+            for (size_t j = i + 1; j < cells.size(); ++j)
+                EXPECT_FALSE(overlap(cells[i], cells[j])) << describe(cells[i]) << " over " << describe(cells[j]);
+
+        // Each buy button with its price tag, in the cell it stands in.
+        std::map<size_t, std::vector<Rect>> buttonsOfCell;
+        for (BioMenuItem* item : page->items) {
+            auto* button = dynamic_cast<BioMenuButton*>(item);
+            if (!button || !button->hasNode() || !shown(button->node))
+                continue;
+            const Rect box = screenBox(button->node);
+            const Vec2 middle(box.getMidX(), box.getMidY());
+            size_t cell = 0;
+            while (cell < cells.size() && !cells[cell].containsPoint(middle))
+                ++cell;
+            ASSERT_LT(cell, cells.size()) << "a button " << describe(box) << " outside every cell";
+            std::vector<Rect> parts = {box};
+            if (const cocos2d::Node* price = button->node->getChildByTag(124); price && shown(price)) {
+                std::vector<std::pair<const cocos2d::Node*, Rect>> drawn;
+                collectDrawnBoxes(price, drawn);
+                EXPECT_FALSE(drawn.empty());
+                for (const auto& [part, partBox] : drawn)
+                    parts.push_back(partBox);
+            }
+            Rect whole = box;
+            for (const Rect& part : parts) {
+                whole.merge(part);
+                EXPECT_TRUE(cells[cell].containsPoint(part.origin) &&
+                            cells[cell].containsPoint(Vec2(part.getMaxX(), part.getMaxY())))
+                    << "a button or its price " << describe(part) << " out of its cell " << describe(cells[cell]);
+            }
+            buttonsOfCell[cell].push_back(whole);
+        }
+        size_t buttons = 0;
+        for (const auto& [cell, boxes] : buttonsOfCell) {
+            buttons += boxes.size();
+            for (size_t i = 0; i < boxes.size(); ++i)
+                for (size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_FALSE(overlap(widened(boxes[i], 0.5f), boxes[j]))
+                        << "two buttons of a cell touch: " << describe(boxes[i]) << " and " << describe(boxes[j]);
+        }
+        EXPECT_EQ(buttons, what == "boosters of slot 2" ? 4u : 7u);
+    });
+}
+
+// Every price the menus show, as digits on a plate (the locked levels of
+// the Survival worlds, the locked slots of the shop, the boosters), at
+// every window shape, and the boosters' names and descriptions from 800 x
+// 600 up: big enough to read.
+TEST_P(WindowShapeLayoutTest, EveryPriceAndBoosterDescriptionIsReadable)
+{
+    DesktopMainMenuScene* menu = runMainMenu();
+    BacteriaMenuSection* shop = menu->bacteriaSection;
+    // The least readable size: the height of a digit's ink, less its outline,
+    // and the font size of a description as drawn.
+    constexpr float smallestDigits = 8.0f;
+    constexpr float smallestText = 12.0f;
+    float digits = std::numeric_limits<float>::max();
+    float text = std::numeric_limits<float>::max();
+    std::string leastDigits, leastText;
+    int prices = 0;
+    auto measurePrices = [&](BioMenu* page, const std::string& what) {
+        // The plates of different buttons keep apart (in every window the
+        // settings offer, not on a display smaller still).
+        std::vector<std::pair<const BioMenuItem*, Rect>> plates;
+        for (BioMenuItem* item : page->items) {
+            if (!item->hasNode())
+                continue;
+            for (int tag : {124, DesktopMainMenuScene::priceTag}) {
+                cocos2d::Node* price = item->node->getChildByTag(tag);
+                if (!price || !shown(price) || price->getChildrenCount() < 2)
+                    continue;
+                cocos2d::Node* row = price->getChildren().at(1);
+                auto* number = row->getChildrenCount() >= 2 ? dynamic_cast<cocos2d::Label*>(row->getChildren().at(1))
+                                                            : nullptr;
+                ASSERT_NE(number, nullptr) << what;
+                ++prices;
+                const Rect plate = screenBox(price->getChildren().at(0));
+                for (const auto& [other, otherPlate] : plates)
+                    EXPECT_TRUE(other == item || !overlap(plate, otherPlate) || GetParam().width < 640)
+                        << what << ": the price " << number->getString() << " " << describe(plate) << " over "
+                        << describe(otherPlate);
+                plates.emplace_back(item, plate);
+                const std::vector<Vec2> ink = drawnPoints(number, page, true);
+                ASSERT_FALSE(ink.empty()) << what << " " << number->getString();
+                float low = ink.front().y, high = ink.front().y;
+                for (const Vec2& p : ink) {
+                    low = std::min(low, p.y);
+                    high = std::max(high, p.y);
+                }
+                const float scale = screenBox(number).size.height / number->getContentSize().height;
+                const float height = std::round(high - low + 1.0f - 2.0f * number->getOutlineSize() * scale);
+                if (height < digits) {
+                    digits = height;
+                    leastDigits = what + " " + number->getString();
+                }
+            }
+            for (int tag : {777, 778})
+                if (auto* label = dynamic_cast<cocos2d::Label*>(item->node->getChildByTag(tag));
+                    label && shown(label) && !label->getString().empty()) {
+                    const float scale = screenBox(label).size.height / label->getContentSize().height;
+                    if (label->getFontSize() * scale < text) {
+                        text = label->getFontSize() * scale;
+                        leastText = what + " " + label->getString();
+                    }
+                }
+        }
+    };
+
+    menu->showMenu(menu->survivalArenaMenu, nullptr, false, BioInputSource::None);
+    rest(menu);
+    ASSERT_EQ(menu->getTopMenu(), menu->survivalArenaMenu);
+    measurePrices(menu->survivalArenaMenu, "Survival worlds");
+    openShopFor(menu, &LEVEL_VETATI, nullptr, BioInputSource::Mouse);
+    rest(menu);
+    measurePrices(shop->bacteriaPage, "shop");
+    onEachBoosterPage(menu, measurePrices);
+    EXPECT_GE(prices, 12);
+    RecordProperty("smallest_digits", std::to_string(digits));
+    std::cout << GetParam().name << ": digits of " << digits << " px (" << leastDigits << "), text of " << text
+              << " px (" << leastText << ")\n";
+    EXPECT_GE(digits, smallestDigits) << leastDigits;
+    // The descriptions of the two smallest windows (640 x 480 and a display
+    // smaller still) shrink to fit two lines above the buttons.
+    if (GetParam().width >= 800) {
+        EXPECT_GE(text, smallestText) << leastText;
+    }
+}
+
 // Every menu screen the game shows, at every window shape: each item and
 // each caption of its pages lies inside the window's edges, wherever it
 // floats (a wide window must not push the rings and captions past the top
@@ -848,14 +1027,7 @@ TEST_P(WindowShapeLayoutTest, EveryItemAndCaptionOfEveryMenuScreenLiesInsideTheW
     rest(menu);
     ASSERT_EQ(menu->getTopMenu(), shop->bacteriaPage);
     expectPageInsideTheWindow(shop->bacteriaPage, "shop");
-    for (int slot : {0, 2}) {
-        click(shop->slotButtons[slot]);
-        rest(menu);
-        ASSERT_EQ(menu->getTopMenu(), shop->boosterPage);
-        expectPageInsideTheWindow(shop->boosterPage, "boosters of slot " + std::to_string(slot));
-        menu->goBack(nullptr, BioInputSource::None, nullptr);
-        rest(menu);
-    }
+    onEachBoosterPage(menu, [this](BioMenu* page, const std::string& what) { expectPageInsideTheWindow(page, what); });
     click(shop->slotButtons[1]);
     rest(menu);
     ASSERT_EQ(menu->getTopMenu(), shop->unlockPopup);
