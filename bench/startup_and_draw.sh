@@ -94,7 +94,7 @@ for ((r = 0; r < rounds; r++)); do
     log="$out/draw-$s-$r.txt"
     (cd "$out" && "$build/bench/bench_draw" "$pairs" >"$log" 2>&1) || true
     echo "bench_draw, $s (load $(load)):"
-    awk '/^draw / { name = $0; sub(/  +baseline.*/, "", name) }
+    awk '/^draw / { name = $0; sub(/ +baseline.*/, "", name) }
          /ratio of the pairs/ { line = $0; sub(/^ +/, "", line); print "  " name ": " line }
          /priced|^load average/ { print "  " $0 }' "$log"
   done
