@@ -82,8 +82,10 @@ for s in before after; do
   splash="$(awk -v s=$s '$1 == s { print $3 }' "$out/startup.txt" | median)"
   least="$(awk -v s=$s '$1 == s { print $2 }' "$out/startup.txt" | sort -g | head -1)"
   most="$(awk -v s=$s '$1 == s { print $2 }' "$out/startup.txt" | sort -g | tail -1)"
+  between="$(awk -v s=$s '$1 == s { print $2 - $3 }' "$out/startup.txt" | median)"
   runs="$(awk -v s=$s '$1 == s' "$out/startup.txt" | wc -l)"
-  echo "start-up, $s: first menu frame after $menu ms (median of $runs; $least-$most), splash's first frame after $splash ms"
+  echo "start-up, $s: first menu frame after $menu ms (median of $runs; $least-$most), splash's first frame" \
+    "after $splash ms, from the one to the other $between ms (the splash stays at least 1000 ms)"
 done
 echo "load average after the start-ups: $(load)"
 [ "${STARTUP_ONLY:-}" = "1" ] && { echo "outputs in $out"; exit 0; }
