@@ -281,9 +281,9 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         director->purge();
     }
-    std::printf("an extra triangle priced at %.0f filled pixels (%s)\n",
+    std::printf("an extra triangle priced at %.0f filled pixels (renderer %s)\n",
                 double(director->getRenderer()->getTrianglePrice()),
-                director->getRenderer()->isTrianglePriceMeasured() ? "measured" : "not measured");
+                director->getRenderer()->getDescription().c_str());
     std::printf("load average at end: %s\n", bench::loadAverage().c_str());
     for (Texture2D* disc : discs)
         disc->release();

@@ -676,8 +676,8 @@ int main(int argc, char** argv)
                 100.0 * double(std::count_if(frameMs.begin(), frameMs.end(), [](double t) { return t > 16.7; })) /
                     double(std::max<size_t>(1, frameMs.size())),
                 b.median, r.median, r.min, wave, framesWithWave, framesMeasured);
-    std::printf("an extra triangle priced at %.0f filled pixels (%s)\n", double(director->getRenderer()->getTrianglePrice()),
-                director->getRenderer()->isTrianglePriceMeasured() ? "measured" : "not measured");
+    std::printf("an extra triangle priced at %.0f filled pixels (renderer %s)\n", double(director->getRenderer()->getTrianglePrice()),
+                director->getRenderer()->getDescription().c_str());
     std::printf("load average at end: %s\n", bench::loadAverage().c_str());
     return 0;
 }

@@ -4,9 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 
 #include "Texture2D.h"
 
@@ -18,12 +18,22 @@ namespace {
 // the cells overlaps are tracked in (points).
 constexpr size_t kLookBack = 64;
 constexpr float kCellSize = 16.0f;
-// What an extra triangle is taken to cost, in filled pixels, until the
-// renderer has measured it (about what it cost on Mesa's llvmpipe, which
-// sets triangles up on the main thread and shares the fill between its
-// threads), and the range a measurement is kept within.
-constexpr float kDefaultTrianglePrice = 4096.0f;
-constexpr float kLeastTrianglePrice = 64.0f, kMostTrianglePrice = 65536.0f;
+// What an extra triangle costs, in filled pixels, on each kind of
+// renderer: fixed, so the same game on the same machine draws the same way
+// every run. OpenGL drawn on the processor (Mesa's llvmpipe) sets each
+// triangle up on the main thread and shares the fill between its threads:
+// timed in processor time on an idle machine, a triangle came to 307-616
+// pixels there. SDL's own renderer fills on the main thread alone and
+// scans each triangle's bounding box: timed the same way, 825 pixels. A
+// graphics card fills pixels beside the processor, which pays for every
+// vertex the engine and SDL write: only pictures that leave thousands of
+// pixels out (backgrounds, rings, a vignette) are worth more triangles
+// there.
+constexpr float kSoftwareGLTrianglePrice = 512.0f;
+constexpr float kSoftwareTrianglePrice = 1024.0f;
+constexpr float kHardwareTrianglePrice = 4096.0f;
+// GL_RENDERER, for glGetString.
+constexpr unsigned int kGLRendererString = 0x1F01;
 // Frames without a smooth draw before a texture goes back to nearest.
 constexpr long long kSettleFrames = 60;
 
@@ -154,8 +164,9 @@ bool DrawRecord::drawsTexture(SDL_Texture* texture) const
     return false;
 }
 
-Renderer::Renderer(SDL_Renderer* renderer) : _trianglePrice(kDefaultTrianglePrice), _renderer(renderer)
+Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer)
 {
+    describe();
     liveRenderers().push_back(this);
     _batches.reserve(kLookBack * 2);
     updateDestination();
@@ -549,26 +560,72 @@ bool Renderer::areOutlinesEnabled() { return s_outlinesEnabled; }
 
 void Renderer::pinTrianglePrice(float pixels)
 {
-    s_pinnedTrianglePrice = pixels > 0.0f ? pixels : 0.0f; // NaN and below zero: measured
+    s_pinnedTrianglePrice = pixels > 0.0f ? pixels : 0.0f; // NaN and below zero: the kind's own
+}
+
+Renderer::Kind Renderer::kindOf(const char* sdlName, const char* glRenderer)
+{
+    if (sdlName && SDL_strcasecmp(sdlName, "software") == 0)
+        return Kind::Software;
+    if (!sdlName || SDL_strncasecmp(sdlName, "opengl", 6) != 0 || !glRenderer)
+        return Kind::Hardware;
+    // Rasterisers that run on the processor name themselves so.
+    std::string gl(glRenderer);
+    std::transform(gl.begin(), gl.end(), gl.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* software :
+         {"llvmpipe", "softpipe", "swrast", "software", "swiftshader", "lavapipe", "basic render", "offscreen"})
+        if (gl.find(software) != std::string::npos)
+            return Kind::SoftwareGL;
+    return Kind::Hardware;
+}
+
+float Renderer::trianglePriceOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Software: return kSoftwareTrianglePrice;
+    case Kind::SoftwareGL: return kSoftwareGLTrianglePrice;
+    case Kind::Hardware: break;
+    }
+    return kHardwareTrianglePrice;
 }
 
 float Renderer::getTrianglePrice() const
 {
-    return s_pinnedTrianglePrice > 0.0f ? s_pinnedTrianglePrice : _trianglePrice;
+    return s_pinnedTrianglePrice > 0.0f ? s_pinnedTrianglePrice : trianglePriceOf(_kind);
 }
 
-bool Renderer::arePiecesWorthIt(float pixelsLeftOut, int pieces)
+bool Renderer::arePiecesWorthIt(float pixelsLeftOut, int pieces) const
 {
-    if (s_pinnedTrianglePrice <= 0.0f && !_priceMeasured)
-        _priceWanted = true;
     return pixelsLeftOut >= float(pieces - 2) * getTrianglePrice();
 }
 
-void Renderer::beginFrame()
+void Renderer::describe()
 {
-    ++_frame;
-    if (_priceWanted && !_priceMeasured && _targets.empty() && _batchCount == 0 && !_holding)
-        measureTrianglePrice();
+    SDL_RendererInfo info;
+    if (!_renderer || SDL_GetRendererInfo(_renderer, &info) != 0 || !info.name) {
+        _kind = kindOf(nullptr, nullptr);
+        return;
+    }
+    _description = info.name;
+    const char* gl = nullptr;
+    if (SDL_strncasecmp(info.name, "opengl", 6) == 0) {
+        // The driver answers for the context current on this thread: the
+        // renderer's own once it has done something with it (a read makes
+        // it current).
+        SDL_Window* window = SDL_RenderGetWindow(_renderer);
+        if (window && SDL_GL_GetCurrentWindow() != window) {
+            uint32_t pixel = 0;
+            SDL_Rect one{0, 0, 1, 1};
+            SDL_RenderReadPixels(_renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+        }
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        if (window && SDL_GL_GetCurrentWindow() == window && getString)
+            gl = reinterpret_cast<const char*>(getString(kGLRendererString));
+        if (gl)
+            _description += std::string(": ") + gl;
+    }
+    _kind = kindOf(info.name, gl);
 }
 
 void Renderer::appendQuad(const Texture2D* texture, const V2F_C4B_T2F q[4], const BlendFunc& blend)
@@ -628,157 +685,6 @@ void Renderer::appendQuad(const Texture2D* texture, const V2F_C4B_T2F q[4], cons
     for (int i = 1; i + 1 < int(outline->size()); ++i)
         for (int k : {0, i, i + 1})
             _quadIndices.push_back(base + k);
-}
-
-namespace {
-
-// Processor time of the calling thread and of the whole process, in seconds.
-struct Clocks {
-    double thread = 0.0, process = 0.0;
-
-    static Clocks now()
-    {
-        auto read = [](clockid_t id) {
-            timespec ts{};
-            clock_gettime(id, &ts);
-            return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-        };
-        return Clocks{read(CLOCK_THREAD_CPUTIME_ID), read(CLOCK_PROCESS_CPUTIME_ID)};
-    }
-};
-
-// Solves c[i] = a + t * triangles[i] + f * pixels[i] for (t, f).
-bool solveCosts(const double triangles[3], const double pixels[3], const double c[3], double& t, double& f)
-{
-    // Differences from the first take a out.
-    const double t1 = triangles[1] - triangles[0], p1 = pixels[1] - pixels[0], c1 = c[1] - c[0];
-    const double t2 = triangles[2] - triangles[0], p2 = pixels[2] - pixels[0], c2 = c[2] - c[0];
-    const double det = t1 * p2 - t2 * p1;
-    if (!(std::fabs(det) > 0.0))
-        return false;
-    t = (c1 * p2 - c2 * p1) / det;
-    f = (t1 * c2 - t2 * c1) / det;
-    return true;
-}
-
-} // namespace
-
-// What an extra triangle costs against a filled pixel, measured: the same
-// picture (a soft disc with clear corners, so it has an outline), blended
-// as sprites are, drawn through this renderer into the window before the
-// frame is drawn over it, three ways: a hundred 48 px quads whole, the same
-// quads as the picture's outline (twice the triangles, a sixth fewer
-// pixels), and a hundred 8 px quads whole (the triangles, hardly any
-// pixels). From the processor time each takes, the cost of a triangle
-// and of a pixel: on the main thread (the engine's, SDL's and the driver's
-// work for each triangle; a software renderer's fill too) and on the
-// driver's other threads (Mesa's llvmpipe rasterises there, sharing the
-// fill and the triangles' edges between the machine's cores, so their
-// time counts divided by the cores). Processor time rather than the clock,
-// and the least of three rounds after one to warm up: a busy machine
-// stretches a round but barely changes the time it spends. On this
-// machine's llvmpipe a triangle came to 250-600 pixels, beside the 100-170
-// pixels an outline leaves out per extra triangle on a 24-64 px sprite of
-// a soft disc. Once per renderer, a few milliseconds on an idle machine.
-void Renderer::measureTrianglePrice()
-{
-    _priceMeasured = true; // once, whatever comes of it
-    if (!_renderer)
-        return;
-    constexpr int kPicture = 64, kQuads = 100, kSide = 48, kTiny = 8;
-    // The first round unmeasured (the driver prepares what it draws with);
-    // each of the others gives a price, and the middle one is taken, so a
-    // round the system took the processor away in does not decide it.
-    constexpr int kRounds = 10;
-    std::vector<unsigned char> px(size_t(kPicture) * kPicture * 4);
-    for (int y = 0; y < kPicture; ++y)
-        for (int x = 0; x < kPicture; ++x) {
-            const float dx = x + 0.5f - kPicture / 2, dy = y + 0.5f - kPicture / 2;
-            unsigned char* p = &px[(size_t(y) * kPicture + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = uint8_t(255.0f * std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy) / (kPicture / 2)));
-        }
-    Texture2D* picture = Texture2D::createWithRGBAData(px.data(), kPicture, kPicture);
-    const Size window = getTargetSize();
-    const int width = int(window.width), height = int(window.height);
-    const int corners = picture ? int(picture->getOutline().size()) : 0;
-    if (picture && corners > 4 && width >= kSide && height >= kSide) {
-        picture->retain();
-        auto quads = [&](int count, int side) {
-            std::vector<V2F_C4B_T2F> q;
-            const Color4B colour(200, 220, 255, 255);
-            const int columns = 10, rows = (count + columns - 1) / columns;
-            for (int i = 0; i < count; ++i) {
-                const float x = float((i % columns) * (width - side) / (columns - 1));
-                const float y = float((i / columns) * (height - side) / std::max(1, rows - 1));
-                q.push_back(V2F_C4B_T2F{Vec2(x, y), colour, Vec2(0, 1)});
-                q.push_back(V2F_C4B_T2F{Vec2(x + side, y), colour, Vec2(1, 1)});
-                q.push_back(V2F_C4B_T2F{Vec2(x, y + side), colour, Vec2(0, 0)});
-                q.push_back(V2F_C4B_T2F{Vec2(x + side, y + side), colour, Vec2(1, 0)});
-            }
-            return q;
-        };
-        const std::vector<V2F_C4B_T2F> mid = quads(kQuads, kSide), tiny = quads(kQuads, kTiny);
-        const bool outlinesWere = s_outlinesEnabled;
-        const float pinWas = s_pinnedTrianglePrice;
-        const int callsWere = _drawCalls, trianglesWere = _drawnTriangles;
-        struct Way {
-            const std::vector<V2F_C4B_T2F>* quads;
-            bool outline;
-        } ways[3] = {{&mid, false}, {&mid, true}, {&tiny, false}};
-        Clocks taken[kRounds][3];
-        for (int round = 0; round < kRounds; ++round)
-            for (int k = 0; k < 3; ++k) {
-                const int which = (k + round) % 3;
-                const Way& way = ways[which];
-                s_outlinesEnabled = way.outline;
-                s_pinnedTrianglePrice = way.outline ? 1e-9f : pinWas; // any outline is worth it
-                const Clocks start = Clocks::now();
-                drawQuads(picture, way.quads->data(), int(way.quads->size() / 4), BlendFunc::ALPHA_PREMULTIPLIED);
-                flush();
-                // Waits for the pixels.
-                uint32_t pixel = 0;
-                SDL_Rect one{0, 0, 1, 1};
-                SDL_RenderReadPixels(_renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-                const Clocks end = Clocks::now();
-                taken[round][which] = Clocks{end.thread - start.thread, end.process - start.process};
-            }
-        s_outlinesEnabled = outlinesWere;
-        s_pinnedTrianglePrice = pinWas;
-        restoreStats(callsWere, trianglesWere);
-
-        const double share = picture->getOutlineShare(), scale = getPixelsPerPoint();
-        const double triangles[3] = {2.0 * kQuads, double(corners - 2) * kQuads, 2.0 * kQuads};
-        const double midPixels = double(kQuads) * kSide * kSide * scale * scale;
-        const double pixels[3] = {midPixels, midPixels * share, double(kQuads) * kTiny * kTiny * scale * scale};
-        // A round's price: what the main thread and the driver's other
-        // threads (shared out over the cores) spend on a triangle, over what
-        // they spend on a pixel.
-        const double cores = std::max(1, SDL_GetCPUCount());
-        std::vector<double> prices;
-        for (int round = 1; round < kRounds; ++round) {
-            double mainTimes[3], otherTimes[3];
-            for (int k = 0; k < 3; ++k) {
-                mainTimes[k] = taken[round][k].thread;
-                otherTimes[k] = std::max(0.0, taken[round][k].process - taken[round][k].thread);
-            }
-            double mainTriangle = 0.0, mainPixel = 0.0, otherTriangle = 0.0, otherPixel = 0.0;
-            if (!solveCosts(triangles, pixels, mainTimes, mainTriangle, mainPixel) ||
-                !solveCosts(triangles, pixels, otherTimes, otherTriangle, otherPixel))
-                continue;
-            const double triangle = std::max(0.0, mainTriangle) + std::max(0.0, otherTriangle) / cores;
-            const double pixel = std::max(0.0, mainPixel) + std::max(0.0, otherPixel) / cores;
-            const double price = triangle <= 0.0 ? kLeastTrianglePrice : pixel <= 0.0 ? kMostTrianglePrice : triangle / pixel;
-            prices.push_back(std::clamp(price, double(kLeastTrianglePrice), double(kMostTrianglePrice)));
-        }
-        if (!prices.empty()) {
-            std::nth_element(prices.begin(), prices.begin() + prices.size() / 2, prices.end());
-            _trianglePrice = float(prices[prices.size() / 2]);
-        }
-        picture->release();
-    }
-    // What the window shows now is not the frame: the next one is shown.
-    _shownValid = false;
 }
 
 bool Renderer::isPixelExact(const Texture2D* texture, const V2F_C4B_T2F q[4]) const

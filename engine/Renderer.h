@@ -117,23 +117,33 @@ public:
     static void setOutlinesEnabled(bool enabled);
     static bool areOutlinesEnabled();
     // The outline is drawn only where the pixels it leaves out cost more to
-    // fill than the triangles it adds: what an extra triangle costs, in
-    // filled pixels, is measured once per renderer (see
-    // measureTrianglePrice). Pinned (tests, benchmarks), every renderer
-    // takes the given price instead; 0 goes back to the measured one.
+    // fill than the triangles it adds. What an extra triangle costs, in
+    // filled pixels, follows from what kind of renderer draws, as it
+    // describes itself: the same on every run on the same machine, whatever
+    // else the machine is doing. Pinned (tests, benchmarks), every renderer
+    // takes the given price instead; 0 goes back to its kind's.
+    enum class Kind {
+        Software,   // SDL's own renderer, on the main thread
+        SoftwareGL, // OpenGL drawn on the processor (llvmpipe, softpipe, swrast...)
+        Hardware,   // a graphics card
+    };
+    // The kind from SDL's name for the renderer and, for the OpenGL ones,
+    // the driver's GL_RENDERER string (null where there is none).
+    static Kind kindOf(const char* sdlName, const char* glRenderer);
+    static float trianglePriceOf(Kind kind);
     static void pinTrianglePrice(float pixels);
     float getTrianglePrice() const;
+    Kind getKind() const { return _kind; }
+    // SDL's name for the renderer, and the GL_RENDERER string after it for
+    // an OpenGL one ("opengl: llvmpipe (LLVM 15.0.6, 256 bits)").
+    const std::string& getDescription() const { return _description; }
     // Whether drawing a quad as `pieces` triangles instead of two pays:
-    // the pixels it leaves out, against the extra triangles' price. Asks
-    // for the price to be measured when it was not yet.
-    bool arePiecesWorthIt(float pixelsLeftOut, int pieces);
-    bool isTrianglePriceMeasured() const { return _priceMeasured; }
+    // the pixels it leaves out, against the extra triangles' price.
+    bool arePiecesWorthIt(float pixelsLeftOut, int pieces) const;
 
     // Counts frames for the filtering choice; the director calls it once
-    // before each frame it draws, when nothing is waiting to be sent. The
-    // first frame after a quad could have been drawn as its outline
-    // measures the triangle price first.
-    void beginFrame();
+    // before each frame it draws.
+    void beginFrame() { ++_frame; }
 
     // A window frame that may not need showing: from here, what is drawn
     // into the window (clears included) is kept back until
@@ -236,13 +246,10 @@ private:
     // Appends the quad's triangles to the scratch lists: its outline when
     // it has one worth drawing, else the whole quad.
     void appendQuad(const Texture2D* texture, const V2F_C4B_T2F quad[4], const BlendFunc& blend);
-    // Times rounds of draws of the same textured quads into the window,
-    // before the frame is drawn over them, in more triangles and over more
-    // pixels, and keeps the middle one of the rounds' prices of a triangle.
-    void measureTrianglePrice();
-    float _trianglePrice;
-    bool _priceMeasured = false;
-    bool _priceWanted = false; // a quad asked for the price before it was measured
+    // Reads what the renderer says it is (see getDescription).
+    void describe();
+    Kind _kind = Kind::Hardware;
+    std::string _description;
     std::vector<V2F_C4B_T2F> _quadVertices;
     std::vector<int> _quadIndices;
     // Sets the height used to flip y, and whether a point is one pixel.

@@ -3,8 +3,8 @@
 // same as with the whole quad, in fewer pixels. Quads that show part of a
 // picture, or are blended so that an empty texel changes the pixel, are
 // drawn whole, and so are those where the outline's extra triangles cost
-// more than the pixels it leaves out, at the price of a triangle the
-// renderer measured (pinned here, so the cases do not follow the machine).
+// more than the pixels it leaves out, at the price of a triangle for the
+// kind of renderer (pinned here, so the cases do not follow the machine).
 
 #include "EngineFixture.h"
 
@@ -12,9 +12,11 @@
 
 #include "GLView.h"
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Layer.h"
@@ -83,8 +85,7 @@ protected:
         return rgba;
     }
 
-    // A window of its own with a renderer that measures the price itself:
-    // nothing before the test asked it for one.
+    // A window of its own with a renderer of its own, unpinned.
     Renderer* ownRenderer(float width, float height)
     {
         Renderer::pinTrianglePrice(0.0f);
@@ -340,76 +341,113 @@ TEST_F(OutlineTest, TheOutlineIsDrawnWhereThePixelsItLeavesOutCostMoreThanItsTri
     }
 }
 
-// Unpinned, each renderer measures the price once, on the first frame after
-// a quad could have been drawn as its outline; the measurement draws out of
-// sight and leaves the frames as they would be.
-TEST_F(OutlineTest, EachRendererMeasuresThePriceOfATriangleOnceAndDrawsTheSame)
+// Unpinned, a renderer takes the price of its kind, read from what it says
+// it is: SDL's name for it and, for OpenGL, the driver's own.
+TEST_F(OutlineTest, TheKindOfRendererIsReadFromItsOwnDescription)
 {
-    Renderer* renderer = ownRenderer(400, 300);
-    ASSERT_NE(renderer, nullptr);
-
-    // Nothing that could be outlined: nothing measured.
-    Scene* plain = Scene::create();
-    plain->addChild(LayerColor::create(Color4B(40, 60, 90, 255)));
-    runScene(plain);
-    advance(3, 0.0f);
-    EXPECT_FALSE(renderer->isTrianglePriceMeasured());
-
-    Scene* scene = Scene::create();
-    scene->addChild(LayerColor::create(Color4B(40, 60, 90, 255)));
-    Texture2D* disc = softDisc();
-    for (int i = 0; i < 6; ++i) {
-        Sprite* sprite = Sprite::createWithTexture(disc);
-        sprite->setScale(0.5f + 0.6f * float(i));
-        sprite->setRotation(17.0f * float(i));
-        sprite->setPosition(60.0f + 55.0f * float(i), 90.0f + 25.0f * float(i % 3));
-        scene->addChild(sprite);
+    using Kind = Renderer::Kind;
+    const struct {
+        const char* sdl;
+        const char* gl;
+        Kind kind;
+    } cases[] = {
+        {"opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", Kind::SoftwareGL},
+        {"opengles2", "softpipe", Kind::SoftwareGL},
+        {"opengl", "Software Rasterizer", Kind::SoftwareGL},
+        {"OpenGL", "LLVMPIPE (LLVM 11.0.1, 128 bits)", Kind::SoftwareGL},
+        {"opengl", "zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits))", Kind::SoftwareGL},
+        {"opengl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", Kind::Hardware},
+        {"opengl", "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", Kind::Hardware},
+        {"opengles2", "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", Kind::Hardware},
+        {"software", nullptr, Kind::Software},
+        {"direct3d11", nullptr, Kind::Hardware},
+        {"opengl", nullptr, Kind::Hardware}, // nothing said: drawn as on a graphics card
+        {nullptr, nullptr, Kind::Hardware},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sdl ? c.sdl : "(none)") + " / " + (c.gl ? c.gl : "(none)"));
+        EXPECT_EQ(Renderer::kindOf(c.sdl, c.gl), c.kind);
     }
-    int triangles = 0;
-    frameOf(scene, true, triangles);
-    advance(1, 0.0f);
-    ASSERT_TRUE(renderer->isTrianglePriceMeasured());
-    const float price = renderer->getTrianglePrice();
-    EXPECT_GE(price, 64.0f);
-    EXPECT_LE(price, 65536.0f);
+    // A processor's rasteriser prices a triangle near what it measured
+    // (307-616 pixels on an idle machine); a graphics card's fill is cheap
+    // against the vertices the processor writes.
+    EXPECT_GE(Renderer::trianglePriceOf(Kind::SoftwareGL), 307.0f);
+    EXPECT_LE(Renderer::trianglePriceOf(Kind::SoftwareGL), 616.0f);
+    EXPECT_GT(Renderer::trianglePriceOf(Kind::Hardware), Renderer::trianglePriceOf(Kind::SoftwareGL));
+}
 
-    // The window as the measuring frame left it, and the frame drawn again
-    // offscreen with every quad whole.
-    std::vector<uint8_t> shown, whole;
-    int w = 0, h = 0;
-    ASSERT_TRUE(renderer->readPixels(shown, w, h));
-    Renderer::setOutlinesEnabled(false);
-    ASSERT_TRUE(director()->readFrame(whole, w, h));
-    Renderer::setOutlinesEnabled(true);
-    EXPECT_LE(largestDifference(shown, whole), 1) << "the same pixels";
-    advance(3, 0.0f);
-    EXPECT_EQ(renderer->getTrianglePrice(), price) << "measured once";
+// The same renderer draws the same way whatever else the process and the
+// machine are doing: the price is not taken from a timing, so fresh
+// renderers beside busy threads (the game starts its image decoders at the
+// splash) and on their own, and in a window of any size, price a triangle
+// alike and outline the same sprites.
+TEST_F(OutlineTest, ARendererOfOneKindChoosesTheSameOutlinesWhateverTheLoad)
+{
+    // The picture is made for each renderer: its texture is that renderer's.
+    auto sceneOfSprites = [&] {
+        Texture2D* disc = softDisc();
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B(40, 60, 90, 255)));
+        for (int i = 0; i < 12; ++i) {
+            Sprite* sprite = Sprite::createWithTexture(disc);
+            sprite->setScale(0.35f + 0.3f * float(i));
+            sprite->setRotation(17.0f * float(i));
+            sprite->setPosition(40.0f + 30.0f * float(i), 90.0f + 25.0f * float(i % 4));
+            scene->addChild(sprite);
+        }
+        return scene;
+    };
+    struct Reading {
+        float price = 0.0f;
+        Renderer::Kind kind = Renderer::Kind::Hardware;
+        std::string description;
+        int triangles = 0;
+    };
+    auto read = [&](float width, float height) {
+        Reading r;
+        Renderer* renderer = ownRenderer(width, height);
+        EXPECT_NE(renderer, nullptr);
+        if (!renderer)
+            return r;
+        r.price = renderer->getTrianglePrice();
+        r.kind = renderer->getKind();
+        r.description = renderer->getDescription();
+        frameOf(sceneOfSprites(), true, r.triangles);
+        return r;
+    };
 
-    // Pinned, the pinned price holds; unpinned again, the measured one.
+    const Reading idle = read(400, 300);
+    EXPECT_FALSE(idle.description.empty());
+    if (idle.description.rfind("opengl", 0) == 0) {
+        EXPECT_NE(idle.description.find(": "), std::string::npos) << idle.description << ": the driver says what it is";
+    }
+    EXPECT_EQ(idle.price, Renderer::trianglePriceOf(idle.kind));
+    EXPECT_GT(idle.triangles, 2 + 12 * 2) << "some sprites are outlined";
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> busy;
+    for (int i = 0; i < 4; ++i)
+        busy.emplace_back([&stop] {
+            volatile double x = 1.0;
+            while (!stop.load(std::memory_order_relaxed))
+                x = x * 1.0000001 + 1e-9;
+        });
+    const Reading loaded = read(400, 300);
+    const Reading small = read(40, 30);
+    stop = true;
+    for (std::thread& t : busy)
+        t.join();
+    for (const Reading* r : {&loaded, &small}) {
+        EXPECT_EQ(r->description, idle.description);
+        EXPECT_EQ(r->kind, idle.kind);
+        EXPECT_EQ(r->price, idle.price);
+    }
+    EXPECT_EQ(loaded.triangles, idle.triangles) << "the same sprites outlined";
+
+    // Pinned, the pinned price holds; unpinned again, the kind's.
+    Renderer* renderer = director()->getRenderer();
     Renderer::pinTrianglePrice(1000.0f);
     EXPECT_EQ(renderer->getTrianglePrice(), 1000.0f);
     Renderer::pinTrianglePrice(0.0f);
-    EXPECT_EQ(renderer->getTrianglePrice(), price);
-}
-
-TEST_F(OutlineTest, AWindowTooSmallToMeasureInKeepsTheDefaultPriceAndItsPictures)
-{
-    Renderer* renderer = ownRenderer(40, 30);
-    ASSERT_NE(renderer, nullptr);
-    const float before = renderer->getTrianglePrice();
-    Scene* scene = Scene::create();
-    Sprite* sprite = Sprite::createWithTexture(softDisc());
-    sprite->setScale(0.4f);
-    sprite->setPosition(20.0f, 15.0f);
-    scene->addChild(sprite);
-    int triangles = 0;
-    frameOf(scene, true, triangles);
-    // The frames after the measurement free what they made: nothing is
-    // freed twice.
-    for (int i = 0; i < 3; ++i) {
-        sprite->setPositionX(20.0f + float(i));
-        advance(1, 0.0f);
-    }
-    EXPECT_TRUE(renderer->isTrianglePriceMeasured());
-    EXPECT_EQ(renderer->getTrianglePrice(), before);
+    EXPECT_EQ(renderer->getTrianglePrice(), idle.price);
 }
