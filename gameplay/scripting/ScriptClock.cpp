@@ -29,9 +29,9 @@ namespace {
 // Units of the budget one call of a binding that does the game's own work
 // costs, whatever that work takes: at most two thousand of them a frame.
 constexpr long kGameWorkUnits = 5000;
-// Once the deadline has passed, the interrupt comes again this often (of
-// the thread's processor time) until the call is over: a hook the script's
-// own thread was setting when the first came may have covered it.
+// Once it has come, the interrupt comes again this often until the hook
+// has put it off: a hook the script's own thread was setting when the
+// first came may have covered it.
 constexpr long kInterruptRepeatNs = 2000000;
 // The time step the frame budget is given for.
 constexpr double kFrameBudgetStep = 1.0 / 60.0;
@@ -39,7 +39,15 @@ constexpr double kFrameBudgetStep = 1.0 / 60.0;
 // a hair over half a second, which is not more than half of it.
 constexpr double kTimeSlack = 1e-6;
 
-pid_t currentThread() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+// This thread's id, asked of the system once per thread (the signal
+// handler may read it too).
+thread_local pid_t thisThread = 0;
+pid_t currentThread()
+{
+    if (thisThread == 0)
+        thisThread = static_cast<pid_t>(syscall(SYS_gettid));
+    return thisThread;
+}
 
 Clock::time_point after(double seconds)
 {
@@ -65,24 +73,36 @@ void lookAtProcessorTime(lua_State* L)
         limits.nextCpuLook = after(limits.settings.cpuTimeLimit - used);
 }
 
+void arm(double seconds);
+
 // Set by the interrupt when the frame's processor time may be up: the next
 // instruction looks at the clock itself, and stops the script or puts the
-// counting hook back.
+// counting hook back and the interrupt off again.
 void interruptHook(lua_State* L, lua_Debug*)
 {
-    if (!limits.spent && limits.depth > 0)
+    // First, so an interrupt that comes in between is not undone.
+    lua_sethook(L, budgetHook, LUA_MASKCOUNT, static_cast<int>(hookInterval()));
+    if (!limits.spent && limits.depth > 0 && limits.clockRunning) {
         lookAtProcessorTime(L);
+        if (!limits.spent)
+            arm(limits.settings.cpuTimeLimit - usedCpu());
+    }
     if (limits.spent)
         ScriptLimits::charge(L, 0);
-    lua_sethook(L, budgetHook, LUA_MASKCOUNT, static_cast<int>(hookInterval()));
 }
 
-// The interrupt: a timer on the processor clock of the thread that runs
-// the script, armed only while the script's clock runs, whose signal goes
-// to that thread alone. Its handler only sets the state's hook, which Lua
-// allows from a signal handler on the thread that runs the state; the
-// hook does the rest at the next instruction. No other thread ever
-// touches the state. The signal restarts the system calls it interrupts.
+// The interrupt: a timer whose signal goes to the thread that runs the
+// script alone, armed only while the script's clock runs, for the first
+// moment the frame's processor time could be up (a thread gets no more
+// processor time than time passes). Its handler only sets the state's
+// hook, which Lua allows from a signal handler on the thread that runs the
+// state; the hook reads the thread's processor clock at the next
+// instruction, and stops the script or puts the interrupt off to the next
+// such moment. No other thread ever touches the state. The signal
+// restarts the system calls it interrupts. (A timer on the thread's
+// processor clock would need no second look, but the system checks those
+// only at the ticks that find the thread running: on a busy machine it
+// came tens of milliseconds of processor time late.)
 struct Interrupt {
     // What the handler reads: the state to stop, and the thread that runs it.
     std::atomic<lua_State*> state{nullptr};
@@ -116,8 +136,8 @@ bool installHandler()
     return true;
 }
 
-// A timer for the calling thread's processor clock; false when the system
-// gives none (the budget and the hook's own look at the clock remain).
+// A timer for the calling thread; false when the system gives none (the
+// budget and the hook's own look at the clock remain).
 bool makeTimer()
 {
     static std::once_flag once;
@@ -125,14 +145,11 @@ bool makeTimer()
     std::call_once(once, [] { handled = installHandler(); });
     if (!handled)
         return false;
-    clockid_t clock{};
-    if (pthread_getcpuclockid(pthread_self(), &clock) != 0)
-        return false;
     sigevent event{};
     event.sigev_notify = SIGEV_THREAD_ID;
     event.sigev_signo = kInterruptSignal;
     event._sigev_un._tid = currentThread();
-    if (timer_create(clock, &event, &interrupt.timer) != 0)
+    if (timer_create(CLOCK_MONOTONIC, &event, &interrupt.timer) != 0)
         return false;
     interrupt.thread.store(currentThread(), std::memory_order_relaxed);
     return true;
