@@ -8,7 +8,9 @@ struct lua_State;
 // reach files, native code, binary chunks or the game's output, a bounded
 // heap, and one budget for all of a frame's calls from the game into the script.
 // Arena files carry their scripts, so a script must never crash, hang or
-// escape.
+// escape. Made of three parts: the memory and the collector
+// (ScriptMemory.cpp), the clock, the budget and the interrupt
+// (ScriptClock.cpp), and the sandbox tables (ScriptSandbox.cpp).
 namespace ScriptLimits {
 
 // The sanitizer and unoptimised builds run the game's own work (a tutorial
@@ -93,8 +95,10 @@ void closeState(lua_State* L);
 // module search, no native code, no binary chunk), guards setmetatable
 // against finalizers and weak tables, leaves collectgarbage only "count"
 // and a budgeted "step", runs the collector only where no weak table can
-// be met (see ScriptLimits.cpp), sends print to the game's log and puts in the budgeted library
-// functions. Run once after the libraries are opened.
+// be met (see ScriptMemory.cpp), sends print to the game's log, gives the
+// script a random generator of its own (the game's stays the game's) and
+// puts in the budgeted library functions. Run once after the libraries
+// are opened.
 void sandbox(lua_State* L);
 
 // Around every call from the game into the script (nested calls and all

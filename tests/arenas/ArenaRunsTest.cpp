@@ -75,10 +75,10 @@ void printTable()
     if (rows.empty())
         return;
     // script ms: the most processor time the arena's script took in one
-    // frame (its update and callbacks together, with the game's work they
+    // frame (its update and callbacks together, not the game's work they
     // asked for); over: the most frames over the frame budget in any
-    // window the frame rule looks at; window ms: the most processor time of
-    // any such window; KB: the most memory its state held.
+    // second of play the frame rule looks at; window ms: the most
+    // processor time of any such second; KB: the most memory its state held.
     std::printf("\n%-28s %-4s %9s %7s %9s %5s %9s %6s %s\n", "arena", "won", "sim time", "score", "script ms",
                 "over", "window ms", "KB", "thresholds");
     for (const auto& [name, row] : rows)

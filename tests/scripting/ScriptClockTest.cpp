@@ -17,13 +17,6 @@
 
 namespace {
 
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Spins until this thread has used `seconds` of processor time.
 void spinFor(double seconds)
 {

@@ -44,14 +44,6 @@ protected:
     }
 };
 
-// This thread's processor time, in seconds.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 TEST_F(ScriptSandboxTest, NothingReachesFilesNativeCodeOrBinaryChunks)
 {
     startBare(R"(
