@@ -17,6 +17,7 @@
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/HudController.h"
 #include "gameplay/Scoreboard.h"
+#include "gameplay/scripting/ScriptLimits.h"
 #include "objects/Player.h"
 #include "resources/Sounds.h"
 #include "world/GameCamera.h"
@@ -376,10 +377,29 @@ void setIntegers(lua_State* L, const char* table, std::initializer_list<std::pai
     lua_setglobal(L, table);
 }
 
+// The bindings that do the game's own work (objects switched, shown or
+// destroyed, popups, points, the camera, sounds): what that work takes is
+// not the script's processor time, and each call costs a fixed share of
+// its budget instead (ScriptLimits::pushGameWork).
+bool isGameWork(lua_CFunction fn)
+{
+    for (lua_CFunction work : {enable, setVisible, destroy, reset, endGame, setHudIndicator, showPopup, addPoints,
+                               zoom, setZoomRate, playSound, stopSound})
+        if (fn == work)
+            return true;
+    return false;
+}
+
 void setFunctions(lua_State* L, const char* table, const luaL_Reg* functions)
 {
     lua_newtable(L);
-    luaL_setfuncs(L, functions, 0);
+    for (const luaL_Reg* entry = functions; entry->name; ++entry) {
+        if (isGameWork(entry->func))
+            ScriptLimits::pushGameWork(L, entry->func);
+        else
+            lua_pushcfunction(L, entry->func);
+        lua_setfield(L, -2, entry->name);
+    }
     lua_setglobal(L, table);
 }
 

@@ -238,12 +238,12 @@ void haltFor(ScriptLimits::StopReason why)
         break;
     case ScriptLimits::StopReason::FRAME_RULE:
         std::snprintf(text, sizeof text,
-                      "it used more than %.1f ms of processor time in more than half of the last %d frames",
-                      limits.frameCpuBudget * 1000.0, limits.frameWindow);
+                      "it used more than %.1f ms of processor time a frame in more than half of the last %g s of play",
+                      limits.frameCpuBudget * 1000.0, limits.windowSeconds);
         break;
     case ScriptLimits::StopReason::WINDOW_TIME:
-        std::snprintf(text, sizeof text, "it used more than %.0f ms of processor time in the last %d frames",
-                      limits.windowCpuBudget * 1000.0, limits.frameWindow);
+        std::snprintf(text, sizeof text, "it used more than %.0f ms of processor time in the last %g s of play",
+                      limits.windowCpuBudget * 1000.0, limits.windowSeconds);
         break;
     default:
         std::snprintf(text, sizeof text, "it ran out of its %ld instructions for one frame",
@@ -563,9 +563,9 @@ void ScriptBridge::update(float dt)
     call.dt = dt;
     runProtected(callGlobal, &call);
     // A frame may stay within its limits while frame after frame holds
-    // the game to a crawl.
+    // the game to a crawl: the last second of play, by the frames' time steps.
     if (host.L && !host.halted) {
-        const ScriptLimits::StopReason why = ScriptLimits::endFrame();
+        const ScriptLimits::StopReason why = ScriptLimits::endFrame(dt);
         if (why != ScriptLimits::StopReason::NONE)
             haltFor(why);
     }

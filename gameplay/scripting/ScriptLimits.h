@@ -8,14 +8,17 @@ struct lua_State;
 // reach files, native code, binary chunks or the game's output, a bounded
 // heap, and one budget for all of a frame's calls from the game into the script.
 // Arena files carry their scripts, so a script must never crash, hang or
-// escape.
+// escape. Made of three parts: the memory and the collector
+// (ScriptMemory.cpp), the clock, the budget and the interrupt
+// (ScriptClock.cpp), and the sandbox tables (ScriptSandbox.cpp).
 namespace ScriptLimits {
 
-// The sanitizer builds run the game's own work (a tutorial popup built
-// the first time, say) several times slower than the optimised build
-// players run; their limits on processor time are as much wider.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kBuildSlowdown = 4.0;
+// The sanitizer and unoptimised builds run the game's own work (a tutorial
+// popup built the first time, say) several times slower than the
+// optimised build players run; their limits on processor time are as much
+// wider. The build configuration says which build this is.
+#if defined(TESSIVAR_BUILD_SLOWDOWN)
+constexpr double kBuildSlowdown = TESSIVAR_BUILD_SLOWDOWN;
 #else
 constexpr double kBuildSlowdown = 1.0;
 #endif
@@ -30,13 +33,15 @@ struct Settings {
     // table.remove, copies made by string.rep, collector work, every 128
     // bytes allocated.
     long instructionBudget = 10000000;
-    // Seconds of this thread's processor time all of one frame's calls may
-    // use, whatever they spend them on. A watchdog thread sees the deadline
-    // pass and stops the script at its next instruction, so only one
-    // instruction or one library call can run past it; those are bounded
-    // by the memory limit and the budgeted library. Time the game did not
-    // run (a busy machine, a process stopped and resumed) is not counted,
-    // so it never stops a script that did nothing wrong.
+    // Seconds of processor time all of one frame's calls may use, whatever
+    // they spend them on; the game's own work a call asks for (a popup
+    // built, an object destroyed, a sound played) is not counted. An
+    // interrupt on the thread that runs the script stops it at its next
+    // instruction once the time is up, so only one instruction or one
+    // library call can run past it; those are bounded by the memory limit
+    // and the budgeted library. Time the game did not run (a busy machine,
+    // a process stopped and resumed) is not counted, so it never stops a
+    // script that did nothing wrong.
     double cpuTimeLimit = 0.2 * kBuildSlowdown;
     // Bytes the state may hold; refused only while script code runs, so
     // the game's own set-up of the state never fails. It also bounds what
@@ -44,26 +49,29 @@ struct Settings {
     // that share a hash, say): the shipped scripts hold under 1 MB.
     size_t memoryLimit = size_t(8) << 20;
     // Processor time one frame's calls may use in a frame of ordinary play
-    // (with the game's work they ask for). A script over it in more than
-    // half of the last frameWindow frames (a second of play) would hold
-    // the game to a crawl while staying within each frame's limits: it is
+    // of a sixtieth of a second; a frame of a longer time step has as much
+    // more. A script over it in more than half of the last second of play
+    // (the frames whose time steps add up to windowSeconds) would hold the
+    // game to a crawl while staying within each frame's limits: it is
     // stopped. The shipped arenas' scripts take a few microseconds a frame;
-    // a single frame may take far more (building a tutorial popup takes
-    // milliseconds), which the rule lets pass.
+    // a single frame may take far more, which the rule lets pass.
     double frameCpuBudget = 0.004 * kBuildSlowdown;
-    int frameWindow = 60;
-    // Processor time all the calls of the last frameWindow frames may use
+    double windowSeconds = 1.0;
+    // The most frames the last second holds: a game faster than this many
+    // frames a second (or whose frames take no time) is judged over its
+    // last frameWindow frames.
+    int frameWindow = 1000;
+    // Processor time all the calls of the last second of play may use
     // together. A script heavy in only every other frame, or in a few
-    // frames of each second, slips past the count above and still holds
+    // frames of each second, slips past the rule above and still holds
     // every second of play to a crawl: past this it is stopped too. The
-    // shipped arenas' worst second (a tutorial popup built) takes about a
-    // tenth of it.
+    // shipped arenas' worst second takes about a tenth of it.
     double windowCpuBudget = 0.5 * kBuildSlowdown;
 };
 
 // What stopped a script.
-// FRAME_RULE: over the frame budget in most of the last frames;
-// WINDOW_TIME: more than windowCpuBudget over the last frames.
+// FRAME_RULE: over the frame budget in most of the last second of play;
+// WINDOW_TIME: more than windowCpuBudget over the last second of play.
 enum class StopReason { NONE, INSTRUCTIONS, PROCESSOR_TIME, MEMORY, FRAME_RULE, WINDOW_TIME };
 
 // One string a script may make holds at most this many bytes (about), and
@@ -87,8 +95,10 @@ void closeState(lua_State* L);
 // module search, no native code, no binary chunk), guards setmetatable
 // against finalizers and weak tables, leaves collectgarbage only "count"
 // and a budgeted "step", runs the collector only where no weak table can
-// be met (see ScriptLimits.cpp), sends print to the game's log and puts in the budgeted library
-// functions. Run once after the libraries are opened.
+// be met (see ScriptMemory.cpp), sends print to the game's log, gives the
+// script a random generator of its own (the game's stays the game's) and
+// puts in the budgeted library functions. Run once after the libraries
+// are opened.
 void sandbox(lua_State* L);
 
 // Around every call from the game into the script (nested calls and all
@@ -102,6 +112,12 @@ bool inScript();
 bool frameSpent();
 StopReason spentBy();
 
+// Pushes `binding`, one that does the game's own work, as the script
+// calls it: each call costs a fixed share of the budget, and the work is
+// not counted in the script's processor time (callbacks the work runs
+// are).
+void pushGameWork(lua_State* L, int (*binding)(lua_State*));
+
 // Charges `units` to the running call's budget; once it is spent, raises a
 // Lua error (only from frames without C++ destructors) and keeps raising at
 // every instruction until control is back in the game.
@@ -111,20 +127,21 @@ void charge(lua_State* L, long units);
 size_t memoryInUse();
 size_t peakMemory();
 
-// At the end of each frame of play, outside the script: runs the
-// collector's share of the frame's work (counted as the script's time),
-// then tells whether the script must be stopped: FRAME_RULE when it has
-// been over its frame budget in more than half of the last frameWindow
-// frames, WINDOW_TIME when those frames took more than windowCpuBudget
-// together, else NONE.
-StopReason endFrame();
+// At the end of each frame of play, outside the script, with the frame's
+// time step: runs the collector's share of the frame's work (counted as the
+// script's time), then tells whether the script must be stopped:
+// FRAME_RULE when it has been over its frame budget in more than half of
+// the last second of play, WINDOW_TIME when the frames of that second
+// took more than windowCpuBudget together, else NONE.
+StopReason endFrame(float dt);
 // The most processor time the script used in one frame since the state
 // was made, its start (the chunk, init and the level's first spawns) left
-// out; and the most frames over the frame budget in any window of
-// frameWindow frames, what the frame rule is held against; and the most
-// processor time of any such window.
+// out; the most frames over their budget in any last second of play, and
+// the most of its time they took (what the frame rule is held against);
+// and the most processor time of any such second.
 double worstFrameCpuSeconds();
 int mostFramesOverInWindow();
+double mostSecondsOverInWindow();
 double worstWindowCpuSeconds();
 
 // Bytes compared per unit of the budget (long strings, in patterns and sorts).

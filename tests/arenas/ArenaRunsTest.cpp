@@ -4,8 +4,9 @@
 // within the route's cap, and reach its bronze score; a Survival arena is
 // played with five times the health and must reach its script's win (the
 // last wave over), its score is only printed. No run may drop a script
-// error, have its script stopped by a limit or drop a call into it (the
-// limits are the game's own, in every build), and whatever the
+// error, have its script stopped by a limit or drop a call into it, with
+// the limits on processor time a quarter of the game's own (a machine four
+// times slower than this one, in every build), and whatever the
 // script shows must be seen a second later. Each run adds a row to one
 // table, printed at the end.
 
@@ -74,10 +75,10 @@ void printTable()
     if (rows.empty())
         return;
     // script ms: the most processor time the arena's script took in one
-    // frame (its update and callbacks together, with the game's work they
+    // frame (its update and callbacks together, not the game's work they
     // asked for); over: the most frames over the frame budget in any
-    // window the frame rule looks at; window ms: the most processor time of
-    // any such window; KB: the most memory its state held.
+    // second of play the frame rule looks at; window ms: the most
+    // processor time of any such second; KB: the most memory its state held.
     std::printf("\n%-28s %-4s %9s %7s %9s %5s %9s %6s %s\n", "arena", "won", "sim time", "score", "script ms",
                 "over", "window ms", "KB", "thresholds");
     for (const auto& [name, row] : rows)
@@ -263,6 +264,14 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     ASSERT_FALSE(arena->failed()) << arena->getFailureReason();
     const bool survival = isSurvival(name);
 
+#if ARENA_SCRIPTS_RUN
+    const ScriptLimits::Settings gameLimits = ScriptBridge::getLimits();
+    ScriptLimits::Settings quarter = gameLimits;
+    quarter.cpuTimeLimit /= 4;
+    quarter.frameCpuBudget /= 4;
+    quarter.windowCpuBudget /= 4;
+    ScriptBridge::setLimits(quarter);
+#endif
     std::srand(route.seed);
     Player::Spec* player = makeSpecialAbilitySpecs(BACTERIA_NORMAL);
     if (survival)
@@ -329,6 +338,9 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     shown = nullptr;
 #endif
     runScene(cocos2d::Scene::create()); // the run leaves, as after the results
+#if ARENA_SCRIPTS_RUN
+    ScriptBridge::setLimits(gameLimits);
+#endif
 #if !ARENA_SCRIPTS_RUN
     // Without scripts nothing ends a run: the route was only followed.
     GTEST_SKIP() << "arena scripts do not run in this build; " << name << " ended at " << bot.describeStep();

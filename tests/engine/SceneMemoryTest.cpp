@@ -49,7 +49,7 @@ class SceneMemoryTest : public EngineFixture {};
 
 TEST_F(SceneMemoryTest, AReplacedSceneHandsItsMemoryBackAtTheEndOfTheFrame)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if TESSIVAR_SANITIZED
     GTEST_SKIP() << "the sanitizer's allocator keeps freed memory aside on purpose";
 #endif
     constexpr long kMegabytes = 96;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -42,14 +43,6 @@ protected:
         return text("result");
     }
 };
-
-// This thread's processor time, in seconds.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 TEST_F(ScriptSandboxTest, NothingReachesFilesNativeCodeOrBinaryChunks)
 {
@@ -165,6 +158,27 @@ TEST_F(ScriptSandboxTest, HostileScriptsLeaveTheRunGoingOn)
         {"endless recursion", "local function f() return 1 + f() end f()", 2, nullptr},
         {"an error object that loops in __tostring",
          "error(setmetatable({}, {__tostring = function() " + endless + " end}))", 0, nullptr},
+        {"reseeding and drawing the random numbers",
+         "math.randomseed(7) for i = 1, 1000 do math.random() end "
+         "function update() math.randomseed(7) first = math.random(1, 1000000) for i = 1, 100 do math.random() end "
+         "end error('counted')",
+         0,
+         [this] {
+             // The game's numbers, drawn between the script's frames, are
+             // those the game's seed gives; the script's own repeat its seed.
+             std::srand(20261214);
+             std::vector<int> drawn;
+             for (int frame = 0; frame < 4; ++frame) {
+                 frames(1);
+                 drawn.push_back(std::rand());
+             }
+             const double first = number("first");
+             std::srand(20261214);
+             for (int k = 0; k < 4; ++k)
+                 EXPECT_EQ(drawn[static_cast<size_t>(k)], std::rand());
+             EXPECT_TRUE(lua("math.randomseed(7) again = math.random(1, 1000000)"));
+             EXPECT_EQ(number("again"), first);
+         }},
         {"destroy inside onDestroy",
          "function init() ObjectManager.addSpawnListener(function(id) Object.onDestroy(id, function(i) "
          "destroyed = (destroyed or 0) + 1 Object.destroy(i) end) end) end error('counted')",
@@ -450,6 +464,9 @@ TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetInMostOfTheLastSecondIsStoppe
 {
     ScriptLimits::Settings limits;
     limits.frameCpuBudget = 0.001;
+    // The frame rule alone: heavy frames under load may take more of the
+    // second's processor time than the window allows.
+    limits.windowCpuBudget = 1e9;
     ScriptBridge::setLimits(limits);
     // 4 million instructions a frame take well over a millisecond on any
     // machine and stay within a frame's limits; a tenth of that is spent
@@ -744,6 +761,18 @@ TEST_F(ScriptSandboxTest, TheGamesTableFunctionsAndRepAgreeWithPlainLua)
         "return try(string.rep, 'x', 'many')",
         "return try(string.rep, 'x')",
         "return try(string.rep, nil, 2)",
+        // random, with Lua's argument rules (the numbers are the script's own)
+        "local x, y, z = math.random(), math.random(3), math.random(-2, 2) "
+        "return tostring(x >= 0 and x < 1 and y >= 1 and y <= 3 and y % 1 == 0 and z >= -2 and z <= 2)",
+        "return tostring(math.random(5, 5)) .. ' ' .. tostring(math.random(1))",
+        "return try(math.random, 0)",
+        "return try(math.random, 3, 2)",
+        "return try(math.random, 1, 2, 3)",
+        "return try(math.random, 'x')",
+        "return try(math.random, 1, {})",
+        "return try(math.randomseed)",
+        "return try(math.randomseed, 'seed')",
+        "return try(math.randomseed, 2^40 + 5)",
     };
     lua_State* plain = luaL_newstate();
     ASSERT_NE(plain, nullptr);

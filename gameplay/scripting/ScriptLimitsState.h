@@ -1,0 +1,130 @@
+#pragma once
+
+// What the script host's limits share between their parts: the memory and
+// the collector (ScriptMemory.cpp), the clock, the budget and the
+// interrupt (ScriptClock.cpp), and the sandbox tables (ScriptSandbox.cpp).
+// For those three files only.
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+#include "gameplay/scripting/ScriptLimits.h"
+
+struct lua_State;
+struct lua_Debug;
+
+namespace ScriptLimits::detail {
+
+using Clock = std::chrono::steady_clock;
+
+// Instructions (or units of library work) between two looks at the budget
+// and the clock. One instruction may work on a whole string: comparing
+// two of the longest strings of zero bytes takes about half a millisecond,
+// so this many stay far under a call's processor time.
+constexpr long kHookInterval = 250;
+// Bytes of the heap a full collection goes through per unit of the budget.
+constexpr size_t kCollectedBytesPerUnit = 16;
+
+// One frame of play as the windows see it.
+struct FrameRecord {
+    double dt = 0.0;
+    double cpu = 0.0;
+    bool over = false;
+};
+
+struct Limits {
+    Settings settings;
+    lua_State* L = nullptr;
+    size_t bytesInUse = 0;
+    // Lua's table of interned strings grows with the number of strings,
+    // not with any one value, and is only ever read a slot at a time: the
+    // one block a script's allocations may make larger than kLargestBlock.
+    // Told apart as the first block of its size the new state makes, and
+    // followed as it moves; without it no block but strings is capped.
+    void* stringTable = nullptr;
+    size_t peakBytes = 0;
+    // Bytes allocated since the collector's last step.
+    size_t allocatedSinceStep = 0;
+    bool creating = false;
+    bool blocksCapped = false;
+    int depth = 0;
+    // What is left of this frame's budget.
+    long remaining = 0;
+    // Units charged since the clock was last looked at.
+    long sinceLook = 0;
+    bool spent = false;
+    StopReason spentBy = StopReason::NONE;
+    // Set by the allocator while it charges a refused allocation.
+    bool refusing = false;
+    // The script's clock: it runs while script code runs, and stands while
+    // the game does its own work for the script (see GameWork). cpuAtStart
+    // is this thread's processor time when it last started; nextCpuLook
+    // when to read it again: a thread gets no more processor time than time
+    // passes, so until then the frame can't be over its limit.
+    bool clockRunning = false;
+    double cpuAtStart = 0.0;
+    Clock::time_point nextCpuLook;
+    // For each call into the script still running, innermost last: whether
+    // the clock ran when it began.
+    std::vector<char> clockRanAtEnter;
+    // Processor time of this frame's script work so far (the clock's
+    // running stretch left out), frames ended, the most one frame took.
+    double frameCpu = 0.0;
+    long framesEnded = 0;
+    double worstFrameCpu = 0.0;
+    // The frames of the last windowSeconds of play, oldest first, and the
+    // most of any such window: the time of its frames over their budget,
+    // their count, and its processor time.
+    std::deque<FrameRecord> window;
+    double mostOverSeconds = 0.0;
+    int mostOverInWindow = 0;
+    double worstWindowCpu = 0.0;
+    // print's rate: lines logged in the second that began at printSecond,
+    // and lines left out.
+    Clock::time_point printSecond;
+    int printedLines = 0;
+    long droppedLines = 0;
+};
+
+// The one script host's limits (one state at a time).
+extern Limits limits;
+
+// This thread's processor time, in seconds.
+double threadCpuSeconds();
+
+// ---- the clock and the budget (ScriptClock.cpp) ----
+
+long hookInterval();
+// The counting hook every script call runs under.
+void budgetHook(lua_State* L, lua_Debug* ar);
+// Takes `units` from the running call's budget, and every kHookInterval
+// units looks whether its processor time is up; true once either is
+// spent. Never raises: the allocator uses it too.
+bool spend(long units);
+// From now on every instruction raises, until the game has control back.
+void spendAll(lua_State* L, StopReason why);
+// The processor-time interrupt of the state about to be made, and its end.
+void openInterrupt(lua_State* L);
+void closeInterrupt();
+
+// ---- the memory and the collector (ScriptMemory.cpp) ----
+
+// One step of the collector through about `kilobytes` of the heap, after
+// every __mode is gone: charged to the budget when script code runs.
+void collectStep(lua_State* L, size_t kilobytes);
+// The collector's share of work since its last step, run from the hook
+// when enough was allocated.
+void collectWhenDue(lua_State* L);
+// Puts in the globals at `globals` setmetatable without finalizers and
+// weak tables, and collectgarbage with its harmless options only.
+void guardMetatablesAndCollector(lua_State* L, int globals);
+
+// ---- the sandbox (ScriptSandbox.cpp) ----
+
+// The script's own math.random and math.randomseed, in place of the C
+// library's, in the math table at `math`.
+void installRandom(lua_State* L, int math);
+
+} // namespace ScriptLimits::detail
