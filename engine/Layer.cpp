@@ -266,7 +266,7 @@ void CachedLayer::visit(Renderer* renderer, const AffineTransform& parentTransfo
         // its place.
         if (_displayedOpacity > 0) {
             if (renderer && !unfaded)
-                renderer->pushTint(premultiplied(_displayedColor, _displayedOpacity));
+                renderer->pushTint(_displayedColor, _displayedOpacity);
             Node::visit(renderer, parentTransform, parentFlags);
             if (renderer && !unfaded)
                 renderer->popTint();

@@ -40,8 +40,6 @@ Node::Node()
     safeRetain(_eventDispatcher);
 }
 
-Node::ChildWalk::~ChildWalk() { --_node->_childWalks; }
-
 Node::ChildList::ChildList(const Node* node) : _node(node)
 {
     // Read whole outside a walk: the gaps close first, so it is read
@@ -49,30 +47,65 @@ Node::ChildList::ChildList(const Node* node) : _node(node)
     if (node->_childWalks == 0 && node->_childGaps != 0)
         node->closeChildGaps();
     _end = node->_children.size();
+    _gaps = node->_childGaps;
     ++node->_childWalks;
+    const_cast<Node*>(node)->retain();
+    _next = node->_childLists;
+    if (_next)
+        _next->_previous = this;
+    node->_childLists = this;
 }
 
-Node::ChildList::~ChildList() { --_node->_childWalks; }
-
-size_t Node::ChildList::size() const
+Node::ChildList::~ChildList()
 {
-    // Nothing closes up under it: without gaps every place it lists is there.
-    if (_node->_childGaps == 0)
-        return _end;
-    size_t count = 0;
-    for (size_t i = 0; i < _end; ++i)
-        if (_node->_children[i])
-            ++count;
-    return count;
+    if (_previous)
+        _previous->_next = _next;
+    else
+        _node->_childLists = _next;
+    if (_next)
+        _next->_previous = _previous;
+    _node->endWalk();
+    const_cast<Node*>(_node)->release();
+}
+
+void Node::ChildList::placeChanged(size_t place, bool filled)
+{
+    if (place >= _end)
+        return; // came after it was made: not listed
+    _gaps = filled ? _gaps - 1 : _gaps + 1;
+    if (place < _cursor)
+        _cursorIndex = filled ? _cursorIndex + 1 : _cursorIndex - 1;
 }
 
 Node* Node::ChildList::operator[](size_t i) const
 {
-    if (_node->_childGaps == 0)
-        return _node->_children[i];
-    for (Node* child : *this)
-        if (i-- == 0)
-            return child;
+    const std::vector<Node*>& places = _node->_children;
+    if (_gaps == 0)
+        return i < _end ? places[i] : nullptr;
+    // From where the last read stopped, back or on, or from the start when
+    // that is nearer: read in order, each place is looked at about once.
+    if (i < _cursorIndex) {
+        if (i < _cursorIndex - i) {
+            _cursor = 0;
+            _cursorIndex = 0;
+        } else {
+            while (_cursorIndex > i) {
+                --_cursor;
+                ++_placesRead;
+                if (places[_cursor])
+                    --_cursorIndex;
+            }
+            return places[_cursor];
+        }
+    }
+    for (; _cursor < _end; ++_cursor) {
+        ++_placesRead;
+        if (places[_cursor]) {
+            if (_cursorIndex == i)
+                return places[_cursor];
+            ++_cursorIndex;
+        }
+    }
     return nullptr;
 }
 
@@ -81,6 +114,27 @@ Node* Node::ChildList::at(size_t i) const
     if (i >= size())
         throw std::out_of_range("Node::ChildList::at");
     return (*this)[i];
+}
+
+std::vector<Node*> Node::ChildList::toVector() const
+{
+    std::vector<Node*> children;
+    children.reserve(size());
+    children.assign(begin(), end());
+    return children;
+}
+
+void Node::releaseLeftDuringWalks() const
+{
+    // Releasing may end those children, and what they hold: work on a list
+    // of our own.
+    std::vector<Node*> left;
+    left.swap(_leftDuringWalks);
+    for (Node* child : left) {
+        if (child->_leftWalkOf == this)
+            child->_leftWalkOf = nullptr;
+        child->release();
+    }
 }
 
 Node::~Node()
@@ -94,6 +148,7 @@ Node::~Node()
     }
     _children.clear();
     _childGaps = 0;
+    releaseLeftDuringWalks();
     if (_actionManager)
         _actionManager->removeAllActionsFromTarget(this);
     if (_scheduler)
@@ -137,6 +192,22 @@ void Node::insertChild(Node* child, int z)
     child->_localZOrder = z;
     child->_orderOfArrival = ++s_globalOrderOfArrival;
     child->_parent = this;
+    const bool cameBack = child->_leftWalkOf == this;
+    child->_leftWalkOf = nullptr;
+    if (cameBack && _childWalks != 0 && child->_slotInParent < _children.size() &&
+        !_children[child->_slotInParent]) {
+        // Moved while a walk runs: back in its old place, so the walk
+        // reaches it there if it has not yet, and only then. It came last:
+        // the order is sorted again from there.
+        const size_t slot = child->_slotInParent;
+        _children[slot] = child;
+        --_childGaps;
+        for (ChildList* list = _childLists; list; list = list->_next)
+            list->placeChanged(slot, true);
+        _sortedChildren = std::min(_sortedChildren, slot);
+        arrived(child);
+        return;
+    }
     // Still in drawing order when it comes after the last child (the usual
     // case: most children come in at the top of their z).
     const bool inOrder = _sortedChildren == _children.size() &&
@@ -145,7 +216,11 @@ void Node::insertChild(Node* child, int z)
     _children.push_back(child);
     if (inOrder)
         _sortedChildren = _children.size();
+    arrived(child);
+}
 
+void Node::arrived(Node* child)
+{
     if (_cascadeOpacityEnabled)
         child->updateDisplayedOpacity(_displayedOpacity);
     if (_cascadeColorEnabled)
@@ -208,7 +283,11 @@ void Node::detachChild(Node* child, bool cleanup)
     if (child->_parent == this) {
         vacateChildSlot(child);
         child->_parent = nullptr;
-        child->release();
+        // While walks run, what they listed stays alive till they end.
+        if (_childWalks != 0)
+            _leftDuringWalks.push_back(child);
+        else
+            child->release();
     }
     child->release();
 }
@@ -224,9 +303,14 @@ void Node::vacateChildSlot(Node* child)
         slot = static_cast<size_t>(it - _children.begin());
     }
     if (_childWalks != 0) {
-        // A walk goes on past it: nothing moves under the walk.
+        // A walk goes on past it: nothing moves under the walk. Its place
+        // waits for it, should it come back before the walk ends.
         _children[slot] = nullptr;
         ++_childGaps;
+        child->_slotInParent = slot;
+        child->_leftWalkOf = this;
+        for (ChildList* list = _childLists; list; list = list->_next)
+            list->placeChanged(slot, false);
         return;
     }
     if (slot + 1 == _children.size()) {
@@ -790,8 +874,9 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uin
     // Children may leave (or come) while they are drawn: the places of
     // those that leave stay, empty, until the walk is over, so it neither
     // skips nor repeats a child; one that leaves while it is drawn lives
-    // until its draw is done. Those that come meanwhile (one that left and
-    // came back too) are drawn from the next frame on.
+    // until its draw is done. Those that come meanwhile are drawn from the
+    // next frame on; one that leaves and comes back (a move) takes its old
+    // place again, so it is drawn once this frame.
     ChildWalk walk(this);
     const size_t present = _children.size();
     size_t i = 0;

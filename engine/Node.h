@@ -37,11 +37,13 @@ public:
     // it is read whole, whatever the number of children that left.
     //
     // While a walk over the list runs (the draw, a resize, the enter and
-    // exit calls, ...), children that leave only empty their places and
-    // nothing closes up or sorts the list. A walk reaches the children that
-    // were there when it began, each once: one that leaves before it is
-    // reached is passed over, and one that comes (or comes back) meanwhile
-    // waits for the next walk.
+    // exit calls, a list getChildren gave, ...), children that leave only
+    // empty their places, and live on until the last walk is over; nothing
+    // closes up or sorts the list. A walk reaches the children that were
+    // there when it began, each once: one that leaves before it is reached
+    // is passed over, one that comes meanwhile waits for the next walk, and
+    // one that leaves and comes back (a move) takes its old place again, so
+    // the walk reaches it there if it had not yet (drawn once that frame).
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
@@ -53,9 +55,12 @@ public:
     // in place, not a copy. It is a walk over that list while it lives, so
     // it lists the children there when it was made, each once, skipping
     // those that left since (their places stay until it is gone), whatever
-    // the loop over it adds or removes. It can be neither copied nor kept:
-    // read it where it is made (a loop, a local); to keep the children,
-    // take toVector().
+    // the loop over it adds or removes. While it lives it keeps the node,
+    // and every child it lists, alive, even one that left. It can be
+    // neither copied nor kept, nor walked from a temporary: read it where
+    // it is made (a loop, a local); to keep the children, take toVector()
+    // and retain them. Read in order, by iterator or by index, it costs one
+    // step a place, gaps included.
     class ChildList {
     public:
         class iterator {
@@ -104,21 +109,37 @@ public:
         ChildList& operator=(const ChildList&) = delete;
         ~ChildList();
 
-        iterator begin() const { return iterator(&_node->_children, 0, _end); }
-        iterator end() const { return iterator(&_node->_children, _end, _end); }
-        size_t size() const;
+        // Only from a list that lives on (a local, or a loop's own): one
+        // taken from a temporary would outlive it.
+        iterator begin() const& { return iterator(&_node->_children, 0, _end); }
+        iterator end() const& { return iterator(&_node->_children, _end, _end); }
+        iterator begin() const&& = delete;
+        iterator end() const&& = delete;
+        size_t size() const { return _end - _gaps; }
         bool empty() const { return size() == 0; }
-        // The i-th child listed; at() checks i, [] does not.
+        // The i-th child listed (null past the end); at() throws there.
         Node* operator[](size_t i) const;
         Node* at(size_t i) const;
         Node* front() const { return (*this)[0]; }
-        std::vector<Node*> toVector() const { return std::vector<Node*>(begin(), end()); }
+        std::vector<Node*> toVector() const;
+        // The places looked at by index so far (for tests).
+        size_t placesReadByIndex() const { return _placesRead; }
 
     private:
         friend class Node;
         explicit ChildList(const Node* node);
-        const Node* _node;
-        size_t _end; // the places listed: those there when it was made
+        // A place below _end was emptied (or filled again by a move).
+        void placeChanged(size_t place, bool filled);
+
+        const Node* _node; // retained
+        size_t _end;       // the places listed: those there when it was made
+        size_t _gaps;      // empty places below _end
+        // Where the last read by index stopped: the children listed
+        // before place _cursor are _cursorIndex.
+        mutable size_t _cursor = 0, _cursorIndex = 0;
+        mutable size_t _placesRead = 0;
+        ChildList* _previous = nullptr;
+        ChildList* _next = nullptr; // the node's other lists
     };
     ChildList getChildren() const { return ChildList(this); }
     size_t getChildrenCount() const { return _children.size() - _childGaps; }
@@ -275,6 +296,8 @@ public:
 protected:
     void childrenSortIfNeeded();
     void insertChild(Node* child, int z);
+    // What a child that just came gets: the cascades, and entering.
+    void arrived(Node* child);
     void detachChild(Node* child, bool cleanup);
     // Takes the child's place out of _children: in a short list at once,
     // in a long one by leaving a gap (null) that closeChildGaps removes.
@@ -287,13 +310,20 @@ protected:
     class ChildWalk {
     public:
         explicit ChildWalk(const Node* node) : _node(node) { ++node->_childWalks; }
-        ~ChildWalk();
+        ~ChildWalk() { _node->endWalk(); }
         ChildWalk(const ChildWalk&) = delete;
         ChildWalk& operator=(const ChildWalk&) = delete;
 
     private:
         const Node* _node;
     };
+    // Ends a walk; the last one lets go of the children that left meanwhile.
+    void endWalk() const
+    {
+        if (--_childWalks == 0 && !_leftDuringWalks.empty())
+            releaseLeftDuringWalks();
+    }
+    void releaseLeftDuringWalks() const;
     // Calls f(child) for each child, in list order, under a walk: gaps are
     // skipped and each child is kept alive through its call. Children that
     // arrive on the way are reached too when `arrivalsToo`.
@@ -325,6 +355,13 @@ protected:
     mutable std::vector<Node*> _children;
     mutable size_t _childGaps = 0;
     mutable unsigned _childWalks = 0; // walks over _children running now
+    // The children that left while walks ran (retained), kept until the
+    // last one is over, and the lists getChildren gave that live now.
+    mutable std::vector<Node*> _leftDuringWalks;
+    mutable ChildList* _childLists = nullptr;
+    // The parent whose running walk this node left (its place there kept
+    // empty), until it is added anywhere or the walks there end.
+    Node* _leftWalkOf = nullptr;
     // The leading children known to be in drawing order; those behind came
     // since (or were reordered) and are sorted in at the next sort.
     mutable size_t _sortedChildren = 0;

@@ -457,13 +457,19 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
     drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend, false);
 }
 
-void Renderer::pushTint(const Color4B& colour)
+void Renderer::pushTint(const Color3B& colour, uint8_t opacity)
 {
-    Color4B c = colour;
-    if (const Color4B* outer = currentTint())
-        c = Color4B(uint8_t(c.r * outer->r / 255), uint8_t(c.g * outer->g / 255), uint8_t(c.b * outer->b / 255),
-                    uint8_t(c.a * outer->a / 255));
-    _tints.push_back(Tint{c, _targets.size()});
+    auto times = [](const Color4B& a, const Color4B& b) {
+        return Color4B(uint8_t(a.r * b.r / 255), uint8_t(a.g * b.g / 255), uint8_t(a.b * b.b / 255),
+                       uint8_t(a.a * b.a / 255));
+    };
+    Tint tint{Color4B(colour, opacity), times(Color4B(colour, opacity), Color4B(opacity, opacity, opacity, 255)),
+              _targets.size()};
+    if (!_tints.empty() && _tints.back().target == _targets.size()) {
+        tint.straight = times(tint.straight, _tints.back().straight);
+        tint.premultiplied = times(tint.premultiplied, _tints.back().premultiplied);
+    }
+    _tints.push_back(tint);
 }
 
 void Renderer::popTint()
@@ -472,9 +478,13 @@ void Renderer::popTint()
         _tints.pop_back();
 }
 
-const Color4B* Renderer::currentTint() const
+const Color4B* Renderer::currentTint(const BlendFunc& blend) const
 {
-    return !_tints.empty() && _tints.back().target == _targets.size() ? &_tints.back().colour : nullptr;
+    if (_tints.empty() || _tints.back().target != _targets.size())
+        return nullptr;
+    // Where the source alpha scales the colour, a colour faded too would
+    // take the opacity twice.
+    return blend.src == backend::SRC_ALPHA ? &_tints.back().straight : &_tints.back().premultiplied;
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
@@ -501,7 +511,7 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
         box.y0 = std::min(box.y0, y);
         box.y1 = std::max(box.y1, y);
     }
-    const Color4B* tint = currentTint();
+    const Color4B* tint = currentTint(blend);
     // Faded, what was drawn unblended blends over what lies under it.
     const BlendFunc& used = tint && tint->a < 255 && blend == BlendFunc::DISABLE ? BlendFunc::ALPHA_PREMULTIPLIED : blend;
     Batch& batch = batchFor(sdlTexture, texture ? texture->getVersion() : 0, used, box);

@@ -172,11 +172,13 @@ public:
     void replay(const DrawRecord& record, Texture2D* target);
 
     // Fades and tints what is drawn into the current target from here to
-    // popTint, as a picture of it shown with `colour` (premultiplied by its
-    // alpha) would be: every colour drawn is multiplied by it. Tints pushed
+    // popTint, as a picture of it shown at `opacity` and tinted `colour`
+    // would be: each draw gets the opacity once, whatever its blend (a
+    // blend that scales the colour by the source alpha takes it through
+    // the alpha alone, the others through the colour as well). Tints pushed
     // on one target multiply; what is drawn into another target meanwhile
     // (a cached picture) is not tinted.
-    void pushTint(const Color4B& colour);
+    void pushTint(const Color3B& colour, uint8_t opacity);
     void popTint();
 
     // Counts the draws and clears made, into any target: two equal counts
@@ -285,12 +287,14 @@ private:
     unsigned _targetEpoch = 0;
 
     struct Tint {
-        Color4B colour; // with those pushed before it on the same target
-        size_t target;  // the depth of _targets it was pushed at
+        // With those pushed before it on the same target: the colour with
+        // the opacity as its alpha, and the same premultiplied by it.
+        Color4B straight, premultiplied;
+        size_t target; // the depth of _targets it was pushed at
     };
     std::vector<Tint> _tints;
-    // The tint of what is drawn now, or null.
-    const Color4B* currentTint() const;
+    // The tint of what is drawn now with `blend`, or null.
+    const Color4B* currentTint(const BlendFunc& blend) const;
 };
 
 } // namespace cocos2d

@@ -3,9 +3,11 @@
 #include "FileUtils.h"
 #include "Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace cocos2d {
@@ -112,15 +114,18 @@ std::string reasonOf(int error)
     return reason;
 }
 
-// "3, 7, 12" or, for many, the first few and how many more.
+// Which lines, in words that can't be taken for a count: "line 5",
+// "lines 3, 7 and 12", or for many, how many and the first few of them:
+// "40 lines, among them lines 1, 2, ... and 10".
 std::string listLines(const std::vector<size_t>& lines)
 {
     constexpr size_t shown = 10;
-    std::string list;
-    for (size_t i = 0; i < lines.size() && i < shown; ++i)
-        list += (i ? ", " : "") + std::to_string(lines[i]);
+    const size_t listed = std::min(lines.size(), shown);
+    std::string list = listed == 1 ? "line " : "lines ";
+    for (size_t i = 0; i < listed; ++i)
+        list += (i == 0 ? "" : i + 1 == listed ? " and " : ", ") + std::to_string(lines[i]);
     if (lines.size() > shown)
-        list += " and " + std::to_string(lines.size() - shown) + " more";
+        list = std::to_string(lines.size()) + " lines, among them " + list;
     return list;
 }
 

@@ -297,7 +297,8 @@ void BubbleTrap::releaseDrones(const cocos2d::Vec2& where)
     if (!pictures)
         return;
     GameObjectManager* manager = director->getObjectManager();
-    const std::vector<cocos2d::Node*> slots(pictures->getChildren().begin(), pictures->getChildren().end());
+    // The list keeps the pictures alive while the drones are made.
+    const auto slots = pictures->getChildren();
     for (cocos2d::Node* picture : slots) {
         const cocos2d::Vec2 offset = picture->getPosition();
         droneSpec.position = where + offset;

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -323,6 +324,50 @@ TEST_F(CachedPictureTest, TheLayersOpacityAndColourApplyToThePicture)
         runScene(Scene::create());
         CachedLayer::setCachingEnabled(true);
     }
+}
+
+// Without a picture, a half-faded layer gives each of its children its
+// opacity once, whatever the child's blend: a white square over grey shows
+// half white over grey, or grey with half white added (not a quarter).
+TEST_F(CachedPictureTest, WithoutAPictureAFadedLayerGivesEachBlendItsOpacityOnce)
+{
+    const uint8_t grey = 64;
+    const float o = 128.0f / 255.0f;
+    const uint8_t over = uint8_t(std::lround(255.0f * o + grey * (1.0f - o)));
+    const uint8_t added = uint8_t(std::lround(grey + 255.0f * o));
+    struct Case {
+        const char* what;
+        BlendFunc blend;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"premultiplied", BlendFunc::ALPHA_PREMULTIPLIED, over},
+        {"straight alpha", BlendFunc::ALPHA_NON_PREMULTIPLIED, over},
+        {"additive", BlendFunc::ADDITIVE, added},
+        {"premultiplied additive", {backend::ONE, backend::ONE}, added},
+    };
+    CachedLayer::setCachingEnabled(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B(grey, grey, grey, 255)), -1);
+        CachedLayer* layer = CachedLayer::create(1.0f);
+        scene->addChild(layer);
+        Sprite* square = Sprite::createWithTexture(solid(Color4B(255, 255, 255, 255)));
+        square->setBlendFunc(c.blend);
+        square->setScale(2.0f);
+        square->setPosition(50.0f, 60.0f);
+        layer->addChild(square);
+        layer->setOpacity(128);
+        runScene(scene);
+        advance(1, 0.0f);
+        const Color4B expected(c.expected, c.expected, c.expected, 255);
+        EXPECT_TRUE(colorNear(pixelAt(50, 60), expected));
+        EXPECT_TRUE(colorNear(windowPixel(50, 60), expected));
+        EXPECT_TRUE(colorNear(pixelAt(10, 110), Color4B(grey, grey, grey, 255))) << "beside the square";
+        runScene(Scene::create());
+    }
+    CachedLayer::setCachingEnabled(true);
 }
 
 // A child of the layer whose draw takes the guest away (out of the scene,

@@ -82,6 +82,8 @@ struct WalkCase {
     // What it does; `child(i)` is child i as it was added (gone ones too).
     std::function<void(Node* parent, const std::function<Node*(int)>& child)> act;
     std::vector<int> expected; // the children the walk reached, in order
+    // Where set, a draw walks again (the next frame) and reaches these.
+    std::vector<int> next = {};
 };
 
 // All the children but those listed, in order.
@@ -107,16 +109,56 @@ bool listsItsChildren(Node* parent)
     return count == list.size();
 }
 
-// Takes child `i` out and adds it back, keeping it alive in between.
-std::function<void(Node*, const std::function<Node*(int)>&)> removeAndAddBack(int i)
+// Takes child `i` out and adds it back `times` times, keeping it alive in
+// between.
+std::function<void(Node*, const std::function<Node*(int)>&)> removeAndAddBack(int i, int times = 1)
 {
-    return [i](Node* parent, const std::function<Node*(int)>& child) {
+    return [i, times](Node* parent, const std::function<Node*(int)>& child) {
         Node* node = child(i);
         node->retain();
-        parent->removeChild(node, false);
-        parent->addChild(node);
+        for (int n = 0; n < times; ++n) {
+            parent->removeChild(node, false);
+            parent->addChild(node);
+        }
         node->release();
     };
+}
+
+// Every other child from child 2 on leaves, then the list is read by index,
+// forwards and backwards: it lists those left, and each read in order costs
+// about one look at each place.
+void readByIndexWithGaps(Node* parent, const std::function<Node*(int)>& child)
+{
+    const int count = int(parent->getChildrenCount());
+    for (int i = 2; i < count; i += 2)
+        parent->removeChild(child(i));
+    std::vector<Node*> left = {child(0)};
+    for (int i = 1; i < count; i += 2)
+        left.push_back(child(i));
+    const auto list = parent->getChildren();
+    ASSERT_EQ(list.size(), left.size());
+    const size_t places = size_t(count);
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list[i], left[i]) << i;
+    EXPECT_LE(list.placesReadByIndex(), 2 * places) << "read forwards";
+    const size_t forwards = list.placesReadByIndex();
+    for (size_t i = list.size(); i-- > 0;)
+        EXPECT_EQ(list[i], left[i]) << i;
+    EXPECT_LE(list.placesReadByIndex() - forwards, 2 * places) << "read backwards";
+    EXPECT_EQ(list[list.size()], nullptr);
+    // A child leaving before where the reading stands moves the later ones
+    // down by one, and one coming back moves them up again.
+    Node* back = left[5];
+    back->retain();
+    EXPECT_EQ(list[20], left[20]);
+    parent->removeChild(back, false);
+    EXPECT_EQ(list[20], left[21]);
+    EXPECT_EQ(list.size(), left.size() - 1);
+    parent->addChild(back);
+    back->release();
+    EXPECT_EQ(list[20], left[20]);
+    EXPECT_EQ(list[5], back);
+    EXPECT_EQ(list.size(), left.size());
 }
 
 } // namespace
@@ -176,12 +218,26 @@ TEST_F(ChildWalkTest, ChildrenLeavingDuringAnyWalkAreNeitherSkippedNorTouchedOnc
          10, removeAndAddBack(5), allBut(40, {})},
         {"draw: the one drawing leaves and comes back", Container::Plain, Walked::On::Draw, 5, {}, 1,
          removeAndAddBack(1), allBut(5, {})},
-        {"draw: one still to draw leaves and comes back: it is drawn from the next frame", Container::Plain,
-         Walked::On::Draw, 5, {}, 1, removeAndAddBack(3), allBut(5, {3})},
+        {"draw: one still to draw leaves and comes back: drawn once, in its place, then at its new one", Container::Plain,
+         Walked::On::Draw, 5, {}, 1, removeAndAddBack(3), allBut(5, {}), {0, 1, 2, 4, 3}},
+        {"draw in a long list: one still to draw leaves and comes back: drawn once, in its place", Container::Plain,
+         Walked::On::Draw, 40, {}, 10, removeAndAddBack(20), allBut(40, {})},
+        {"draw: one still to draw moves three times: drawn once", Container::Plain, Walked::On::Draw, 5, {}, 1,
+         removeAndAddBack(3, 3), allBut(5, {}), {0, 1, 2, 4, 3}},
+        {"draw: one drawn already moves three times: not drawn again", Container::Plain, Walked::On::Draw, 5, {}, 2,
+         removeAndAddBack(0, 3), allBut(5, {}), {1, 2, 3, 4, 0}},
+        {"draw: a list read by index with gaps, in order: each place read about once", Container::Plain,
+         Walked::On::Draw, 400, {}, 0, readByIndexWithGaps,
+         [] {
+             std::vector<int> drawn = {0};
+             for (int i = 1; i < 400; i += 2)
+                 drawn.push_back(i);
+             return drawn;
+         }()},
         {"enter: one entered already leaves and comes back", Container::Plain, Walked::On::Enter, 5, {}, 2,
          removeAndAddBack(0), allBut(5, {})},
-        {"enter: one still to enter leaves and comes back: entered at its new place", Container::Plain,
-         Walked::On::Enter, 5, {}, 1, removeAndAddBack(3), {0, 1, 2, 4, 3}},
+        {"enter: one still to enter leaves and comes back: entered once, in its place", Container::Plain,
+         Walked::On::Enter, 5, {}, 1, removeAndAddBack(3), allBut(5, {})},
         {"proxy resize: a long list with a gap", Container::Proxy, Walked::On::Resize, 40, {5}, -1, nullptr,
          allBut(40, {5})},
         {"proxy resize: a child's resize takes a later one", Container::Proxy, Walked::On::Resize, 5, {}, 1, remove(3),
@@ -238,6 +294,11 @@ TEST_F(ChildWalkTest, ChildrenLeavingDuringAnyWalkAreNeitherSkippedNorTouchedOnc
         case Walked::On::Exit: parent->removeFromParent(); break;
         }
         EXPECT_EQ(log, c.expected);
+        if (!c.next.empty()) {
+            log.clear();
+            parent->visit(director()->getRenderer(), AffineTransform::IDENTITY, 0);
+            EXPECT_EQ(log, c.next) << "the next frame";
+        }
         EXPECT_TRUE(listsItsChildren(parent));
         EXPECT_EQ(parent->getChildren().size(), parent->getChildrenCount());
         if (c.on == Walked::On::Enter) {
@@ -246,5 +307,48 @@ TEST_F(ChildWalkTest, ChildrenLeavingDuringAnyWalkAreNeitherSkippedNorTouchedOnc
         }
         parent->release();
         runScene(Scene::create());
+    }
+}
+
+// A list of children read in a loop keeps the node and every child it
+// lists alive until it is gone, whatever the loop takes away: nothing it
+// handed out is gone under the loop. Once the list is gone, they go.
+TEST_F(ChildWalkTest, AListReadInALoopKeepsItsNodeAndChildrenAliveWhateverTheLoopRemoves)
+{
+    Scene* scene = Scene::create();
+    runScene(scene);
+    for (int count : {5, 40}) {
+        SCOPED_TRACE(count);
+        Node* parent = Node::create();
+        scene->addChild(parent);
+        std::vector<int> destroyed;
+        struct Counted : Node {
+            std::vector<int>* destroyed = nullptr;
+            ~Counted() override { destroyed->push_back(getTag()); }
+        };
+        for (int i = 0; i < count; ++i) {
+            auto* child = new Counted();
+            child->destroyed = &destroyed;
+            parent->addChild(child, 0, i);
+            child->release(); // the parent holds the only reference
+        }
+        {
+            int seen = 0;
+            const auto list = parent->getChildren();
+            for (Node* child : list) {
+                child->removeFromParent(); // the last hold on it, but the list's
+                EXPECT_EQ(child->getTag(), seen++);
+                if (seen == 1)
+                    parent->removeFromParent(); // the last hold on the parent too
+                Node* last = list[list.size() - 1];
+                if (last) {
+                    parent->removeChild(last); // one still to come, by index
+                    EXPECT_EQ(last->getTag(), count - seen);
+                }
+            }
+            EXPECT_EQ(seen, (count + 1) / 2);
+            EXPECT_TRUE(destroyed.empty());
+        }
+        EXPECT_EQ(destroyed.size(), size_t(count));
     }
 }

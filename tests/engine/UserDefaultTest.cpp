@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -272,6 +273,50 @@ TEST_F(UserDefaultTest, AStoreThatCantBeReadIsKeptAsideWithTheReasonInOneSentenc
     struct stat still;
     ASSERT_EQ(::lstat(deepPath.c_str(), &still), 0);
     EXPECT_TRUE(S_ISLNK(still.st_mode));
+}
+
+// The log names the damaged lines so that a number can't be taken for how
+// many there are, and the lines that read are kept.
+TEST_F(UserDefaultTest, TheLogSaysWhichLinesCantBeReadInWordsThatDontReadAsACount)
+{
+    // Line n is "broken" (no separator) when n is listed, "key<n>=v" otherwise.
+    auto fileWithBrokenLines = [](int lines, std::vector<int> broken) {
+        std::string text;
+        for (int n = 1; n <= lines; ++n)
+            text += std::find(broken.begin(), broken.end(), n) != broken.end() ? "broken\n"
+                                                                                : "key" + std::to_string(n) + "=v\n";
+        return text;
+    };
+    struct Case {
+        const char* what;
+        int lines;
+        std::vector<int> broken;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"one line, the fifth", 6, {5}, "(line 5)"},
+        {"two lines", 6, {2, 5}, "(lines 2 and 5)"},
+        {"three lines", 6, {1, 3, 5}, "(lines 1, 3 and 5)"},
+        {"more than are listed", 14, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         "(12 lines, among them lines 1, 2, 3, 4, 5, 6, 7, 8, 9 and 10)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (void)std::system(("rm -rf '" + dir + "'/*").c_str());
+        { std::ofstream(dir + "/settings.txt", std::ios::binary) << fileWithBrokenLines(c.lines, c.broken); }
+
+        testing::internal::CaptureStderr();
+        UserDefault* store = reload();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("has lines that can't be read " + c.said + "; they are dropped"), std::string::npos)
+            << said;
+        for (int n = 1; n <= c.lines; ++n) {
+            const bool broken = std::find(c.broken.begin(), c.broken.end(), n) != c.broken.end();
+            EXPECT_EQ(store->getStringForKey(("key" + std::to_string(n)).c_str(), "dropped"),
+                      broken ? "dropped" : "v")
+                << n;
+        }
+    }
 }
 
 TEST_F(UserDefaultTest, AStoreFarLargerThanTheGameWritesIsKeptAsideUnread)

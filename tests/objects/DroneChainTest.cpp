@@ -161,7 +161,8 @@ TEST_F(DroneChainTest, ALifeLimitPulsesThroughItsLastThreeSecondsThenKills)
     death.heard = [&] { deathTime = stateOf(drone)->time; };
     drone->addActionListener(&death);
     // The layer's own red children (the HUD's damage flash) are no rings.
-    std::set<cocos2d::Node*> before(parent->getChildren().begin(), parent->getChildren().end());
+    const std::vector<cocos2d::Node*> children = parent->getChildren().toVector();
+    std::set<cocos2d::Node*> before(children.begin(), children.end());
     size_t rings = 0;
     for (int i = 0; i < 11 * 60 && objects()->getObject(id); ++i) {
         const float t = stateOf(drone)->time;
