@@ -27,6 +27,7 @@
 #include "BenchCommon.h"
 #include "gameplay/scripting/ScriptBridge.h"
 #include "gameplay/scripting/ScriptCompiler.h"
+#include "gameplay/scripting/ScriptLimits.h"
 #include "tests/scripting/HostileScripts.h"
 
 namespace {
@@ -35,9 +36,9 @@ namespace {
 double bareCompile(const std::string& text)
 {
     lua_State* L = luaL_newstate();
-    const double before = ScriptCompiler::threadCpuSeconds();
+    const double before = ScriptLimits::threadCpuSeconds();
     luaL_loadbufferx(L, text.data(), text.size(), "bench", "t");
-    const double spent = ScriptCompiler::threadCpuSeconds() - before;
+    const double spent = ScriptLimits::threadCpuSeconds() - before;
     lua_close(L);
     return spent;
 }
@@ -47,9 +48,9 @@ double bareCompile(const std::string& text)
 double deadlineAlone(const std::string& text, double cpuSeconds)
 {
     lua_State* L = luaL_newstate();
-    const double before = ScriptCompiler::threadCpuSeconds();
+    const double before = ScriptLimits::threadCpuSeconds();
     ScriptCompiler::compile(L, text.data(), text.size(), "bench", cpuSeconds);
-    const double spent = ScriptCompiler::threadCpuSeconds() - before;
+    const double spent = ScriptLimits::threadCpuSeconds() - before;
     lua_close(L);
     return spent;
 }
@@ -65,12 +66,12 @@ struct Steps {
 const char* nextPiece(lua_State*, void* data, size_t* size)
 {
     auto* steps = static_cast<Steps*>(data);
-    steps->longest = std::max(steps->longest, ScriptCompiler::threadCpuSeconds() - steps->last);
+    steps->longest = std::max(steps->longest, ScriptLimits::threadCpuSeconds() - steps->last);
     *size = std::min(steps->left, ScriptCompiler::kPieceBytes);
     const char* piece = steps->left ? steps->next : nullptr;
     steps->next += *size;
     steps->left -= *size;
-    steps->last = ScriptCompiler::threadCpuSeconds();
+    steps->last = ScriptLimits::threadCpuSeconds();
     return piece;
 }
 
@@ -80,7 +81,7 @@ double longestStep(const std::string& text)
     Steps steps;
     steps.next = text.data();
     steps.left = text.size();
-    steps.last = ScriptCompiler::threadCpuSeconds();
+    steps.last = ScriptLimits::threadCpuSeconds();
     lua_load(L, nextPiece, &steps, "bench", "t");
     lua_close(L);
     return steps.longest;
@@ -88,9 +89,9 @@ double longestStep(const std::string& text)
 
 double gameStart(const std::string& text)
 {
-    const double before = ScriptCompiler::threadCpuSeconds();
+    const double before = ScriptLimits::threadCpuSeconds();
     ScriptBridge::start(nullptr, text);
-    const double spent = ScriptCompiler::threadCpuSeconds() - before;
+    const double spent = ScriptLimits::threadCpuSeconds() - before;
     ScriptBridge::stop();
     return spent;
 }

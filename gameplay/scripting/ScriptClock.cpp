@@ -227,14 +227,14 @@ double windowSeconds() { return std::max(limits.settings.windowSeconds, 1e-3); }
 
 } // namespace
 
-namespace ScriptLimits::detail {
-
-double threadCpuSeconds()
+double ScriptLimits::threadCpuSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+namespace ScriptLimits::detail {
 
 long hookInterval() { return std::max(1L, std::min(kHookInterval, limits.settings.instructionBudget)); }
 
@@ -348,9 +348,9 @@ StopReason endFrame(float dt)
 {
     if (limits.L && limits.depth == 0 && limits.allocatedSinceStep > 0) {
         // The collector's share of the frame is the script's time.
-        const double before = detail::threadCpuSeconds();
+        const double before = threadCpuSeconds();
         detail::collectStep(limits.L, 2 * limits.allocatedSinceStep / 1024);
-        limits.frameCpu += detail::threadCpuSeconds() - before;
+        limits.frameCpu += threadCpuSeconds() - before;
     }
     const double used = limits.frameCpu;
     const double step = std::isfinite(dt) && dt > 0.0f ? static_cast<double>(dt) : 0.0;

@@ -1,7 +1,8 @@
 #include "gameplay/scripting/ScriptCompiler.h"
 
+#include "gameplay/scripting/ScriptLimits.h"
+
 #include <cstdio>
-#include <ctime>
 
 #include <lua5.2/lua.h>
 
@@ -23,7 +24,7 @@ const char* readPiece(lua_State* L, void* data, size_t* size)
 {
     auto* reader = static_cast<Reader*>(data);
     *size = 0;
-    if (threadCpuSeconds() > reader->deadline) {
+    if (ScriptLimits::threadCpuSeconds() > reader->deadline) {
         char message[100];
         std::snprintf(message, sizeof message, "script refused: compiling it took more than its %g ms of processor time",
                       reader->cpuSeconds * 1000.0);
@@ -40,13 +41,6 @@ const char* readPiece(lua_State* L, void* data, size_t* size)
 }
 
 } // namespace
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 int load(lua_State* L, const char* text, size_t size, const char* name, double cpuSeconds)
 {
@@ -66,7 +60,7 @@ int compile(lua_State* L, const char* text, size_t size, const char* name, doubl
     reader.next = text;
     reader.left = size;
     reader.cpuSeconds = cpuSeconds;
-    reader.deadline = threadCpuSeconds() + cpuSeconds;
+    reader.deadline = ScriptLimits::threadCpuSeconds() + cpuSeconds;
     // Text only: a binary chunk could break the virtual machine.
     return lua_load(L, readPiece, &reader, name, "t");
 }

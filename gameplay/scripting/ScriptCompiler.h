@@ -36,7 +36,4 @@ int load(lua_State* L, const char* text, size_t size, const char* name, double c
 // The same without the bound on the text's length (the deadline alone).
 int compile(lua_State* L, const char* text, size_t size, const char* name, double cpuSeconds);
 
-// This thread's processor time, in seconds.
-double threadCpuSeconds();
-
 } // namespace ScriptCompiler

@@ -105,6 +105,10 @@ void sandbox(lua_State* L);
 // the calls of one frame share one budget). leave() returns true when the
 // outermost call has just ended with the frame's budget spent; spentBy()
 // then tells which limit it ran into.
+// This thread's processor time, in seconds: what every limit on a
+// script's time (and its compile's) is measured in.
+double threadCpuSeconds();
+
 void enter(lua_State* L);
 bool leave(lua_State* L);
 bool inScript();

@@ -91,8 +91,7 @@ struct Limits {
 // The one script host's limits (one state at a time).
 extern Limits limits;
 
-// This thread's processor time, in seconds.
-double threadCpuSeconds();
+using ScriptLimits::threadCpuSeconds;
 
 // ---- the clock and the budget (ScriptClock.cpp) ----
 

@@ -20,8 +20,8 @@ namespace {
 // Spins until this thread has used `seconds` of processor time.
 void spinFor(double seconds)
 {
-    const double until = threadSeconds() + seconds;
-    while (threadSeconds() < until) {
+    const double until = ScriptLimits::threadCpuSeconds() + seconds;
+    while (ScriptLimits::threadCpuSeconds() < until) {
     }
 }
 
@@ -93,9 +93,9 @@ TEST_F(ScriptClockTest, TheInterruptStopsACallInALongLibraryCallAndInTheVirtualM
         startBare(c.script);
         registerFunction("spin", spin);
         registerFunction("threads", countThreads);
-        const double begun = threadSeconds();
+        const double begun = ScriptLimits::threadCpuSeconds();
         frames(1);
-        const double took = threadSeconds() - begun;
+        const double took = ScriptLimits::threadCpuSeconds() - begun;
         EXPECT_TRUE(ScriptBridge::isHalted());
         EXPECT_NE(ScriptBridge::getLastError().find("processor time"), std::string::npos)
             << ScriptBridge::getLastError();
@@ -143,12 +143,12 @@ TEST_F(ScriptClockTest, TheGamesOwnWorkIsNotTheScriptsTimeYetEachCallCostsItsBud
     // them ends within the frame, however little each does.
     ScriptBridge::setLimits(ScriptLimits::Settings());
     startBare("function update() for i = 1, 1e9 do Audio.stopSound(-1) Director.showPopup('none') end end");
-    const double begun = threadSeconds();
+    const double begun = ScriptLimits::threadCpuSeconds();
     frames(1);
     EXPECT_TRUE(ScriptBridge::isHalted());
     EXPECT_NE(ScriptBridge::getLastError().find("instruction budget"), std::string::npos)
         << ScriptBridge::getLastError();
-    EXPECT_LT(threadSeconds() - begun, ScriptBridge::getLimits().cpuTimeLimit);
+    EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, ScriptBridge::getLimits().cpuTimeLimit);
 }
 
 TEST_F(ScriptClockTest, TheLastSecondOfPlayIsTheFramesWhoseTimeStepsMakeASecondAtAnyFrameRate)
@@ -201,8 +201,8 @@ int saveFailures = 0;
 // Saves a setting again and again for 50 ms of processor time.
 int saveAWhile(lua_State*)
 {
-    const double until = threadSeconds() + 0.05;
-    while (threadSeconds() < until) {
+    const double until = ScriptLimits::threadCpuSeconds() + 0.05;
+    while (ScriptLimits::threadCpuSeconds() < until) {
         ++savedCount;
         if (!SettingsStore::setInt("script_clock_save", savedCount) ||
             SettingsStore::getInt("script_clock_save", -1) != savedCount)

@@ -36,9 +36,9 @@ protected:
     // Starts the script in a bare run: the game thread's processor time it took.
     double timedStart(const std::string& script)
     {
-        const double before = ScriptCompiler::threadCpuSeconds();
+        const double before = ScriptLimits::threadCpuSeconds();
         startBare(script);
-        return ScriptCompiler::threadCpuSeconds() - before;
+        return ScriptLimits::threadCpuSeconds() - before;
     }
     // The run goes on: frames are played, the player is there.
     void expectRunGoesOn()
@@ -64,9 +64,9 @@ TEST_F(ScriptCompileTest, AQuadraticCompileNeverHoldsTheStartPastTheScriptsTime)
         const std::string old = c.make(900 * 1024);
         lua_State* L = ScriptBridge::getState();
         ASSERT_NE(L, nullptr);
-        const double begun = ScriptCompiler::threadCpuSeconds();
+        const double begun = ScriptLimits::threadCpuSeconds();
         if (ScriptCompiler::compile(L, old.data(), old.size(), "old", limits.cpuTimeLimit) == LUA_OK)
-            EXPECT_GT(ScriptCompiler::threadCpuSeconds() - begun, limits.cpuTimeLimit * 2);
+            EXPECT_GT(ScriptLimits::threadCpuSeconds() - begun, limits.cpuTimeLimit * 2);
         else
             EXPECT_EQ(lua_tostring(L, -1), refusedAfter(limits.cpuTimeLimit));
         lua_pop(L, 1);

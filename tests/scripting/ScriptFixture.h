@@ -28,14 +28,6 @@
 #include "gameplay/scripting/ScriptLimits.h"
 #include "world/GameObjectManager.h"
 
-// This thread's processor time, in seconds.
-inline double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // A folder of the test's own under /tmp, removed with what it holds.
 struct TempFolder {
     TempFolder()

@@ -273,11 +273,11 @@ TEST_F(ScriptSandboxTest, LibraryWorkThatRunsNoInstructionsIsChargedToTheBudget)
     };
     for (const std::string& script : cases) {
         SCOPED_TRACE(script);
-        const double begun = threadSeconds();
+        const double begun = ScriptLimits::threadCpuSeconds();
         startBare(script);
         frames(3);
         // Stopped soon, not after the budget's worth of uncharged work.
-        EXPECT_LT(threadSeconds() - begun, 5.0);
+        EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, 5.0);
         EXPECT_TRUE(ScriptBridge::isHalted());
         EXPECT_NE(ScriptBridge::getLastError().find("script stopped"), std::string::npos)
             << ScriptBridge::getLastError();
@@ -439,13 +439,13 @@ TEST_F(ScriptSandboxTest, HostileLibraryWorkEndsEveryCallWithinItsProcessorTime)
     };
     for (const std::string& script : cases) {
         SCOPED_TRACE(script);
-        double before = threadSeconds();
+        double before = ScriptLimits::threadCpuSeconds();
         startBare(script);
-        double longestCall = threadSeconds() - before;
+        double longestCall = ScriptLimits::threadCpuSeconds() - before;
         for (int i = 0; i < 12 && !ScriptBridge::isHalted(); ++i) {
-            before = threadSeconds();
+            before = ScriptLimits::threadCpuSeconds();
             frames(1);
-            longestCall = std::max(longestCall, threadSeconds() - before);
+            longestCall = std::max(longestCall, ScriptLimits::threadCpuSeconds() - before);
         }
         // The limit is looked at between instructions: one instruction, or
         // one step of the library, may run past it, never for long.
@@ -549,9 +549,9 @@ TEST_F(ScriptSandboxTest, AScriptHeavyInFewFramesIsStoppedByItsTimeOverTheLastSe
         startBare(c.script);
         double worst = 0.0;
         for (int frame = 1; frame <= 60; ++frame) {
-            const double before = threadSeconds();
+            const double before = ScriptLimits::threadCpuSeconds();
             frames(1);
-            worst = std::max(worst, threadSeconds() - before);
+            worst = std::max(worst, ScriptLimits::threadCpuSeconds() - before);
         }
         EXPECT_EQ(ScriptBridge::isHalted(), c.stopped) << ScriptBridge::getLastError();
         EXPECT_LT(worst, limits.cpuTimeLimit * 0.9) << "no frame reached its deadline";
@@ -621,18 +621,18 @@ TEST_F(ScriptSandboxTest, NoHostileFrameHoldsTheGameForLongAndAHeavyScriptStopsW
     const double limit = ScriptLimits::Settings().cpuTimeLimit;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        double before = threadSeconds();
+        double before = ScriptLimits::threadCpuSeconds();
         startBare(c.script, {probe(ObjectType::SENSOR, 0, "sensor")});
-        const double start = threadSeconds() - before;
+        const double start = ScriptLimits::threadCpuSeconds() - before;
         double worst = 0.0;
         int stoppedAt = 0;
         for (int frame = 1; frame <= 60; ++frame) {
-            before = threadSeconds();
+            before = ScriptLimits::threadCpuSeconds();
             for (int k = 0; k < c.sensorCallsPerFrame; ++k)
                 objects()->notifyActionListeners(&GameObjectActionListener::onInsideArea, ids[0],
                                                  static_cast<int>(run().getPlayerId()));
             frames(1);
-            worst = std::max(worst, threadSeconds() - before);
+            worst = std::max(worst, ScriptLimits::threadCpuSeconds() - before);
             if (!stoppedAt && ScriptBridge::isHalted())
                 stoppedAt = frame;
         }
