@@ -606,7 +606,65 @@ float Renderer::getTrianglePrice() const
 
 bool Renderer::arePiecesWorthIt(float pixelsLeftOut, int pieces) const
 {
+    _warmUpWanted = true;
     return pixelsLeftOut >= float(pieces - 2) * getTrianglePrice();
+}
+
+void Renderer::beginFrame()
+{
+    ++_frame;
+    if (_warmUpWanted && !_warmedUp && s_pinnedTrianglePrice <= 0.0f && _targets.empty() && _batchCount == 0 &&
+        !_holding)
+        warmUp();
+}
+
+// A software rasteriser (llvmpipe) builds its drawing code for a kind of
+// draw the first time it meets it, which took tens of milliseconds at the
+// main menu's first frame. So once the splash's sprites are on screen a
+// hundred blended quads are drawn into the window before its next frame is
+// drawn over them, and one pixel is read back to see them through: the
+// driver is ready before the menu is built, while the splash is held up
+// anyway. Nothing is timed and nothing chosen from it.
+void Renderer::warmUp()
+{
+    _warmedUp = true;
+    if (!_renderer)
+        return;
+    constexpr int kPicture = 64, kQuads = 100, kSide = 48;
+    std::vector<unsigned char> px(size_t(kPicture) * kPicture * 4);
+    for (int y = 0; y < kPicture; ++y)
+        for (int x = 0; x < kPicture; ++x) {
+            const float dx = x + 0.5f - kPicture / 2, dy = y + 0.5f - kPicture / 2;
+            unsigned char* p = &px[(size_t(y) * kPicture + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(255.0f * std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy) / (kPicture / 2)));
+        }
+    Texture2D* picture = Texture2D::createWithRGBAData(px.data(), kPicture, kPicture);
+    if (!picture)
+        return;
+    picture->retain();
+    const Size window = getTargetSize();
+    const float columns = 10.0f, stepX = std::max(0.0f, window.width - kSide) / (columns - 1),
+                stepY = std::max(0.0f, window.height - kSide) / (kQuads / columns - 1);
+    std::vector<V2F_C4B_T2F> quads;
+    const Color4B colour(200, 220, 255, 255);
+    for (int i = 0; i < kQuads; ++i) {
+        const float x = float(i % 10) * stepX, y = float(i / 10) * stepY;
+        quads.push_back(V2F_C4B_T2F{Vec2(x, y), colour, Vec2(0, 1)});
+        quads.push_back(V2F_C4B_T2F{Vec2(x + kSide, y), colour, Vec2(1, 1)});
+        quads.push_back(V2F_C4B_T2F{Vec2(x, y + kSide), colour, Vec2(0, 0)});
+        quads.push_back(V2F_C4B_T2F{Vec2(x + kSide, y + kSide), colour, Vec2(1, 0)});
+    }
+    const int callsWere = _drawCalls, trianglesWere = _drawnTriangles;
+    drawQuads(picture, quads.data(), kQuads, BlendFunc::ALPHA_PREMULTIPLIED);
+    flush();
+    uint32_t pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(_renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    restoreStats(callsWere, trianglesWere);
+    picture->release();
+    // What the window shows now is not the frame: the next one is shown.
+    _shownValid = false;
 }
 
 void Renderer::describe()

@@ -142,8 +142,9 @@ public:
     bool arePiecesWorthIt(float pixelsLeftOut, int pieces) const;
 
     // Counts frames for the filtering choice; the director calls it once
-    // before each frame it draws.
-    void beginFrame() { ++_frame; }
+    // before each frame it draws. Once sprites are being drawn, it also
+    // readies the driver (see warmUp).
+    void beginFrame();
 
     // A window frame that may not need showing: from here, what is drawn
     // into the window (clears included) is kept back until
@@ -262,6 +263,10 @@ private:
     int _drawnTriangles = 0;
     int _drawCalls = 0;
     long long _frame = 0;
+    // Whether sprites have been drawn, and whether the driver was readied.
+    mutable bool _warmUpWanted = false;
+    bool _warmedUp = false;
+    void warmUp();
 
     // Batches waiting to be sent, in drawing order; the pool keeps its
     // buffers from frame to frame.
