@@ -23,15 +23,20 @@ constexpr float widestLayoutHeight = 9.0f;
 
 } // namespace
 
-float windowDiagonal()
+cocos2d::Size layoutBox()
 {
     const cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
+    return cocos2d::Size(std::min(win.width, win.height * widestLayoutWidth / widestLayoutHeight), win.height);
+}
+
+float windowDiagonal()
+{
     // A window wider than 16:9 (21:9 and beyond) measures the menus by the
     // 16:9 box that fits in it: the pages keep their size against the
     // height and stand centred with room at either side, instead of running
     // past the top and the foot. Shapes up to 16:9 keep their own diagonal.
-    const float width = std::min(win.width, win.height * widestLayoutWidth / widestLayoutHeight);
-    return std::sqrt(width * width + win.height * win.height);
+    const cocos2d::Size box = layoutBox();
+    return std::sqrt(box.width * box.width + box.height * box.height);
 }
 
 cocos2d::Vec2 fractionToDiagonalUnits(const cocos2d::Vec2& fraction)

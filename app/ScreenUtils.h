@@ -14,6 +14,10 @@ class Director;
 // Letters a to z become A to Z; every other byte stays as it is.
 std::string toUpper(std::string text);
 
+// The box the menus are laid out in, in points: the whole window up to
+// 16:9, the 16:9 box in its middle when the window is wider.
+cocos2d::Size layoutBox();
+
 // The length of the window's diagonal in points: the unit of every menu
 // size and position. A window wider than 16:9 counts by the diagonal of
 // the 16:9 box inside it, so the menus fit its height.

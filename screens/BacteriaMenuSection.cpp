@@ -443,7 +443,7 @@ void BacteriaMenuSection::buildBoosterPage()
                                                    : 0.0f;
     const cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
     const float d = windowDiagonal();
-    const float boxW = std::sqrt(std::max(d * d - win.height * win.height, 0.0f));
+    const float boxW = layoutBox().width;
     const float m = std::max(boxW - counterWidth, 0.0f) * 0.5f * a;
     const float u = boxW > 0.0f ? m / boxW : 0.0f;
     const float w = u * b;
