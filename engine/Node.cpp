@@ -79,34 +79,7 @@ void Node::ChildList::placeChanged(size_t place, bool filled)
 
 Node* Node::ChildList::operator[](size_t i) const
 {
-    const std::vector<Node*>& places = _node->_children;
-    if (_gaps == 0)
-        return i < _end ? places[i] : nullptr;
-    // From where the last read stopped, back or on, or from the start when
-    // that is nearer: read in order, each place is looked at about once.
-    if (i < _cursorIndex) {
-        if (i < _cursorIndex - i) {
-            _cursor = 0;
-            _cursorIndex = 0;
-        } else {
-            while (_cursorIndex > i) {
-                --_cursor;
-                ++_placesRead;
-                if (places[_cursor])
-                    --_cursorIndex;
-            }
-            return places[_cursor];
-        }
-    }
-    for (; _cursor < _end; ++_cursor) {
-        ++_placesRead;
-        if (places[_cursor]) {
-            if (_cursorIndex == i)
-                return places[_cursor];
-            ++_cursorIndex;
-        }
-    }
-    return nullptr;
+    return read(i, [] {});
 }
 
 Node* Node::ChildList::at(size_t i) const

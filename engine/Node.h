@@ -119,11 +119,12 @@ public:
         bool empty() const { return size() == 0; }
         // The i-th child listed (null past the end); at() throws there.
         Node* operator[](size_t i) const;
+        // The same read, calling look() for every place it looks at on the
+        // way, gaps included.
+        template <class Look> Node* read(size_t i, Look&& look) const;
         Node* at(size_t i) const;
         Node* front() const { return (*this)[0]; }
         std::vector<Node*> toVector() const;
-        // The places looked at by index so far (for tests).
-        size_t placesReadByIndex() const { return _placesRead; }
 
     private:
         friend class Node;
@@ -137,7 +138,6 @@ public:
         // Where the last read by index stopped: the children listed
         // before place _cursor are _cursorIndex.
         mutable size_t _cursor = 0, _cursorIndex = 0;
-        mutable size_t _placesRead = 0;
         ChildList* _previous = nullptr;
         ChildList* _next = nullptr; // the node's other lists
     };
@@ -403,5 +403,37 @@ protected:
     Scheduler* _scheduler = nullptr;         // retained
     EventDispatcher* _eventDispatcher = nullptr; // retained
 };
+
+template <class Look> Node* Node::ChildList::read(size_t i, Look&& look) const
+{
+    const std::vector<Node*>& places = _node->_children;
+    if (_gaps == 0)
+        return i < _end ? places[i] : nullptr;
+    // From where the last read stopped, back or on, or from the start when
+    // that is nearer: read in order, each place is looked at about once.
+    if (i < _cursorIndex) {
+        if (i < _cursorIndex - i) {
+            _cursor = 0;
+            _cursorIndex = 0;
+        } else {
+            while (_cursorIndex > i) {
+                --_cursor;
+                look();
+                if (places[_cursor])
+                    --_cursorIndex;
+            }
+            return places[_cursor];
+        }
+    }
+    for (; _cursor < _end; ++_cursor) {
+        look();
+        if (places[_cursor]) {
+            if (_cursorIndex == i)
+                return places[_cursor];
+            ++_cursorIndex;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace cocos2d

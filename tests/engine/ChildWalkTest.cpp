@@ -138,13 +138,18 @@ void readByIndexWithGaps(Node* parent, const std::function<Node*(int)>& child)
     const auto list = parent->getChildren();
     ASSERT_EQ(list.size(), left.size());
     const size_t places = size_t(count);
+    // The indexed read, with every place it looks at counted.
+    size_t looked = 0;
+    const auto readCounted = [&list, &looked](size_t i) { return list.read(i, [&looked] { ++looked; }); };
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(readCounted(i), left[i]) << i;
+    EXPECT_LE(looked, 2 * places) << "read forwards";
+    looked = 0;
+    for (size_t i = list.size(); i-- > 0;)
+        EXPECT_EQ(readCounted(i), left[i]) << i;
+    EXPECT_LE(looked, 2 * places) << "read backwards";
     for (size_t i = 0; i < list.size(); ++i)
         EXPECT_EQ(list[i], left[i]) << i;
-    EXPECT_LE(list.placesReadByIndex(), 2 * places) << "read forwards";
-    const size_t forwards = list.placesReadByIndex();
-    for (size_t i = list.size(); i-- > 0;)
-        EXPECT_EQ(list[i], left[i]) << i;
-    EXPECT_LE(list.placesReadByIndex() - forwards, 2 * places) << "read backwards";
     EXPECT_EQ(list[list.size()], nullptr);
     // A child leaving before where the reading stands moves the later ones
     // down by one, and one coming back moves them up again.
