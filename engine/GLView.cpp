@@ -366,6 +366,13 @@ void GLViewImpl::pollEvents()
                         fitPictureToWindow();
                 }
                 break;
+            case SDL_WINDOWEVENT_LEAVE:
+                // The pointer went outside: the game hears where it went.
+                // Coming back needs nothing here: SDL reports the position
+                // it comes in at as a move.
+                if (_window && event.window.windowID == SDL_GetWindowID(_window))
+                    dispatchSDLEvent(event);
+                break;
             case SDL_WINDOWEVENT_CLOSE:
                 Director::getInstance()->end();
                 break;

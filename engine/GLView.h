@@ -56,8 +56,9 @@ public:
     virtual bool setCursor(const std::string& filename, const Vec2& hotSpot = Vec2::ZERO) { return false; }
 
     // Reads pending window and input events: input goes to the event
-    // dispatcher, focus changes to the application's hooks, a close
-    // request ends the director.
+    // dispatcher (the pointer leaving the window as a move to where it
+    // went), focus changes to the application's hooks, a close request ends
+    // the director.
     virtual void pollEvents() {}
     virtual void end() {}
     virtual bool isOpenGLReady() const { return _renderer != nullptr; }

@@ -181,6 +181,9 @@ private:
 
     static void keyboard(const SDL_KeyboardEvent& key, EventDispatcher* dispatcher);
     static void mouse(const SDL_Event& event, EventDispatcher* dispatcher, const Size& viewSize);
+    static void pointerLeft(const SDL_WindowEvent& leave, EventDispatcher* dispatcher, const Size& viewSize);
+    // Gives a mouse event the cursor's position, in the view's points.
+    static void placeCursor(EventMouse& event, Uint32 windowId, const Size& viewSize);
     static void touch(const SDL_TouchFingerEvent& finger, Uint32 type, EventDispatcher* dispatcher, const Size& viewSize);
     static void controllerAdded(int deviceIndex, EventDispatcher* dispatcher);
     static void controllerRemoved(SDL_JoystickID instance, EventDispatcher* dispatcher);
@@ -250,6 +253,13 @@ void InputTranslator::keyboard(const SDL_KeyboardEvent& key, EventDispatcher* di
     dispatcher->dispatchEvent(&event);
 }
 
+void InputTranslator::placeCursor(EventMouse& event, Uint32 windowId, const Size& viewSize)
+{
+    const View view = viewFor(windowId, viewSize);
+    event.setCursorPosition(s_cursorX * view.scaleX - view.originX, -(s_cursorY * view.scaleY - view.originY),
+                            view.points.height);
+}
+
 void InputTranslator::mouse(const SDL_Event& e, EventDispatcher* dispatcher, const Size& viewSize)
 {
     using Type = EventMouse::MouseEventType;
@@ -276,10 +286,8 @@ void InputTranslator::mouse(const SDL_Event& e, EventDispatcher* dispatcher, con
     default:
         return;
     }
-    const View view = viewFor(windowId, viewSize);
     EventMouse event(type);
-    event.setCursorPosition(s_cursorX * view.scaleX - view.originX, -(s_cursorY * view.scaleY - view.originY),
-                            view.points.height);
+    placeCursor(event, windowId, viewSize);
     if (type == Type::MOUSE_DOWN || type == Type::MOUSE_UP)
         event.setMouseButton(mouseButton(e.button.button));
     if (type == Type::MOUSE_SCROLL) {
@@ -291,6 +299,52 @@ void InputTranslator::mouse(const SDL_Event& e, EventDispatcher* dispatcher, con
         // SDL: y > 0 away from the user; ours: y > 0 towards the user.
         event.setScrollData(dx, -dy);
     }
+    dispatcher->dispatchEvent(&event);
+}
+
+// SDL keeps reporting the last position inside a window the pointer has
+// left, clamped to its edge; the listeners hear a move to where the pointer
+// went instead. Where that is comes from the desktop; where it can't be read
+// there, or reads as inside (another window over ours), a pixel past the
+// edge nearest to where the pointer was last seen will do. A move only:
+// nothing is pressed.
+void InputTranslator::pointerLeft(const SDL_WindowEvent& leave, EventDispatcher* dispatcher, const Size& viewSize)
+{
+    SDL_Window* window = SDL_GetWindowFromID(leave.windowID);
+    int w = 0, h = 0;
+    if (window)
+        SDL_GetWindowSize(window, &w, &h);
+    float x = -1.0f, y = -1.0f;
+    if (w > 0 && h > 0) {
+        int globalX = 0, globalY = 0, windowX = 0, windowY = 0, lastX = 0, lastY = 0;
+        SDL_GetGlobalMouseState(&globalX, &globalY);
+        SDL_GetWindowPosition(window, &windowX, &windowY);
+        // A driver without a desktop-wide reading hands SDL's last one in
+        // the window instead.
+        SDL_GetMouseState(&lastX, &lastY);
+        const bool read = globalX != lastX || globalY != lastY;
+        x = static_cast<float>(globalX - windowX);
+        y = static_cast<float>(globalY - windowY);
+        if (!read || (x >= 0.0f && y >= 0.0f && x <= static_cast<float>(w) && y <= static_cast<float>(h))) {
+            x = std::clamp(s_cursorX, 0.0f, static_cast<float>(w));
+            y = std::clamp(s_cursorY, 0.0f, static_cast<float>(h));
+            const float toLeft = x, toRight = static_cast<float>(w) - x;
+            const float toTop = y, toBottom = static_cast<float>(h) - y;
+            const float nearest = std::min({toLeft, toRight, toTop, toBottom});
+            if (nearest == toLeft)
+                x = -1.0f;
+            else if (nearest == toRight)
+                x = static_cast<float>(w) + 1.0f;
+            else if (nearest == toTop)
+                y = -1.0f;
+            else
+                y = static_cast<float>(h) + 1.0f;
+        }
+    }
+    s_cursorX = x;
+    s_cursorY = y;
+    EventMouse event(EventMouse::MouseEventType::MOUSE_MOVE);
+    placeCursor(event, leave.windowID, viewSize);
     dispatcher->dispatchEvent(&event);
 }
 
@@ -443,6 +497,10 @@ void InputTranslator::translate(const SDL_Event& e, EventDispatcher* dispatcher,
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
         touch(e.tfinger, e.type, dispatcher, viewSize);
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE)
+            pointerLeft(e.window, dispatcher, viewSize);
         break;
     case SDL_CONTROLLERDEVICEADDED:
         controllerAdded(e.cdevice.which, dispatcher);

@@ -10,7 +10,8 @@ class EventDispatcher;
 
 // The one place where SDL's input events become the engine's keyboard,
 // mouse, touch and game-controller events. The view's event pump calls it
-// for every event; events that are not input are ignored. Events go to the
+// for every event; events that are not input are ignored. The pointer
+// leaving a window is a mouse move to where it went, outside the view. Events go to the
 // director's event dispatcher, positions are converted into the points of
 // the director's window size.
 void dispatchSDLEvent(const SDL_Event& event);

@@ -283,4 +283,59 @@ TEST_F(EventPumpTest, ClickAndKeyReachANodeOfTheRunningScene)
     EXPECT_EQ(keys, std::vector<KeyCode>{KeyCode::KEY_ESCAPE});
 }
 
+// Where the desktop can't say where the pointer went (here, headless), it is
+// heard just past the edge it left by.
+TEST_F(EventPumpTest, ThePointerLeavingTheWindowIsAMoveOutsideTheView)
+{
+    Scene* scene = Scene::create();
+    runScene(scene);
+    std::vector<std::pair<EventMouse::MouseEventType, Vec2>> heard;
+    auto* mouse = EventListenerMouse::create();
+    auto record = [&heard](EventMouse* e) {
+        heard.emplace_back(e->getMouseEventType(), Vec2(e->getCursorX(), e->getCursorY()));
+    };
+    mouse->onMouseDown = record;
+    mouse->onMouseUp = record;
+    mouse->onMouseMove = record;
+    mouse->onMouseScroll = record;
+    director()->getEventDispatcher()->addEventListenerWithFixedPriority(mouse, 1);
+
+    const Uint32 windowId = SDL_GetWindowID(director()->getOpenGLView()->getSDLWindow());
+    auto windowEvent = [](Uint32 id, Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = id;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    struct Exit {
+        int x, y;  // SDL's last report inside, at the edge (window 200 x 100)
+        Vec2 heard; // y 0 at the top, negative downwards
+    };
+    const Exit exits[] = {
+        {199, 50, Vec2(201, -50)}, // right
+        {0, 40, Vec2(-1, -40)},    // left
+        {120, 0, Vec2(120, 1)},    // top
+        {30, 99, Vec2(30, -101)},  // bottom
+    };
+    for (const Exit& exit : exits) {
+        SCOPED_TRACE(testing::Message() << exit.x << "," << exit.y);
+        heard.clear();
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = windowId;
+        e.motion.x = exit.x;
+        e.motion.y = exit.y;
+        SDL_PushEvent(&e);
+        windowEvent(windowId + 1000, SDL_WINDOWEVENT_LEAVE); // another window's: not ours
+        windowEvent(windowId, SDL_WINDOWEVENT_LEAVE);
+        director()->getOpenGLView()->pollEvents();
+        ASSERT_EQ(heard.size(), 2u) << "a move in, a move out; nothing pressed";
+        EXPECT_EQ(heard[0].first, EventMouse::MouseEventType::MOUSE_MOVE);
+        EXPECT_EQ(heard[1].first, EventMouse::MouseEventType::MOUSE_MOVE);
+        EXPECT_EQ(heard[1].second, exit.heard);
+    }
+    director()->getEventDispatcher()->removeEventListener(mouse);
+}
+
 } // namespace

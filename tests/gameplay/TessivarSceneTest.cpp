@@ -14,8 +14,11 @@
 #include "Sprite.h"
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/HudController.h"
+#include "gameplay/MasterControlScheme.h"
 #include "gameplay/Scoreboard.h"
 #include "gameplay/WarmupScreenLayer.h"
+#include "objects/Player.h"
+#include "objects/PlayerController.h"
 #include "world/GameObjectManager.h"
 
 namespace {
@@ -142,6 +145,67 @@ TEST_F(TessivarSceneTest, TheFadedPauseButtonStillAnswersAClick)
     advance(1);
     EXPECT_EQ(scene->getDirector().getState(), GameState::PAUSED);
     EXPECT_EQ(pauseScenes, 1);
+}
+
+TEST_F(TessivarSceneTest, TheMicrobeStopsWhileThePointerIsOutsideTheWindow)
+{
+    TessivarScene* scene = startRun(makeArena(), ControlSchemeId::MOUSE);
+    runUntilState(scene, GameState::PLAYING);
+    ASSERT_EQ(scene->getControlScheme()->getActiveSourceId(), ControlSchemeId::MOUSE);
+    Player* player = scene->getDirector().getPlayer();
+    ASSERT_NE(player, nullptr);
+    PlayerController* controller = player->getController();
+    ASSERT_NE(controller, nullptr);
+
+    // Through SDL's queue and the window's event pump, as the pointer's
+    // events arrive while playing.
+    const Uint32 window = SDL_GetWindowID(director()->getOpenGLView()->getSDLWindow());
+    auto moveTo = [window](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = window;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    };
+    auto windowEvent = [window](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = window;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    auto frame = [this] {
+        director()->getOpenGLView()->pollEvents();
+        advance(1);
+    };
+    const int w = static_cast<int>(windowSize().width), h = static_cast<int>(windowSize().height);
+    struct Exit {
+        const char* where;
+        int x, y; // the last position SDL reports inside, at the edge
+    };
+    for (const Exit& exit : {Exit{"lower left", 0, h - 1}, Exit{"upper left", 0, 0}}) {
+        SCOPED_TRACE(exit.where);
+        // Steering towards the corner: full throttle.
+        moveTo(exit.x, exit.y);
+        frame();
+        EXPECT_NEAR(controller->targetThrottle, 1.0f, 1e-4f);
+
+        // Out of the window: stopped within the frame, and it stays so.
+        windowEvent(SDL_WINDOWEVENT_LEAVE);
+        frame();
+        EXPECT_EQ(controller->targetThrottle, 0.0f);
+        controller->targetThrottle = 0.5f; // whatever was written, the next frame writes 0 again
+        frame();
+        EXPECT_EQ(controller->targetThrottle, 0.0f);
+
+        // Back in, above the centre: it swims upwards again.
+        windowEvent(SDL_WINDOWEVENT_ENTER);
+        moveTo(w / 2, 0);
+        frame();
+        EXPECT_NEAR(controller->targetThrottle, 1.0f, 1e-4f);
+        EXPECT_NEAR(controller->targetHeading, 0.0f, 1e-4f);
+    }
 }
 
 TEST_F(TessivarSceneTest, WithoutAPauseSceneTheRunStaysPaused)
