@@ -117,7 +117,7 @@ private:
     size_t holes = 0;              // removed objects still in walkOrder
     std::vector<size_t*> walks;    // the position of each walk under way
     std::map<std::string, GameObjectController*> namedControllers; // one reference each
-    std::set<GameObject*> removalQueue;
+    std::map<unsigned int, GameObject*> removalQueue; // by id
     // The pairs being reported: a pair is reported while any fixture
     // contact between its bodies touches, through the latest that began
     // (once that one ends, through another that still touches).
