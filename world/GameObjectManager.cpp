@@ -170,7 +170,7 @@ void GameObjectManager::relistListeners()
 {
     listedListeners.clear();
     for (GameObjectActionListener* listener : actionListeners)
-        listedListeners.push_back({listener, listener->wantsContactPoint()});
+        listedListeners.push_back({listener, listener->getSerial(), listener->wantsContactPoint()});
     listedAt = listenerChanges;
 }
 
