@@ -10,3 +10,8 @@ inline float rand01()
 {
     return static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
 }
+
+// The seed of a generator of its own (an arena script has one), drawn from
+// the C library's: one draw, so the seed the game's generator was given
+// decides that one's numbers too.
+inline unsigned int drawSeed() { return static_cast<unsigned int>(std::rand()); }

@@ -66,6 +66,8 @@ public:
 
     // The live objects caught by the last burst step.
     std::set<GameObject*> getCaughtObjects() const;
+    // Their ids, ascending (some may be gone since).
+    const std::set<unsigned int>& getCaughtIds() const { return query.objectIds; }
 
     // A copy of the parameters the controller was built from.
     Spec getSpec() const { return spec; }

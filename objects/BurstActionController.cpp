@@ -12,10 +12,11 @@ void stunCaughtObjects(GameDirector* director, GravityBurstController* burst, fl
     GameObjectManager* manager = director ? director->getObjectManager() : nullptr;
     if (!manager || !burst)
         return;
-    for (GameObject* caught : burst->getCaughtObjects()) {
-        if (!caught->hasTrait(ObjectTrait::STUNABLE))
-            continue;
-        const int id = static_cast<int>(caught->getId());
+    // In id order: the stunned hear it, and tell their listeners, in the
+    // same order in every run.
+    const std::set<unsigned int> caught = burst->getCaughtIds(); // a stun's listeners may burst again
+    for (unsigned int caughtId : caught) {
+        const int id = static_cast<int>(caughtId);
         GameObject* object = manager->getObject(id);
         if (!object || !object->hasTrait(ObjectTrait::STUNABLE) || object->isStunned())
             continue;

@@ -7,7 +7,10 @@
 namespace {
 // Ids are never reused, not between arenas nor after a restart.
 unsigned int nextObjectId = 1;
+uint64_t listenersMade = 0;
 } // namespace
+
+uint64_t GameObjectActionListener::nextSerial() { return ++listenersMade; }
 
 GameObject::GameObject(GameDirector* director_, int type_, int traits_)
     : director(director_), id(nextObjectId++), traits(traits_), type(type_)
@@ -34,12 +37,13 @@ bool GameObject::insertController(GameObjectController* controller)
 
 void GameObject::updateControllers(float dt)
 {
-    // Steps by address, so a controller that leaves the set meanwhile does
-    // not upset the walk.
+    // Steps to the next one made later, so a controller that leaves the
+    // set meanwhile does not upset the walk.
     for (auto it = controllers.begin(); it != controllers.end();) {
         GameObjectController* controller = *it;
+        const uint64_t serial = controller->getSerial();
         controller->update(this, dt);
-        it = controllers.upper_bound(controller);
+        it = controllers.upper_bound(serial);
     }
 }
 

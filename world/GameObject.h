@@ -10,6 +10,7 @@
 
 #include "Node.h"
 #include "world/GameObjectController.h"
+#include "world/MadeOrder.h"
 
 class GameDirector;
 class GameObjectActionListener;
@@ -59,8 +60,10 @@ public:
     // The description every object kind is made from (see below).
     class Spec;
 
-    using ControllerSet = std::set<GameObjectController*>;
-    using ListenerSet = std::set<GameObjectActionListener*>;
+    // In the order they were made, so they take their turns the same way
+    // in every run.
+    using ControllerSet = std::set<GameObjectController*, MadeOrder<GameObjectController>>;
+    using ListenerSet = std::set<GameObjectActionListener*, MadeOrder<GameObjectActionListener>>;
 
     GameObject(GameDirector* director, int type, int traits);
     ~GameObject() override;
@@ -75,16 +78,18 @@ public:
     // Takes a reference to the controller for this object's set; false (and
     // no extra reference) when it is there already.
     bool insertController(GameObjectController* controller);
-    // One step of every attached controller for this object, in set order;
-    // the kinds with controllers call it from their per-step update.
+    // One step of every attached controller for this object, in the order
+    // they were made; the kinds with controllers call it from their
+    // per-step update.
     void updateControllers(float dt);
 
     // ---- the object's own listeners (not owned; each one held once) ----
     void addActionListener(GameObjectActionListener* listener);
     void removeActionListener(GameObjectActionListener* listener);
     bool hasActionListener(GameObjectActionListener* listener) const;
-    // Calls `member` on every listener, in set order, with this object's id
-    // first (listeners may come and go meanwhile: see forEachListener).
+    // Calls `member` on every listener, in the order they were made, with
+    // this object's id first (listeners may come and go meanwhile: see
+    // forEachListener).
     template <class... Params, class... Args>
     void notifyActionListeners(void (GameObjectActionListener::*member)(int, Params...), Args&&... args);
     // Calls fn on every listener, walked as notifyActionListeners walks them.
@@ -194,17 +199,19 @@ void interpolateNodeTransform(cocos2d::Node* node, b2Body* body, const cocos2d::
 // Degrees of node rotation per radian of body angle (the signs differ).
 inline constexpr float kDegreesPerRadian = 57.29578f;
 
-// Calls fn on every listener of `listeners` in address order. It steps to
-// the next larger address after each call, so a listener may add or remove
-// listeners as it hears: a removed one is not called any more, one added
-// behind the walk's position hears this event too. Allocates nothing.
-template <class Fn>
-void forEachListener(const std::set<GameObjectActionListener*>& listeners, Fn&& fn)
+// Calls fn on every listener of `listeners` in the order they were made.
+// It steps to the next one made later after each call, so a listener may
+// add or remove listeners (itself too) as it hears: a removed one is not
+// called any more, one added behind the walk's position (any listener made
+// meanwhile) hears this event too. Allocates nothing.
+template <class Listeners, class Fn>
+void forEachListener(const Listeners& listeners, Fn&& fn)
 {
     for (auto it = listeners.begin(); it != listeners.end();) {
-        GameObjectActionListener* listener = *it;
+        auto* listener = *it;
+        const uint64_t serial = listener->getSerial();
         fn(listener);
-        it = listeners.upper_bound(listener);
+        it = listeners.upper_bound(serial);
     }
 }
 

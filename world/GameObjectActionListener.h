@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Vec2.h"
 #include "world/GameObject.h"
 
@@ -9,7 +11,15 @@
 // listener keeps it alive and removes it before it goes.
 class GameObjectActionListener {
 public:
+    GameObjectActionListener() : serial(nextSerial()) {}
+    // A copy is another listener: it takes a place of its own in the order.
+    GameObjectActionListener(const GameObjectActionListener&) : serial(nextSerial()) {}
+    GameObjectActionListener& operator=(const GameObjectActionListener&) { return *this; }
     virtual ~GameObjectActionListener() = default;
+
+    // Where the listener stands among all listeners made in the process:
+    // listeners hear in this order (see MadeOrder).
+    uint64_t getSerial() const { return serial; }
 
     virtual void onDestroyed(int id) {}
     virtual void onSplit(int id) {}
@@ -31,5 +41,9 @@ public:
     virtual void onAreaLeft(int sensorId, int objectId) {}
     virtual void onInsideArea(int sensorId, int objectId) {}
     virtual void onPickupCollected(int pickupId, int collectorId) {}
+
+private:
+    static uint64_t nextSerial();
+    const uint64_t serial;
 };
 

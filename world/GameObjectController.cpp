@@ -2,7 +2,11 @@
 
 #include <vector>
 
-GameObjectController::GameObjectController(GameDirector* director_) : director(director_) {}
+namespace {
+uint64_t controllersMade = 0;
+} // namespace
+
+GameObjectController::GameObjectController(GameDirector* director_) : serial(++controllersMade), director(director_) {}
 
 GameObjectController::~GameObjectController()
 {

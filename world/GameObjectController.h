@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -33,6 +34,10 @@ public:
     explicit GameObjectController(GameDirector* director);
     ~GameObjectController() override;
 
+    // Where the controller stands among all controllers made in the
+    // process: an object's controllers step in this order (see MadeOrder).
+    uint64_t getSerial() const { return serial; }
+
     // One step of the controller for one attached object.
     virtual void update(GameObject* object, float dt) = 0;
     virtual void attach(GameObject* object);
@@ -44,6 +49,7 @@ public:
     const std::set<GameObject*>& getAttached() const { return attached; }
 
 protected:
+    const uint64_t serial;
     GameDirector* director;
     // Not retained: an object detaches itself before it goes.
     std::set<GameObject*> attached;

@@ -170,7 +170,7 @@ void GameObjectManager::relistListeners()
 {
     listedListeners.clear();
     for (GameObjectActionListener* listener : actionListeners)
-        listedListeners.push_back({listener, listener->wantsContactPoint()});
+        listedListeners.push_back({listener, listener->getSerial(), listener->wantsContactPoint()});
     listedAt = listenerChanges;
 }
 
@@ -183,7 +183,7 @@ bool GameObjectManager::removeObject(int id)
         return false;
     // Bodies can't go while the world steps; the next update takes it.
     if (updating || (world && world->IsLocked())) {
-        removalQueue.insert(object);
+        removalQueue.emplace(object->getId(), object);
         return true;
     }
     runRemovalSteps(object);
@@ -193,7 +193,7 @@ bool GameObjectManager::removeObject(int id)
 void GameObjectManager::runRemovalSteps(GameObject* object)
 {
     // Queued once more meanwhile (a hook asked again): this is its removal.
-    removalQueue.erase(object);
+    removalQueue.erase(object->getId());
     destroyedIds.erase(object->getId());
     // Held until the end, whatever the hooks and the layer let go of.
     object->retain();
@@ -215,7 +215,7 @@ bool GameObjectManager::destroyObject(int id)
     if (!object || !object->hasTrait(ObjectTrait::DESTROYABLE))
         return false;
     // An object dies once: listeners count kills and live drones by it.
-    if (removalQueue.count(object) || !destroyedIds.insert(object->getId()).second)
+    if (removalQueue.count(object->getId()) || !destroyedIds.insert(object->getId()).second)
         return false;
     object->retain(); // a listener or the hook may remove it
     notifyActionListeners(&GameObjectActionListener::onDestroyed, id);
@@ -289,21 +289,21 @@ void GameObjectManager::clear()
     namedControllers.clear();
     contacts.clear();
     endedPairs = 0;
-    for (auto& entry : objects)
-        removalQueue.insert(entry.second);
+    removalQueue.insert(objects.begin(), objects.end());
     runQueuedRemovals();
     closeHoles();
 }
 
 void GameObjectManager::runQueuedRemovals()
 {
-    // Removals may queue more removals (a hook removing another object).
-    while (!removalQueue.empty()) {
-        std::set<GameObject*> queue;
-        queue.swap(removalQueue);
-        for (GameObject* object : queue)
-            runRemovalSteps(object);
-    }
+    // In id order, so bodies leave the physics world in the same order in
+    // every run whatever addresses the objects got (the world hands a
+    // freed body's place in its tree to the next body made). Removals may
+    // queue more removals (a hook removing another object): each is taken
+    // from the queue as it comes up, so one a hook removed at once is
+    // never met again.
+    while (!removalQueue.empty())
+        runRemovalSteps(removalQueue.begin()->second);
 }
 
 // ---- contacts ----

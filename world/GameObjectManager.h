@@ -117,7 +117,7 @@ private:
     size_t holes = 0;              // removed objects still in walkOrder
     std::vector<size_t*> walks;    // the position of each walk under way
     std::map<std::string, GameObjectController*> namedControllers; // one reference each
-    std::set<GameObject*> removalQueue;
+    std::map<unsigned int, GameObject*> removalQueue; // by id
     // The pairs being reported: a pair is reported while any fixture
     // contact between its bodies touches, through the latest that began
     // (once that one ends, through another that still touches).
@@ -126,13 +126,14 @@ private:
     // Destroyed and still in the map: not destroyed again.
     std::set<unsigned int> destroyedIds;
     bool updating = false;
-    std::set<GameObjectActionListener*> actionListeners;
+    GameObject::ListenerSet actionListeners;
     uint64_t listenerChanges = 0; // counts adds and removes that changed actionListeners
     // The same listeners side by side, each with its answer to
     // wantsContactPoint, as of listenerChanges == listedAt: the contact
     // reports walk this, thousands of times a step.
     struct ListedListener {
         GameObjectActionListener* listener;
+        uint64_t serial;
         bool wantsPoint;
     };
     std::vector<ListedListener> listedListeners;
@@ -144,10 +145,10 @@ private:
     }
     void relistListeners();
 
-    // Calls fn(listener, wantsPoint) on every manager-level listener in
-    // address order, as forEachListener walks a set: once a call adds or
-    // removes listeners, the walk goes on in the set from the next larger
-    // address.
+    // Calls fn(listener, wantsPoint) on every manager-level listener in the
+    // order they were made, as forEachListener walks a set: once a call
+    // adds or removes listeners, the walk goes on in the set from the next
+    // one made later.
     template <class Fn>
     void forEachManagerListener(Fn&& fn);
 };
@@ -187,11 +188,12 @@ void GameObjectManager::forEachManagerListener(Fn&& fn)
         fn(listed.listener, listed.wantsPoint);
         if (listenerChanges == changes)
             continue;
-        for (auto it = actionListeners.upper_bound(listed.listener); it != actionListeners.end();) {
+        for (auto it = actionListeners.upper_bound(listed.serial); it != actionListeners.end();) {
             GameObjectActionListener* listener = *it;
+            const uint64_t serial = listener->getSerial();
             const uint64_t before = listenerChanges;
             fn(listener, listener->wantsContactPoint());
-            it = before == listenerChanges ? std::next(it) : actionListeners.upper_bound(listener);
+            it = before == listenerChanges ? std::next(it) : actionListeners.upper_bound(serial);
         }
         return;
     }

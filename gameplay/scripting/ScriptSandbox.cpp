@@ -12,6 +12,7 @@
 #include <lua5.2/lua.h>
 
 #include "Log.h"
+#include "app/Random.h"
 #include "gameplay/scripting/ScriptLimitsState.h"
 
 // Lua errors unwind these frames with longjmp: nothing here that Lua may
@@ -197,9 +198,10 @@ int scriptPrint(lua_State* L)
 
 // The script's own generator: the C library's, which math.random used,
 // is the game's (drones, effects and wobble paths draw from it), and a
-// script must neither steer nor take from it. One generator a state, each
-// started from the host's own sequence, so a restart draws anew and a
-// script's seed is gone with its state.
+// script must neither steer nor take from it. One generator a state, seeded
+// by one draw of the game's when the state is made: the seed a run gives
+// the game decides the script's numbers too, whatever states were made
+// before, a restart draws anew, and a script's seed is gone with its state.
 struct Random {
     uint64_t state = 0;
 };
@@ -212,8 +214,6 @@ uint64_t nextOf(uint64_t& state)
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-
-uint64_t hostSeeds = 0x5EED5EED5EED5EEDull;
 
 Random& generatorOf(lua_State* L) { return *static_cast<Random*>(lua_touserdata(L, lua_upvalueindex(1))); }
 
@@ -260,7 +260,7 @@ namespace ScriptLimits::detail {
 void installRandom(lua_State* L, int math)
 {
     auto* random = static_cast<Random*>(lua_newuserdata(L, sizeof(Random)));
-    random->state = nextOf(hostSeeds);
+    random->state = drawSeed();
     lua_pushvalue(L, -1);
     lua_pushcclosure(L, scriptRandom, 1);
     lua_setfield(L, math, "random");

@@ -8,9 +8,18 @@
 // the limits on processor time a quarter of the game's own (a machine four
 // times slower than this one, in every build), and whatever the
 // script shows must be seen a second later. Each run adds a row to one
-// table, printed at the end.
+// table, printed at the end. Two Survival arenas are also played twice in
+// one process, the second time beside busy processes: the seed alone
+// decides a run, so both score the same.
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -235,7 +244,17 @@ public:
 };
 const auto* tableAtExit = ::testing::AddGlobalTestEnvironment(new TableAtExit);
 
-class ArenaRuns : public ArenaFixture, public ::testing::WithParamInterface<std::string> {
+// How a run of a route ended.
+struct RunEnd {
+    bool warmedUp = false;
+    int state = 0;
+    float simulated = 0.0f;
+    int frames = 0;
+    int score = 0;
+    std::string step; // how far the bot got along its route
+};
+
+class RouteRuns : public ArenaFixture {
 protected:
     // One frame of the game as the application runs it, without drawing.
     void frame(float dt)
@@ -249,10 +268,38 @@ protected:
                 shown->frame(scene->getDirector());
 #endif
     }
+
+    // Plays the running scene from its warm-up, the bot following the
+    // route, until the run ends or the route's cap.
+    RunEnd play(TessivarScene* scene, const Route& route)
+    {
+        RunEnd end;
+        GameDirector& game = scene->getDirector();
+        for (int i = 0; i < 600 && game.getState() != GameState::PLAYING; ++i)
+            frame(kDt);
+        end.warmedUp = game.getState() == GameState::PLAYING;
+        if (!end.warmedUp)
+            return end;
+        ArenaBot bot(game, route);
+        const float cap = route.capMinutes * 60.0f;
+        while (end.simulated < cap && game.getState() != GameState::WON && game.getState() != GameState::LOST) {
+            bot.update(kDt);
+            frame(kDt);
+            end.simulated += game.getFrameSimulatedTime();
+            ++end.frames;
+        }
+        end.state = game.getState();
+        end.score = game.getScoreboard()->totalScore(true);
+        end.step = bot.describeStep();
+        return end;
+    }
+
 #if ARENA_SCRIPTS_RUN
     ShownObjectsWatch* shown = nullptr;
 #endif
 };
+
+class ArenaRuns : public RouteRuns, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
 {
@@ -292,20 +339,11 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     recordPopups(); // before the script's first update
 #endif
     GameDirector& game = scene->getDirector();
-    for (int i = 0; i < 600 && game.getState() != GameState::PLAYING; ++i)
-        frame(kDt);
-    ASSERT_EQ(game.getState(), GameState::PLAYING) << "the warm-up did not end";
-
-    ArenaBot bot(game, route);
-    float simulated = 0.0f;
-    const float cap = route.capMinutes * 60.0f;
-    while (simulated < cap && game.getState() != GameState::WON && game.getState() != GameState::LOST) {
-        bot.update(kDt);
-        frame(kDt);
-        simulated += game.getFrameSimulatedTime();
-    }
-    const int state = game.getState();
-    const int score = game.getScoreboard()->totalScore(true);
+    const RunEnd end = play(scene, route);
+    ASSERT_TRUE(end.warmedUp) << "the warm-up did not end";
+    const float simulated = end.simulated;
+    const int state = end.state;
+    const int score = end.score;
     const Level* level = arenas::levelOf(name);
 #if ARENA_SCRIPTS_RUN
     const long dropped = ScriptBridge::getDroppedErrorCount();
@@ -343,7 +381,7 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
 #endif
 #if !ARENA_SCRIPTS_RUN
     // Without scripts nothing ends a run: the route was only followed.
-    GTEST_SKIP() << "arena scripts do not run in this build; " << name << " ended at " << bot.describeStep();
+    GTEST_SKIP() << "arena scripts do not run in this build; " << name << " ended at " << end.step;
 #else
     EXPECT_EQ(dropped, 0) << "the script dropped errors; the last: " << lastError;
     std::string unseen;
@@ -366,7 +404,7 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
         if (next < route.popups.size() && key == route.popups[next])
             ++next;
     EXPECT_EQ(next, route.popups.size()) << "popups out of order or missing; shown: " << shown;
-    EXPECT_EQ(state, GameState::WON) << name << ": not won after " << simulated << " s, at " << bot.describeStep()
+    EXPECT_EQ(state, GameState::WON) << name << ": not won after " << simulated << " s, at " << end.step
                                      << (state == GameState::LOST ? " (the microbe died)" : "");
     if (!survival && level) {
         EXPECT_GE(score, level->scoreThresholds[0]) << name << ": below bronze";
@@ -377,5 +415,110 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
 INSTANTIATE_TEST_SUITE_P(Routed, ArenaRuns, ::testing::ValuesIn(routedArenas()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ArenaRuns);
+
+// Processes that keep the machine busy beside a run: some write over a
+// block of memory again and again (the system takes its pages back and
+// hands them out anew each time), the others spin. Each ends by itself
+// after `seconds` or with the test program; all end with this.
+class BusyProcesses {
+public:
+    BusyProcesses(int hungry, size_t megabytes, int spinning, int seconds)
+    {
+        for (int i = 0; i < hungry + spinning; ++i) {
+            const pid_t child = fork();
+            if (child == 0)
+                busy(i < hungry ? megabytes << 20 : 0, seconds);
+            if (child > 0)
+                children.push_back(child);
+        }
+    }
+    ~BusyProcesses()
+    {
+        for (pid_t child : children)
+            kill(child, SIGKILL);
+        for (pid_t child : children)
+            waitpid(child, nullptr, 0);
+    }
+    BusyProcesses(const BusyProcesses&) = delete;
+    BusyProcesses& operator=(const BusyProcesses&) = delete;
+    size_t count() const { return children.size(); }
+
+private:
+    // System calls only: the copy of a program with threads must take no
+    // lock another thread may have held at the fork.
+    [[noreturn]] static void busy(size_t bytes, int seconds)
+    {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const time_t deadline = now.tv_sec + seconds;
+        void* block = bytes ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                            : MAP_FAILED;
+        auto* memory = static_cast<volatile unsigned char*>(block == MAP_FAILED ? nullptr : block);
+        while (now.tv_sec < deadline) {
+            if (memory) {
+                for (size_t at = 0; at < bytes; at += 4096)
+                    memory[at] = static_cast<unsigned char>(at >> 12);
+                madvise(block, bytes, MADV_DONTNEED);
+            } else {
+                for (volatile int spin = 0; spin < 10000000; spin = spin + 1) {
+                }
+            }
+            clock_gettime(CLOCK_MONOTONIC, &now);
+        }
+        _exit(0);
+    }
+
+    std::vector<pid_t> children;
+};
+
+// The seed decides a run whatever the machine is doing: a Survival arena
+// whose script draws its waves at random, and one of traps and many
+// drones, score the same beside busy processes as on a quiet machine,
+// after another run in the same process.
+class SeededRuns : public RouteRuns, public ::testing::WithParamInterface<std::string> {
+protected:
+    RunEnd runOnce(const std::string& name, const Route& route)
+    {
+        Arena* arena = arenas::loadPacked(name);
+        EXPECT_FALSE(arena->failed()) << arena->getFailureReason();
+        std::srand(route.seed);
+        Player::Spec* player = makeSpecialAbilitySpecs(BACTERIA_NORMAL);
+        player->health *= 5;
+        TessivarScene* scene = TessivarScene::create(arena, 0, player);
+        runScene(scene);
+        const RunEnd end = play(scene, route);
+#if ARENA_SCRIPTS_RUN
+        EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 0) << ScriptBridge::getLastError();
+        EXPECT_FALSE(ScriptBridge::isHalted()) << "the script was stopped by a limit";
+#endif
+        runScene(cocos2d::Scene::create());
+        return end;
+    }
+};
+
+TEST_P(SeededRuns, ScoreTheSameBesideBusyProcesses)
+{
+    const std::string name = GetParam();
+    Route route;
+    std::string error;
+    ASSERT_TRUE(Route::load(arenas::routePath(TESSIVAR_ARENA_SOURCE_DIR, name), route, error)) << error;
+    const RunEnd quiet = runOnce(name, route);
+    ASSERT_TRUE(quiet.warmedUp);
+    RunEnd loaded;
+    {
+        BusyProcesses busy(4, 256, 2, 300);
+        ASSERT_EQ(busy.count(), 6u);
+        loaded = runOnce(name, route);
+    }
+    std::printf("%s: %d points after %d frames, beside busy processes %d after %d\n", name.c_str(), quiet.score,
+                quiet.frames, loaded.score, loaded.frames);
+    EXPECT_EQ(loaded.state, quiet.state);
+    EXPECT_EQ(loaded.frames, quiet.frames);
+    EXPECT_EQ(loaded.score, quiet.score);
+}
+
+INSTANTIATE_TEST_SUITE_P(Survival, SeededRuns, ::testing::Values("survival_uncertainty", "survival_traps"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

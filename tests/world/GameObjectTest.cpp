@@ -69,7 +69,8 @@ TEST(GameObject, ListenersHearEachEventOnceAndMayLeaveWhileHearing)
     EXPECT_EQ(log, (EventLog{"A:hidden " + std::to_string(object.getId())}));
 
     // A listener that removes the others during the walk: those after it
-    // (listeners are called in address order) are not called any more.
+    // (listeners are called in the order they were made) are not called
+    // any more.
     struct Remover : RecordingListener {
         using RecordingListener::RecordingListener;
         GameObject* object = nullptr;
@@ -82,8 +83,10 @@ TEST(GameObject, ListenersHearEachEventOnceAndMayLeaveWhileHearing)
         }
     };
     Remover remover("R", log);
+    RecordingListener third("C", log);
     remover.object = &object;
-    remover.victims = {&first, &second};
+    remover.victims = {&first, &second, &third};
+    object.addActionListener(&third);
     object.addActionListener(&second);
     object.addActionListener(&remover);
     log.clear();
@@ -93,8 +96,9 @@ TEST(GameObject, ListenersHearEachEventOnceAndMayLeaveWhileHearing)
         return std::find(log.begin(), log.end(), name + ":split " + id) != log.end();
     };
     EXPECT_TRUE(heard("R"));
-    EXPECT_EQ(heard("A"), std::less<void*>()(&first, &remover));
-    EXPECT_EQ(heard("B"), std::less<void*>()(&second, &remover));
+    EXPECT_TRUE(heard("A")); // made before the remover
+    EXPECT_TRUE(heard("B"));
+    EXPECT_FALSE(heard("C")); // made after it
     EXPECT_FALSE(object.hasActionListener(&first));
 }
 

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
 #include "ProbeKinds.h"
 #include "WorldFixture.h"
 
@@ -223,7 +229,7 @@ TEST_F(ObjectManagerTest, WalksGoByIdWhileTheyFileAndRemoveObjects)
 
 TEST_F(ObjectManagerTest, ManagerListenersMayComeAndGoWhileTheyHear)
 {
-    // Listeners side by side, so their address order is their index order.
+    // Listeners made in index order, so they hear in index order.
     struct Acting : RecordingListener {
         using RecordingListener::RecordingListener;
         std::function<void()> onHearing;
@@ -258,6 +264,66 @@ TEST_F(ObjectManagerTest, ManagerListenersMayComeAndGoWhileTheyHear)
     EXPECT_EQ(log, (EventLog{"L0" + split, "L2" + split, "L4" + split, "P" + std::to_string(id) + ":onSplit"}));
     for (Acting& listener : listeners)
         manager()->removeActionListener(&listener);
+}
+
+// A controller that notes its steps, made in a block of its own below the
+// one made before it (a release frees nothing).
+class DownwardController : public GameObjectController {
+public:
+    DownwardController(std::string name_, EventLog& log_) : GameObjectController(nullptr), name(std::move(name_)), log(log_) {}
+    void update(GameObject*, float) override { log.push_back(name); }
+
+    static void* operator new(size_t size)
+    {
+        if (size > kSlot || used == kSlots)
+            throw std::bad_alloc();
+        return slots[kSlots - 1 - used++];
+    }
+    static void operator delete(void*) {}
+
+    static constexpr size_t kSlots = 3;
+    static constexpr size_t kSlot = 256;
+    alignas(std::max_align_t) static inline unsigned char slots[kSlots][kSlot];
+    static inline size_t used = 0;
+
+private:
+    std::string name;
+    EventLog& log;
+};
+
+TEST_F(ObjectManagerTest, ListenersAndControllersTakeTurnsInTheOrderTheyWereMadeWhereverTheyLie)
+{
+    // Each listener and controller lies below the one made before it: by
+    // address they would take turns the other way round.
+    alignas(RecordingListener) unsigned char room[3][sizeof(RecordingListener)];
+    std::vector<RecordingListener*> listeners;
+    std::vector<DownwardController*> controllers;
+    DownwardController::used = 0;
+    for (const char* name : {"A", "B", "C"}) {
+        listeners.push_back(new (room[2 - listeners.size()]) RecordingListener(name, log));
+        controllers.push_back(new DownwardController(name, log));
+    }
+    ASSERT_TRUE(std::less<void*>()(listeners[2], listeners[0]));
+    ASSERT_TRUE(std::less<void*>()(controllers[2], controllers[0]));
+    manager()->removeActionListener(&managerListener);
+    const int id = file(ObjectTrait::SPLITTABLE);
+    for (int i : {1, 2, 0}) { // added out of turn too
+        manager()->addActionListener(listeners[i]);
+        probe(id)->addActionListener(listeners[i]);
+        probe(id)->insertController(controllers[i]);
+        controllers[i]->release(); // the object holds it
+    }
+    log.clear();
+    ASSERT_TRUE(manager()->splitObject(id));
+    probe(id)->updateControllers(GameDirector::kStep);
+    EXPECT_EQ(log, withId({"A:split #", "B:split #", "C:split #", "A:split #", "B:split #", "C:split #",
+                           "P#:onSplit", "A", "B", "C"},
+                          id));
+    manager()->removeObject(id);
+    for (RecordingListener* listener : listeners) {
+        manager()->removeActionListener(listener);
+        listener->~RecordingListener();
+    }
 }
 
 TEST_F(ObjectManagerTest, ClearRemovesSilentlyAndKeepsListeners)
