@@ -36,12 +36,6 @@
 
 namespace {
 
-// Node tags of the shop's pages.
-constexpr int priceCounterTag = 124;
-constexpr int levelTitleTag = 225;
-constexpr int levelThumbnailTag = 226;
-constexpr int boosterNameTag = 777;
-constexpr int boosterDescriptionTag = 778;
 constexpr float ringRadius = 0.22f;
 constexpr float slotButtonSize = 0.12f;
 // The level card: the thumbnail, and right of it the title over the best
@@ -166,7 +160,7 @@ void addPriceCounter(BioMenuObject* button, int price, float textFactor)
     counter->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
     counter->setPosition(cocos2d::Vec2(0.5f * d, 0.1f * d));
     counter->setVisible(false);
-    button->node->addChild(counter, 100, priceCounterTag);
+    button->node->addChild(counter, 100, BacteriaMenuSection::priceCounterTag);
 }
 
 // Shows only the child of the container tagged with `state`.
@@ -187,7 +181,7 @@ void showOffer(BioMenuObject* button, const Booster* booster)
     button->node->setVisible(booster != nullptr);
     if (!booster)
         return;
-    if (cocos2d::Node* price = button->node->getChildByTag(priceCounterTag)) {
+    if (cocos2d::Node* price = button->node->getChildByTag(BacteriaMenuSection::priceCounterTag)) {
         setCounterValue(price, booster->price);
         price->setVisible(true);
     }

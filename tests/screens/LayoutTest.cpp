@@ -96,9 +96,9 @@ TEST_F(LayoutTest, TheLevelCardsTextsClearTheThumbnailAndTheTrophy)
     for (BioMenuItem* item : shop->bacteriaPage->items) {
         if (!item->hasNode())
             continue;
-        if (cocos2d::Node* found = item->node->getChildByTag(226))
+        if (cocos2d::Node* found = item->node->getChildByTag(BacteriaMenuSection::levelThumbnailTag))
             thumbnail = found;
-        if (cocos2d::Node* found = item->node->getChildByTag(225))
+        if (cocos2d::Node* found = item->node->getChildByTag(BacteriaMenuSection::levelTitleTag))
             title = found;
     }
     ASSERT_TRUE(shop->trophySprite->isVisible());
@@ -138,7 +138,7 @@ TEST_F(LayoutTest, BoosterDescriptionsClearTheBuyButtons)
                         buttons.push_back(item->node);
                     continue;
                 }
-                for (int tag : {777, 778})
+                for (int tag : {BacteriaMenuSection::boosterNameTag, BacteriaMenuSection::boosterDescriptionTag})
                     if (cocos2d::Node* text = item->node->getChildByTag(tag); text && shown(text))
                         texts.push_back(text);
             }
@@ -582,10 +582,10 @@ TEST_P(WindowShapeLayoutTest, EveryLevelTitleClearsTheShopCard)
     ASSERT_EQ(menu->getTopMenu(), page);
     BioMenuItem* titleItem = nullptr;
     for (BioMenuItem* item : page->items)
-        if (item->hasNode() && item->node->getChildByTag(225))
+        if (item->hasNode() && item->node->getChildByTag(BacteriaMenuSection::levelTitleTag))
             titleItem = item;
     ASSERT_NE(titleItem, nullptr);
-    auto* title = static_cast<cocos2d::Label*>(titleItem->node->getChildByTag(225));
+    auto* title = static_cast<cocos2d::Label*>(titleItem->node->getChildByTag(BacteriaMenuSection::levelTitleTag));
     BioMenuItem* scoreItem = itemHolding(page, shop->bestScoreLabel);
     ASSERT_NE(scoreItem, nullptr);
     const std::map<BioMenuItem*, Motion> motion = motions(page);
@@ -806,7 +806,7 @@ TEST_P(WindowShapeLayoutTest, TheBoosterCellsStandApartWithTheirPricesInside)
         // Each cell's frame, less its border (a thirty-fifth of its height).
         std::vector<Rect> cells;
         for (BioMenuItem* item : page->items)
-            if (item->hasNode() && item->node->getChildByTag(777)) {
+            if (item->hasNode() && item->node->getChildByTag(BacteriaMenuSection::boosterNameTag)) {
                 const Rect frame = screenBox(item->node->getChildren().front());
                 const float border = frame.size.height / 35.0f;
                 cells.push_back(Rect(frame.origin.x + border, frame.origin.y + border,
@@ -833,7 +833,8 @@ TEST_P(WindowShapeLayoutTest, TheBoosterCellsStandApartWithTheirPricesInside)
                 ++cell;
             ASSERT_LT(cell, cells.size()) << "a button " << describe(box) << " outside every cell";
             std::vector<Rect> parts = {box};
-            if (const cocos2d::Node* price = button->node->getChildByTag(124); price && shown(price)) {
+            if (const cocos2d::Node* price = button->node->getChildByTag(BacteriaMenuSection::priceCounterTag);
+                price && shown(price)) {
                 std::vector<std::pair<const cocos2d::Node*, Rect>> drawn;
                 collectDrawnBoxes(price, drawn);
                 EXPECT_FALSE(drawn.empty());
@@ -884,7 +885,7 @@ TEST_P(WindowShapeLayoutTest, EveryPriceAndBoosterDescriptionIsReadable)
         for (BioMenuItem* item : page->items) {
             if (!item->hasNode())
                 continue;
-            for (int tag : {124, DesktopMainMenuScene::priceTag}) {
+            for (int tag : {BacteriaMenuSection::priceCounterTag, DesktopMainMenuScene::priceTag}) {
                 cocos2d::Node* price = item->node->getChildByTag(tag);
                 if (!price || !shown(price) || price->getChildrenCount() < 2)
                     continue;
@@ -913,7 +914,7 @@ TEST_P(WindowShapeLayoutTest, EveryPriceAndBoosterDescriptionIsReadable)
                     leastDigits = what + " " + number->getString();
                 }
             }
-            for (int tag : {777, 778})
+            for (int tag : {BacteriaMenuSection::boosterNameTag, BacteriaMenuSection::boosterDescriptionTag})
                 if (auto* label = dynamic_cast<cocos2d::Label*>(item->node->getChildByTag(tag));
                     label && shown(label) && !label->getString().empty()) {
                     const float scale = screenBox(label).size.height / label->getContentSize().height;
