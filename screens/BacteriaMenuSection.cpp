@@ -438,24 +438,41 @@ void BacteriaMenuSection::buildBoosterPage()
     const cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
     const float d = windowDiagonal();
     const float boxW = layoutBox().width;
-    const float m = std::max(boxW - counterWidth, 0.0f) * 0.5f * a;
+    float m = std::max(boxW - counterWidth, 0.0f) * 0.5f * a;
     const float u = boxW > 0.0f ? m / boxW : 0.0f;
     const float w = u * b;
     // Fractions of the box, from its middle, in window diagonals.
     auto inBox = [&](const cocos2d::Vec2& f) {
         return d > 0.0f ? cocos2d::Vec2(f.x * boxW / d, f.y * win.height / d) : cocos2d::Vec2::ZERO;
     };
+    cocos2d::Vec2 cellAt[4] = {
+        inBox({0.5f * u - 0.5f + w, 0.25f - w}),
+        inBox({1.5f * u - 0.5f + w, 0.25f - w}),
+        inBox({0.5f * u - 0.5f + w, w - 0.25f}),
+        inBox({1.5f * u - 0.5f + w, w - 0.25f}),
+    };
+    // The counter's corner of the window reaches down into the top-right
+    // cell in a 4:3 window: the four cells come down together (or, in a
+    // window too short for that, grow smaller) until they clear it.
+    if (cocos2d::SpriteExt* cell = cocos2d::SpriteExt::create(GFX_MENU_BOOSTER_CELL.getName());
+        cell && cell->getContentSize().width > 0.0f && d > 0.0f) {
+        const cocos2d::Size own = cell->getContentSize();
+        const cocos2d::Size half(0.5f * m / d, 0.5f * m / d * own.height / own.width);
+        const cocos2d::Rect cells(cellAt[2].x - half.width, cellAt[2].y - half.height,
+                                  cellAt[1].x - cellAt[2].x + 2.0f * half.width,
+                                  cellAt[1].y - cellAt[2].y + 2.0f * half.height);
+        const cocos2d::Rect clear = scene->clearOfPlasmaCounter(cells, 0.0f);
+        const float k = cells.size.width > 0.0f ? clear.size.width / cells.size.width : 1.0f;
+        const cocos2d::Vec2 from(cells.getMidX(), cells.getMidY()), to(clear.getMidX(), clear.getMidY());
+        for (cocos2d::Vec2& at : cellAt)
+            at = to + (at - from) * k;
+        m *= k;
+    }
     // Places inside a cell, in cell widths from its middle, in window diagonals.
     auto inCell = [&](const cocos2d::Vec2& f) { return d > 0.0f ? f * (m / d) : cocos2d::Vec2::ZERO; };
     const float s = d > 0.0f ? cellButtonSize * m / d : 0.0f;
     // The top of the buy buttons, from the middle of their cell (points).
     const float buttonsTop = (cellButtonsLower.y + 0.5f * cellButtonSize) * m;
-    const cocos2d::Vec2 centres[4] = {
-        {0.5f * u - 0.5f + w, 0.25f - w},
-        {1.5f * u - 0.5f + w, 0.25f - w},
-        {0.5f * u - 0.5f + w, w - 0.25f},
-        {1.5f * u - 0.5f + w, w - 0.25f},
-    };
 
     auto addBoosterButton = [this, page, s](const cocos2d::Vec2& at, BioMenuObject::Callback onShow) {
         TessivarButtonBuilder builder(scene);
@@ -476,7 +493,7 @@ void BacteriaMenuSection::buildBoosterPage()
     };
 
     for (int i = 0; i < 4; ++i) {
-        const cocos2d::Vec2 P = inBox(centres[i]);
+        const cocos2d::Vec2 P = cellAt[i];
         const cocos2d::Vec2 L = P + inCell(cocos2d::Vec2(-cellButtonsLower.x, cellButtonsLower.y));
         const cocos2d::Vec2 R = P + inCell(cellButtonsLower);
         const cocos2d::Vec2 M = P + inCell(cocos2d::Vec2(0.0f, cellButtonsLower.y));

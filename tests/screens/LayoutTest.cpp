@@ -726,12 +726,19 @@ TEST_P(WindowShapeLayoutTest, TheLogosWholeWobbleClearsTheRingButtonsAndCaptions
 }
 
 // The plasma counter keeps the window's top-right corner over the pages it
-// shows on (the Survival arenas and the shop): nothing of them reaches under
-// it, wherever it floats.
+// shows on (the Survival arenas, the shop, the booster pages laid over it
+// and the questions whether to buy): nothing of them reaches under it,
+// wherever it floats.
 TEST_P(WindowShapeLayoutTest, ThePlasmaCounterClearsThePagesItShowsOver)
 {
     DesktopMainMenuScene* menu = runMainMenu();
     ASSERT_NE(menu->plasmaCounter, nullptr);
+    BacteriaMenuSection* shop = menu->bacteriaSection;
+    BOOSTER_SLOT_SPECIAL.unlock();
+    auto openShop = [&] {
+        openShopFor(menu, &LEVEL_VETATI, nullptr, BioInputSource::Mouse);
+        rest(menu);
+    };
     struct Case {
         const char* page;
         std::function<BioMenu*()> open;
@@ -742,17 +749,43 @@ TEST_P(WindowShapeLayoutTest, ThePlasmaCounterClearsThePagesItShowsOver)
              menu->showMenu(menu->survivalArenaMenu, nullptr, false, BioInputSource::None);
              return menu->survivalArenaMenu;
          }},
+        {"buying an arena",
+         [&] {
+             menu->showMenu(menu->survivalArenaMenu, nullptr, false, BioInputSource::None);
+             rest(menu);
+             menu->pickArena(nullptr, BioInputSource::Mouse, MainMenuScene::survivalMode, &WORLD_SOLUMERI,
+                             &LEVEL_GLORAT);
+             return menu->unlockMenu;
+         }},
         {"shop",
          [&] {
              openShopFor(menu, &LEVEL_VETATI, nullptr, BioInputSource::Mouse);
-             return menu->bacteriaSection->bacteriaPage;
+             return shop->bacteriaPage;
+         }},
+        {"boosters of slot 0",
+         [&] {
+             openShop();
+             click(shop->slotButtons[0]);
+             return shop->boosterPage;
+         }},
+        {"boosters of the special slot",
+         [&] {
+             openShop();
+             click(shop->slotButtons[2]);
+             return shop->boosterPage;
+         }},
+        {"buying a slot",
+         [&] {
+             openShop();
+             click(shop->slotButtons[1]);
+             return shop->unlockPopup;
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         BioMenu* page = c.open();
-        settle(menu);
-        advance(12); // the counter pops up once the page is open
+        rest(menu);
+        advance(2, 0.1f); // the counter pops up once the page is open
         ASSERT_EQ(menu->getTopMenu(), page);
         ASSERT_TRUE(menu->plasmaCounter->isVisible());
         ASSERT_FLOAT_EQ(menu->plasmaCounter->getScale(), 1.0f);
@@ -779,7 +812,7 @@ TEST_P(WindowShapeLayoutTest, ThePlasmaCounterClearsThePagesItShowsOver)
         EXPECT_GT(parts, 10);
         while (menu->menuStack.size() > 1) {
             menu->goBack(nullptr, BioInputSource::None, nullptr);
-            settle(menu);
+            rest(menu);
         }
     }
 }
