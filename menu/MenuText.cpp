@@ -28,25 +28,50 @@ void keepInside(float& low, float& length, float limit)
     }
 }
 
+// The outline, and the spacing of the letters that makes room for it.
+void setOutline(cocos2d::Label* label, const cocos2d::Color4B& color, int width)
+{
+    label->enableOutline(color, width);
+    label->setAdditionalKerning(static_cast<float>(width));
+}
+
 } // namespace
 
 cocos2d::Label* makeLabel(std::string text, float sizeFactor, cocos2d::TextHAlignment alignment,
                           const cocos2d::Size& dimensions)
 {
-    const float fontSize = windowDiagonal() * 0.02f * sizeFactor;
-    const int outline = std::max(1, static_cast<int>(fontSize * 0.05f));
+    const float fontSize = std::max(windowDiagonal() * 0.02f * sizeFactor, smallestMenuFontSize);
+    const int outline = menuOutlineWidth(fontSize);
     cocos2d::Label* label = cocos2d::Label::createWithTTF(text, menuFont, fontSize, dimensions, alignment,
                                                           cocos2d::TextVAlignment::TOP);
     if (!label)
         return nullptr;
     label->setTextColor(menuTextColor);
-    label->enableOutline(menuOutlineColor, outline);
-    label->setAdditionalKerning(static_cast<float>(outline));
+    setOutline(label, menuOutlineColor, outline);
     if (alignment == cocos2d::TextHAlignment::LEFT)
         label->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_LEFT);
     else if (alignment == cocos2d::TextHAlignment::RIGHT)
         label->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_RIGHT);
     return label;
+}
+
+int menuOutlineWidth(float fontSize)
+{
+    return fontSize < smallestOutlinedFontSize ? 0 : std::max(1, static_cast<int>(fontSize * 0.05f));
+}
+
+void shrinkMenuText(cocos2d::Label* label, const std::function<float(cocos2d::Label*)>& fit)
+{
+    const cocos2d::Color4B color = label->getOutlineColor();
+    setOutline(label, color, menuOutlineWidth(label->getFontSize()));
+    label->setScale(1.0f);
+    float scale = std::min(fit(label), 1.0f);
+    if (label->getOutlineSize() > 0 && label->getFontSize() * scale < smallestOutlinedFontSize) {
+        setOutline(label, color, 0);
+        label->setScale(1.0f);
+        scale = std::min(fit(label), 1.0f);
+    }
+    label->setScale(std::max(scale, 0.0f));
 }
 
 cocos2d::Vec2 polarOffset(float degrees, float radius)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,33 @@ class Label;
 // Text and placement helpers every menu screen shares.
 
 // A menu text: the menu font in the menu colours, its size 0.02 of the
-// window diagonal times sizeFactor, outlined (and spaced) by a twentieth of
-// that, at least 1. LEFT and RIGHT anchor the label at the middle of its
-// left or right end, CENTER at its centre. A non-zero box wraps the text.
-// Autoreleased, no parent; null (unstyled) when the font can't be opened.
+// window diagonal times sizeFactor, outlined (and spaced) as
+// menuOutlineWidth says for that size. LEFT and RIGHT anchor the label at
+// the middle of its left or right end, CENTER at its centre. A non-zero box
+// wraps the text. Autoreleased, no parent; null (unstyled) when the font
+// can't be opened.
 cocos2d::Label* makeLabel(std::string text, float sizeFactor,
                           cocos2d::TextHAlignment alignment = cocos2d::TextHAlignment::CENTER,
                           const cocos2d::Size& dimensions = cocos2d::Size::ZERO);
+
+// No menu text is made smaller than this (points): its capitals stand about
+// 11 points high.
+constexpr float smallestMenuFontSize = 16.0f;
+
+// Menu text drawn smaller than this (points on the screen) has no outline.
+constexpr float smallestOutlinedFontSize = 20.0f;
+
+// The outline of menu text drawn at `fontSize`: a twentieth of the size in
+// whole pixels, and none below smallestOutlinedFontSize, where that is
+// under a pixel: the pixel it would be raised to fills the small letters'
+// eyes (an "e" or an "a" reads as a blot).
+int menuOutlineWidth(float fontSize);
+
+// Shrinks a menu text to the scale `fit` works out for it (at most 1;
+// `fit` may move it too). Drawn below smallestOutlinedFontSize, the text
+// gives up its outline and its spacing, and `fit` works it out again for
+// the slimmer text.
+void shrinkMenuText(cocos2d::Label* label, const std::function<float(cocos2d::Label*)>& fit);
 
 // The offset at an angle (degrees, counter-clockwise from +x) and radius:
 // how screens place items on rings and arcs.

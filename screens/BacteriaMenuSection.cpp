@@ -9,6 +9,7 @@
 #include "ActionInterval.h"
 #include "Director.h"
 #include "Label.h"
+#include "Scale9Sprite.h"
 #include "Sprite.h"
 #include "Transition.h"
 #include "app/BoosterSlot.h"
@@ -36,12 +37,6 @@
 
 namespace {
 
-// Node tags of the shop's pages.
-constexpr int priceCounterTag = 124;
-constexpr int levelTitleTag = 225;
-constexpr int levelThumbnailTag = 226;
-constexpr int boosterNameTag = 777;
-constexpr int boosterDescriptionTag = 778;
 constexpr float ringRadius = 0.22f;
 constexpr float slotButtonSize = 0.12f;
 // The level card: the thumbnail, and right of it the title over the best
@@ -61,6 +56,9 @@ constexpr float cardGap = 0.01f;
 // their price tags keep apart when a small window makes them larger.
 constexpr float cellButtonSize = 0.287f;
 const cocos2d::Vec2 cellButtonsLower(0.2f, -0.1125f);
+// The least room between a cell's description and its buy buttons
+// (window diagonals).
+constexpr float cellTextGap = 0.005f;
 // Where a booster cell's texts stand (points from the cell's middle): the
 // name's and the description's own places, the highest the name may rise
 // inside the frame, and the top of the buy buttons.
@@ -76,16 +74,16 @@ struct CellTexts {
 // and only what still does not fit makes the description smaller.
 void fitCellTexts(cocos2d::Label* name, cocos2d::Label* description, const CellTexts& place)
 {
-    description->setScale(1.0f);
-    const float gap = 0.005f * windowDiagonal();
-    const float height = description->getContentSize().height;
-    const float shortfall = place.floor + gap - (place.descriptionAt - height);
-    const float free = place.ceiling - (place.nameAt + name->getContentSize().height);
-    const float rise = std::clamp(shortfall, 0.0f, std::max(free, 0.0f));
-    name->setPositionY(place.nameAt + rise);
-    description->setPositionY(place.descriptionAt + rise);
-    if (shortfall > rise && height > 0.0f)
-        description->setScale(std::max(height - (shortfall - rise), 0.0f) / height);
+    shrinkMenuText(description, [name, &place](cocos2d::Label* text) {
+        const float gap = cellTextGap * windowDiagonal();
+        const float height = text->getContentSize().height;
+        const float shortfall = place.floor + gap - (place.descriptionAt - height);
+        const float free = place.ceiling - (place.nameAt + name->getContentSize().height);
+        const float rise = std::clamp(shortfall, 0.0f, std::max(free, 0.0f));
+        name->setPositionY(place.nameAt + rise);
+        text->setPositionY(place.descriptionAt + rise);
+        return shortfall > rise && height > 0.0f ? std::max(height - (shortfall - rise), 0.0f) / height : 1.0f;
+    });
 }
 
 // Where the card's texts start, in points from an item at `itemX`.
@@ -117,11 +115,11 @@ MicrobePlace microbePlace(int key)
 // card being at its largest (it breathes).
 void fitCardText(cocos2d::Label* text, float itemX, float end)
 {
-    text->setScale(1.0f);
-    const float room = (end - itemX) * windowDiagonal() / defaultItemLargestScale - text->getPositionX();
-    const float width = text->getContentSize().width;
-    if (width > room && width > 0.0f)
-        text->setScale(std::max(room, 0.0f) / width);
+    shrinkMenuText(text, [itemX, end](cocos2d::Label* label) {
+        const float room = (end - itemX) * windowDiagonal() / defaultItemLargestScale - label->getPositionX();
+        const float width = label->getContentSize().width;
+        return width > room && width > 0.0f ? std::max(room, 0.0f) / width : 1.0f;
+    });
 }
 
 // The title ends a gap short of the small microbe above the big one (which
@@ -166,7 +164,7 @@ void addPriceCounter(BioMenuObject* button, int price, float textFactor)
     counter->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
     counter->setPosition(cocos2d::Vec2(0.5f * d, 0.1f * d));
     counter->setVisible(false);
-    button->node->addChild(counter, 100, priceCounterTag);
+    button->node->addChild(counter, 100, BacteriaMenuSection::priceCounterTag);
 }
 
 // Shows only the child of the container tagged with `state`.
@@ -187,7 +185,7 @@ void showOffer(BioMenuObject* button, const Booster* booster)
     button->node->setVisible(booster != nullptr);
     if (!booster)
         return;
-    if (cocos2d::Node* price = button->node->getChildByTag(priceCounterTag)) {
+    if (cocos2d::Node* price = button->node->getChildByTag(BacteriaMenuSection::priceCounterTag)) {
         setCounterValue(price, booster->price);
         price->setVisible(true);
     }
@@ -444,24 +442,75 @@ void BacteriaMenuSection::buildBoosterPage()
     const cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
     const float d = windowDiagonal();
     const float boxW = layoutBox().width;
-    const float m = std::max(boxW - counterWidth, 0.0f) * 0.5f * a;
+    float m = std::max(boxW - counterWidth, 0.0f) * 0.5f * a;
     const float u = boxW > 0.0f ? m / boxW : 0.0f;
     const float w = u * b;
     // Fractions of the box, from its middle, in window diagonals.
     auto inBox = [&](const cocos2d::Vec2& f) {
         return d > 0.0f ? cocos2d::Vec2(f.x * boxW / d, f.y * win.height / d) : cocos2d::Vec2::ZERO;
     };
+    cocos2d::Vec2 cellAt[4] = {
+        inBox({0.5f * u - 0.5f + w, 0.25f - w}),
+        inBox({1.5f * u - 0.5f + w, 0.25f - w}),
+        inBox({0.5f * u - 0.5f + w, w - 0.25f}),
+        inBox({1.5f * u - 0.5f + w, w - 0.25f}),
+    };
+    // The cell's frame keeps the proportions it was drawn with.
+    float aspect = 0.0f;
+    if (cocos2d::SpriteExt* cell = cocos2d::SpriteExt::create(GFX_MENU_BOOSTER_CELL.getName());
+        cell && cell->getContentSize().width > 0.0f)
+        aspect = cell->getContentSize().height / cell->getContentSize().width;
+    // The counter's corner of the window reaches down into the top-right
+    // cell in a 4:3 window: the four cells come down together (or, in a
+    // window too short for that, grow smaller) until they clear it.
+    if (aspect > 0.0f && d > 0.0f) {
+        const cocos2d::Size half(0.5f * m / d, 0.5f * m / d * aspect);
+        const cocos2d::Rect cells(cellAt[2].x - half.width, cellAt[2].y - half.height,
+                                  cellAt[1].x - cellAt[2].x + 2.0f * half.width,
+                                  cellAt[1].y - cellAt[2].y + 2.0f * half.height);
+        const cocos2d::Rect clear = scene->clearOfPlasmaCounter(cells, 0.0f);
+        const float k = cells.size.width > 0.0f ? clear.size.width / cells.size.width : 1.0f;
+        const cocos2d::Vec2 from(cells.getMidX(), cells.getMidY()), to(clear.getMidX(), clear.getMidY());
+        for (cocos2d::Vec2& at : cellAt)
+            at = to + (at - from) * k;
+        m *= k;
+    }
     // Places inside a cell, in cell widths from its middle, in window diagonals.
     auto inCell = [&](const cocos2d::Vec2& f) { return d > 0.0f ? f * (m / d) : cocos2d::Vec2::ZERO; };
     const float s = d > 0.0f ? cellButtonSize * m / d : 0.0f;
     // The top of the buy buttons, from the middle of their cell (points).
     const float buttonsTop = (cellButtonsLower.y + 0.5f * cellButtonSize) * m;
-    const cocos2d::Vec2 centres[4] = {
-        {0.5f * u - 0.5f + w, 0.25f - w},
-        {1.5f * u - 0.5f + w, 0.25f - w},
-        {0.5f * u - 0.5f + w, w - 0.25f},
-        {1.5f * u - 0.5f + w, w - 0.25f},
-    };
+    const float cellHeight = aspect * m;
+    const float textGap = cellTextGap * d;
+
+    // Where a booster's name and description would have to shrink to stand
+    // between the frame's top and the buy buttons (small text becomes hard
+    // to read, and a shrunk description loses its outline while its
+    // neighbours keep theirs), the cells grow taller into the gap between
+    // the rows, which keep at least the columns' gap: the texts go up with
+    // the frame's top, the buttons down with its foot.
+    float grow = 0.0f;
+    {
+        const float rowGap = (cellAt[0].y - cellAt[2].y) * d - cellHeight;
+        const float columnGap = (cellAt[1].x - cellAt[0].x) * d - m;
+        const float room = 0.4f * cellHeight - buttonsTop - textGap;
+        float need = 0.0f;
+        for (int kind = BOOSTER_SHOCKWAVE; kind <= BOOSTER_CHEAPER_HEALTH; ++kind) {
+            const std::pair<std::string, std::string> texts = boosterName(static_cast<BoosterType>(kind));
+            cocos2d::Label* name = makeLabel(texts.first, 1.2f * c, cocos2d::TextHAlignment::CENTER,
+                                             cocos2d::Size(0.8f * m, 0.0f));
+            cocos2d::Label* description = makeLabel(texts.second, 0.8f * c, cocos2d::TextHAlignment::CENTER,
+                                                    cocos2d::Size(0.8f * m, 0.0f));
+            if (name && description)
+                need = std::max(need, name->getContentSize().height + description->getContentSize().height);
+        }
+        // Both rows grow into the gap between them.
+        grow = std::clamp(need - room, 0.0f, std::max(0.5f * (rowGap - columnGap), 0.0f));
+        if (d > 0.0f)
+            for (int i = 0; i < 4; ++i)
+                cellAt[i].y += (i < 2 ? -0.5f : 0.5f) * grow / d;
+    }
+    const cocos2d::Vec2 buttonsDrop(0.0f, d > 0.0f ? -0.5f * grow / d : 0.0f);
 
     auto addBoosterButton = [this, page, s](const cocos2d::Vec2& at, BioMenuObject::Callback onShow) {
         TessivarButtonBuilder builder(scene);
@@ -482,25 +531,38 @@ void BacteriaMenuSection::buildBoosterPage()
     };
 
     for (int i = 0; i < 4; ++i) {
-        const cocos2d::Vec2 P = inBox(centres[i]);
-        const cocos2d::Vec2 L = P + inCell(cocos2d::Vec2(-cellButtonsLower.x, cellButtonsLower.y));
-        const cocos2d::Vec2 R = P + inCell(cellButtonsLower);
-        const cocos2d::Vec2 M = P + inCell(cocos2d::Vec2(0.0f, cellButtonsLower.y));
+        const cocos2d::Vec2 P = cellAt[i];
+        const cocos2d::Vec2 L = P + buttonsDrop + inCell(cocos2d::Vec2(-cellButtonsLower.x, cellButtonsLower.y));
+        const cocos2d::Vec2 R = P + buttonsDrop + inCell(cellButtonsLower);
+        const cocos2d::Vec2 M = P + buttonsDrop + inCell(cocos2d::Vec2(0.0f, cellButtonsLower.y));
 
         auto textPlace = std::make_shared<CellTexts>();
         BioMenuItemBuilder(scene)
             .setPosition(P.x, P.y)
             .setAnimation([](BioMenuItem*, float, float) {})
-            .setOnCreate([m, c, textPlace, buttonsTop](BioMenuObject* item) {
-                cocos2d::SpriteExt* cell = cocos2d::SpriteExt::create(GFX_MENU_BOOSTER_CELL.getName());
+            .setOnCreate([m, c, textPlace, buttonsTop, cellHeight, grow](BioMenuObject* item) {
+                cocos2d::Node* cell = nullptr;
+                if (grow > 0.0f) {
+                    // Stretched between its rounded corners.
+                    auto* frame = cocos2d::ui::Scale9Sprite::create(GFX_MENU_BOOSTER_CELL.getName());
+                    if (frame && frame->getContentSize().width > 0.0f) {
+                        const float scale = m / frame->getContentSize().width;
+                        frame->setContentSize(cocos2d::Size(frame->getContentSize().width,
+                                                            frame->getContentSize().height + grow / scale));
+                        frame->setScale(scale);
+                    }
+                    cell = frame;
+                } else if (cocos2d::SpriteExt* sprite = cocos2d::SpriteExt::create(GFX_MENU_BOOSTER_CELL.getName())) {
+                    const float width = sprite->getContentSize().width;
+                    if (width > 0.0f)
+                        sprite->setScale(m / width);
+                    cell = sprite;
+                }
                 if (!cell)
                     return;
-                const float width = cell->getContentSize().width;
-                if (width > 0.0f)
-                    cell->setScale(m / width);
                 cell->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
                 item->node->addChild(cell);
-                const float h = 0.2f * cell->getContentSize().height * cell->getScale();
+                const float h = 0.2f * cellHeight + 0.5f * grow;
                 cocos2d::Label* name = makeLabel("", 1.2f * c, cocos2d::TextHAlignment::CENTER,
                                                  cocos2d::Size(0.8f * m, 0.0f));
                 cocos2d::Label* description = makeLabel("", 0.8f * c, cocos2d::TextHAlignment::CENTER,
@@ -512,9 +574,9 @@ void BacteriaMenuSection::buildBoosterPage()
                     description->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_TOP);
                     description->setPosition(cocos2d::Vec2(0.0f, h - 2.0f * name->getContentSize().height));
                     item->node->addChild(description, 0, boosterDescriptionTag);
-                    // The frame's border takes about a tenth of its height.
-                    const float cellHeight = cell->getContentSize().height * cell->getScale();
-                    *textPlace = CellTexts{h, description->getPositionY(), 0.4f * cellHeight, buttonsTop};
+                    // The frame's border takes about a tenth of its own height.
+                    *textPlace = CellTexts{h, description->getPositionY(), 0.4f * cellHeight + 0.5f * grow,
+                                           buttonsTop - 0.5f * grow};
                 }
                 item->node->setCascadeOpacityEnabled(true);
             })

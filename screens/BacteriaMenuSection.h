@@ -88,4 +88,12 @@ public:
     std::map<BacteriaType, const Booster*> specialBoosters;
     // The yes/no question that unlocks a slot, asked for every slot.
     BioMenu* unlockPopup = nullptr;
+
+    // Node tags of the shop's pages: a button's price tag, the level card's
+    // title and thumbnail, a booster cell's name and description.
+    static constexpr int priceCounterTag = 124;
+    static constexpr int levelTitleTag = 225;
+    static constexpr int levelThumbnailTag = 226;
+    static constexpr int boosterNameTag = 777;
+    static constexpr int boosterDescriptionTag = 778;
 };

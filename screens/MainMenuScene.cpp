@@ -231,26 +231,38 @@ cocos2d::Rect MainMenuScene::plasmaCounterPlace() const
 
 ArenaSlotLayout MainMenuScene::clearOfPlasmaCounter(ArenaSlotLayout slot, float drift) const
 {
+    const cocos2d::Rect box = clearOfPlasmaCounter(
+        cocos2d::Rect(slot.position.x - 0.5f * slot.size, slot.position.y - 0.5f * slot.size, slot.size, slot.size),
+        drift);
+    return {cocos2d::Vec2(box.getMidX(), box.getMidY()), box.size.width};
+}
+
+cocos2d::Rect MainMenuScene::clearOfPlasmaCounter(cocos2d::Rect box, float drift) const
+{
     const cocos2d::Rect counter = plasmaCounterPlace();
-    if (counter.size.width <= 0.0f || counter.size.height <= 0.0f)
-        return slot;
+    if (counter.size.width <= 0.0f || counter.size.height <= 0.0f || box.size.height <= 0.0f)
+        return box;
     const float d = windowDiagonal();
     const float foot = -0.5f * cocos2d::Director::getInstance()->getWinSize().height / d + counterGap;
     const float ceiling = counter.getMinY() - counterGap;
-    // How far from its place the element reaches.
-    const float reach = 0.5f * slot.size + drift;
-    const bool beside = slot.position.x + reach + counterGap <= counter.getMinX() ||
-                        slot.position.x - reach - counterGap >= counter.getMaxX();
-    if (beside || slot.position.y + reach <= ceiling)
-        return slot;
-    const float lowest = std::min(foot, slot.position.y - reach);
-    if (ceiling - 2.0f * reach >= lowest) {
-        slot.position.y = ceiling - reach;
-        return slot;
+    // How far from its middle the element reaches.
+    const float reachX = 0.5f * box.size.width + drift;
+    const float reachY = 0.5f * box.size.height + drift;
+    const cocos2d::Vec2 middle(box.getMidX(), box.getMidY());
+    const bool beside = middle.x + reachX + counterGap <= counter.getMinX() ||
+                        middle.x - reachX - counterGap >= counter.getMaxX();
+    if (beside || middle.y + reachY <= ceiling)
+        return box;
+    const float lowest = std::min(foot, middle.y - reachY);
+    if (ceiling - 2.0f * reachY >= lowest) {
+        box.origin.y = ceiling - reachY - 0.5f * box.size.height;
+        return box;
     }
-    slot.size = std::max(ceiling - lowest - 2.0f * drift, 0.0f);
-    slot.position.y = 0.5f * (ceiling + lowest);
-    return slot;
+    // Shrunk about its middle, keeping its proportions.
+    const float height = std::max(ceiling - lowest - 2.0f * drift, 0.0f);
+    const float width = box.size.width * height / box.size.height;
+    const float y = 0.5f * (ceiling + lowest);
+    return cocos2d::Rect(middle.x - 0.5f * width, y - 0.5f * height, width, height);
 }
 
 BioMenuObject* MainMenuScene::findLevelButton(Level* level) const

@@ -63,6 +63,9 @@ public:
     // and where the window is too short for that, shrinks into the room
     // between the counter and the window's foot.
     ArenaSlotLayout clearOfPlasmaCounter(ArenaSlotLayout slot, float drift) const;
+    // The same for a box of any shape (window diagonals from the window's
+    // centre); a box shrinks keeping its proportions.
+    cocos2d::Rect clearOfPlasmaCounter(cocos2d::Rect box, float drift) const;
     BioMenu* buildArenaMenu(BioMenuButton* opener, int mode, const std::list<World*>& worlds,
                             std::vector<ArenaSlotLayout> layouts, bool drawConnectors);
     // "Unlock <title> arena for <price> plasma?"

@@ -3,6 +3,8 @@
 
 #include "MenuFixture.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Director.h"
@@ -27,7 +29,10 @@ protected:
     }
 };
 
-TEST_F(MenuTextTest, LabelsAreSizedByTheWindowDiagonalWithAnOutlineOfAtLeastOne)
+// Sizes follow the window's diagonal down to a readable size; text under
+// 20 points goes without an outline (a twentieth of its size is under a
+// pixel there, and a whole pixel filled its letters in).
+TEST_F(MenuTextTest, LabelsFollowTheWindowDiagonalDownToAReadableSize)
 {
     struct Row {
         float width, height, factor;
@@ -35,12 +40,14 @@ TEST_F(MenuTextTest, LabelsAreSizedByTheWindowDiagonalWithAnOutlineOfAtLeastOne)
         int outline;
     };
     const Row rows[] = {
-        {640, 480, 1.0f, 16.0f, 1},   // 0.8 truncates to 0, raised to 1
+        {640, 480, 1.0f, 16.0f, 0},   // 0.8 truncates to 0
+        {640, 480, 0.8f, 16.0f, 0},   // a button caption, raised from 12.8
+        {800, 600, 0.8f, 16.0f, 0},   // a button caption
         {1024, 768, 0.8f, 20.48f, 1}, // a button caption
         {1024, 768, 1.6f, 40.96f, 2}, // 2.048 truncated
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.fontSize);
+        SCOPED_TRACE(std::to_string(row.width) + " " + std::to_string(row.factor));
         useWindow(row.width, row.height);
         cocos2d::Label* label = makeLabel("Survival", row.factor);
         ASSERT_NE(label, nullptr);
@@ -50,6 +57,41 @@ TEST_F(MenuTextTest, LabelsAreSizedByTheWindowDiagonalWithAnOutlineOfAtLeastOne)
         EXPECT_EQ(label->getTextColor(), menuTextColor);
         EXPECT_EQ(label->getOutlineColor(), menuOutlineColor);
     }
+}
+
+// A text shrunk to fit its place under 20 points loses its outline and its
+// spacing (and is fitted again, slimmer); fitted again where it needs no
+// shrinking, it has them back.
+TEST_F(MenuTextTest, AShrunkTextLosesItsOutlineUnderTwentyPoints)
+{
+    useWindow(1024, 768);
+    cocos2d::Label* label = makeLabel("Increases range of the shockwave effect", 0.8f);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->getOutlineSize(), 1);
+    const float outlined = label->getContentSize().width;
+    std::vector<float> widths;
+    // Room for 0.95 of the outlined text.
+    auto fit = [&](cocos2d::Label* text) {
+        widths.push_back(text->getContentSize().width);
+        return 0.95f * outlined / text->getContentSize().width;
+    };
+    shrinkMenuText(label, fit);
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_LT(widths[1], widths[0]);
+    EXPECT_EQ(label->getOutlineSize(), 0);
+    EXPECT_FLOAT_EQ(label->getAdditionalKerning(), 0.0f);
+    EXPECT_FLOAT_EQ(label->getScale(), std::min(1.0f, 0.95f * outlined / widths[1]));
+    EXPECT_EQ(label->getOutlineColor(), menuOutlineColor);
+
+    widths.clear();
+    shrinkMenuText(label, [&](cocos2d::Label*) {
+        widths.push_back(0.0f);
+        return 1.5f;
+    });
+    EXPECT_EQ(widths.size(), 1u);
+    EXPECT_EQ(label->getOutlineSize(), 1);
+    EXPECT_FLOAT_EQ(label->getAdditionalKerning(), 1.0f);
+    EXPECT_FLOAT_EQ(label->getScale(), 1.0f);
 }
 
 TEST_F(MenuTextTest, AlignmentChoosesWhichPointOfTheTextIsPlaced)

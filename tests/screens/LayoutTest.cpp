@@ -8,12 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <iostream>
 #include <iterator>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -96,9 +97,9 @@ TEST_F(LayoutTest, TheLevelCardsTextsClearTheThumbnailAndTheTrophy)
     for (BioMenuItem* item : shop->bacteriaPage->items) {
         if (!item->hasNode())
             continue;
-        if (cocos2d::Node* found = item->node->getChildByTag(226))
+        if (cocos2d::Node* found = item->node->getChildByTag(BacteriaMenuSection::levelThumbnailTag))
             thumbnail = found;
-        if (cocos2d::Node* found = item->node->getChildByTag(225))
+        if (cocos2d::Node* found = item->node->getChildByTag(BacteriaMenuSection::levelTitleTag))
             title = found;
     }
     ASSERT_TRUE(shop->trophySprite->isVisible());
@@ -138,7 +139,7 @@ TEST_F(LayoutTest, BoosterDescriptionsClearTheBuyButtons)
                         buttons.push_back(item->node);
                     continue;
                 }
-                for (int tag : {777, 778})
+                for (int tag : {BacteriaMenuSection::boosterNameTag, BacteriaMenuSection::boosterDescriptionTag})
                     if (cocos2d::Node* text = item->node->getChildByTag(tag); text && shown(text))
                         texts.push_back(text);
             }
@@ -582,10 +583,10 @@ TEST_P(WindowShapeLayoutTest, EveryLevelTitleClearsTheShopCard)
     ASSERT_EQ(menu->getTopMenu(), page);
     BioMenuItem* titleItem = nullptr;
     for (BioMenuItem* item : page->items)
-        if (item->hasNode() && item->node->getChildByTag(225))
+        if (item->hasNode() && item->node->getChildByTag(BacteriaMenuSection::levelTitleTag))
             titleItem = item;
     ASSERT_NE(titleItem, nullptr);
-    auto* title = static_cast<cocos2d::Label*>(titleItem->node->getChildByTag(225));
+    auto* title = static_cast<cocos2d::Label*>(titleItem->node->getChildByTag(BacteriaMenuSection::levelTitleTag));
     BioMenuItem* scoreItem = itemHolding(page, shop->bestScoreLabel);
     ASSERT_NE(scoreItem, nullptr);
     const std::map<BioMenuItem*, Motion> motion = motions(page);
@@ -726,12 +727,19 @@ TEST_P(WindowShapeLayoutTest, TheLogosWholeWobbleClearsTheRingButtonsAndCaptions
 }
 
 // The plasma counter keeps the window's top-right corner over the pages it
-// shows on (the Survival arenas and the shop): nothing of them reaches under
-// it, wherever it floats.
+// shows on (the Survival arenas, the shop, the booster pages laid over it
+// and the questions whether to buy): nothing of them reaches under it,
+// wherever it floats.
 TEST_P(WindowShapeLayoutTest, ThePlasmaCounterClearsThePagesItShowsOver)
 {
     DesktopMainMenuScene* menu = runMainMenu();
     ASSERT_NE(menu->plasmaCounter, nullptr);
+    BacteriaMenuSection* shop = menu->bacteriaSection;
+    BOOSTER_SLOT_SPECIAL.unlock();
+    auto openShop = [&] {
+        openShopFor(menu, &LEVEL_VETATI, nullptr, BioInputSource::Mouse);
+        rest(menu);
+    };
     struct Case {
         const char* page;
         std::function<BioMenu*()> open;
@@ -742,17 +750,43 @@ TEST_P(WindowShapeLayoutTest, ThePlasmaCounterClearsThePagesItShowsOver)
              menu->showMenu(menu->survivalArenaMenu, nullptr, false, BioInputSource::None);
              return menu->survivalArenaMenu;
          }},
+        {"buying an arena",
+         [&] {
+             menu->showMenu(menu->survivalArenaMenu, nullptr, false, BioInputSource::None);
+             rest(menu);
+             menu->pickArena(nullptr, BioInputSource::Mouse, MainMenuScene::survivalMode, &WORLD_SOLUMERI,
+                             &LEVEL_GLORAT);
+             return menu->unlockMenu;
+         }},
         {"shop",
          [&] {
              openShopFor(menu, &LEVEL_VETATI, nullptr, BioInputSource::Mouse);
-             return menu->bacteriaSection->bacteriaPage;
+             return shop->bacteriaPage;
+         }},
+        {"boosters of slot 0",
+         [&] {
+             openShop();
+             click(shop->slotButtons[0]);
+             return shop->boosterPage;
+         }},
+        {"boosters of the special slot",
+         [&] {
+             openShop();
+             click(shop->slotButtons[2]);
+             return shop->boosterPage;
+         }},
+        {"buying a slot",
+         [&] {
+             openShop();
+             click(shop->slotButtons[1]);
+             return shop->unlockPopup;
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         BioMenu* page = c.open();
-        settle(menu);
-        advance(12); // the counter pops up once the page is open
+        rest(menu);
+        advance(2, 0.1f); // the counter pops up once the page is open
         ASSERT_EQ(menu->getTopMenu(), page);
         ASSERT_TRUE(menu->plasmaCounter->isVisible());
         ASSERT_FLOAT_EQ(menu->plasmaCounter->getScale(), 1.0f);
@@ -779,7 +813,7 @@ TEST_P(WindowShapeLayoutTest, ThePlasmaCounterClearsThePagesItShowsOver)
         EXPECT_GT(parts, 10);
         while (menu->menuStack.size() > 1) {
             menu->goBack(nullptr, BioInputSource::None, nullptr);
-            settle(menu);
+            rest(menu);
         }
     }
 }
@@ -806,7 +840,7 @@ TEST_P(WindowShapeLayoutTest, TheBoosterCellsStandApartWithTheirPricesInside)
         // Each cell's frame, less its border (a thirty-fifth of its height).
         std::vector<Rect> cells;
         for (BioMenuItem* item : page->items)
-            if (item->hasNode() && item->node->getChildByTag(777)) {
+            if (item->hasNode() && item->node->getChildByTag(BacteriaMenuSection::boosterNameTag)) {
                 const Rect frame = screenBox(item->node->getChildren().front());
                 const float border = frame.size.height / 35.0f;
                 cells.push_back(Rect(frame.origin.x + border, frame.origin.y + border,
@@ -833,7 +867,8 @@ TEST_P(WindowShapeLayoutTest, TheBoosterCellsStandApartWithTheirPricesInside)
                 ++cell;
             ASSERT_LT(cell, cells.size()) << "a button " << describe(box) << " outside every cell";
             std::vector<Rect> parts = {box};
-            if (const cocos2d::Node* price = button->node->getChildByTag(124); price && shown(price)) {
+            if (const cocos2d::Node* price = button->node->getChildByTag(BacteriaMenuSection::priceCounterTag);
+                price && shown(price)) {
                 std::vector<std::pair<const cocos2d::Node*, Rect>> drawn;
                 collectDrawnBoxes(price, drawn);
                 EXPECT_FALSE(drawn.empty());
@@ -863,37 +898,106 @@ TEST_P(WindowShapeLayoutTest, TheBoosterCellsStandApartWithTheirPricesInside)
 
 // Every price the menus show, as digits on a plate (the locked levels of
 // the Survival worlds, the locked slots of the shop, the boosters), at
-// every window shape, and the boosters' names and descriptions from 800 x
-// 600 up: big enough to read.
-TEST_P(WindowShapeLayoutTest, EveryPriceAndBoosterDescriptionIsReadable)
+// every window shape; and from 640 x 480 up every other text of the main
+// menu's pages (captions, headings, the resolution page's sizes, the level
+// card, the boosters' names and descriptions, a question): big enough to
+// read, and small text drawn with its letters open.
+TEST_P(WindowShapeLayoutTest, EveryPriceAndTextOfTheMenusIsReadable)
 {
     DesktopMainMenuScene* menu = runMainMenu();
     BacteriaMenuSection* shop = menu->bacteriaSection;
-    // The least readable size: the height of a digit's ink, less its outline,
-    // and the font size of a description as drawn.
+    ScoreRecords::ensureLoaded(false, LEVEL_VETATI.getStorageKey());
+    ScoreRecords::submitIfHigher(98765, LEVEL_VETATI.getStorageKey()); // the card shows a best score
+    // The least readable size: the height of a digit's ink, less its outline.
     constexpr float smallestDigits = 8.0f;
-    constexpr float smallestText = 12.0f;
+    // The height of a capital's ink, less its outline, of the smallest text.
+    constexpr float smallestCapitals = 11.0f;
+    // Text under this size (points as drawn), where a twentieth of it is
+    // under a pixel, is small: its letters must stay open.
+    constexpr float smallText = 20.0f;
     float digits = std::numeric_limits<float>::max();
-    float text = std::numeric_limits<float>::max();
-    std::string leastDigits, leastText;
+    std::string leastDigits;
     int prices = 0;
-    auto measurePrices = [&](BioMenu* page, const std::string& what) {
+    // Every other text as drawn: what it says, on which page, its font
+    // size and outline, and its size on the screen (points).
+    struct Text {
+        std::string text, page;
+        float fontSize;
+        int outline;
+        float drawn;
+    };
+    std::vector<Text> texts;
+    // A lower-case "e" (or, with `capital`, an "H") made and drawn like the
+    // text (its size, outline and scale), alone on the screen, as the
+    // coverage of each screen pixel (0 to 1, y up) in `width` x `height`.
+    auto drawnLikeIt = [&](const Text& text, bool capital, BioMenu* page, int& width, int& height) {
+        cocos2d::Label* probe = cocos2d::Label::createWithTTF(capital ? "H" : "e", "Asap-Bold.ttf", text.fontSize);
+        std::vector<float> coverage;
+        if (!probe)
+            return coverage;
+        probe->setTextColor(cocos2d::Color4B(0, 0, 0, 255));
+        probe->enableOutline(cocos2d::Color4B(0, 0, 0, 255), text.outline);
+        probe->setScale(text.drawn / text.fontSize);
+        probe->setPosition(Vec2(director()->getWinSize()) / 2.0f);
+        std::vector<std::pair<cocos2d::Node*, bool>> others;
+        for (cocos2d::Node* node : menu->getChildren()) {
+            others.emplace_back(node, node->isVisible());
+            node->setVisible(false);
+        }
+        menu->addChild(probe, 1000);
+        std::vector<uint8_t> frames[2];
+        for (int k = 0; k < 2; ++k) {
+            director()->setClearColor(k ? cocos2d::Color4B(255, 255, 255, 255) : cocos2d::Color4B(0, 0, 0, 255));
+            for (BioMenuItem* item : page->items)
+                item->elapsed = 0.0f;
+            advance(1, 0.0f);
+            EXPECT_TRUE(director()->readFrame(frames[k], width, height));
+        }
+        probe->removeFromParent();
+        director()->setClearColor(cocos2d::Color4B(0, 0, 0, 255));
+        for (const auto& [node, visible] : others)
+            node->setVisible(visible);
+        // Black ink over white and over black: its share of each pixel.
+        coverage.resize(size_t(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const size_t at = size_t(height - 1 - y) * width + x;
+                coverage[size_t(y) * width + x] = 1.0f - (frames[1][at * 4] - frames[0][at * 4]) / 255.0f;
+            }
+        return coverage;
+    };
+    auto measure = [&](BioMenu* page, const std::string& what) {
         // The plates of different buttons keep apart (in every window the
         // settings offer, not on a display smaller still).
         std::vector<std::pair<const BioMenuItem*, Rect>> plates;
         for (BioMenuItem* item : page->items) {
-            if (!item->hasNode())
+            if (!item->hasNode() || !shown(item->node))
                 continue;
-            for (int tag : {124, DesktopMainMenuScene::priceTag}) {
-                cocos2d::Node* price = item->node->getChildByTag(tag);
-                if (!price || !shown(price) || price->getChildrenCount() < 2)
+            std::vector<cocos2d::Node*> todo = {item->node};
+            while (!todo.empty()) {
+                cocos2d::Node* node = todo.back();
+                todo.pop_back();
+                if (!node->isVisible())
                     continue;
-                cocos2d::Node* row = price->getChildren().at(1);
+                if (node->getTag() != BacteriaMenuSection::priceCounterTag &&
+                    node->getTag() != DesktopMainMenuScene::priceTag) {
+                    if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && !label->getString().empty())
+                        texts.push_back({label->getString(), what, label->getFontSize(), label->getOutlineSize(),
+                                         label->getFontSize() * screenBox(label).size.height /
+                                             label->getContentSize().height});
+                    for (cocos2d::Node* child : node->getChildren())
+                        todo.push_back(child);
+                    continue;
+                }
+                // A price: the plate, and the amount beside the icon.
+                if (node->getChildrenCount() < 2)
+                    continue;
+                cocos2d::Node* row = node->getChildren().at(1);
                 auto* number = row->getChildrenCount() >= 2 ? dynamic_cast<cocos2d::Label*>(row->getChildren().at(1))
                                                             : nullptr;
                 ASSERT_NE(number, nullptr) << what;
                 ++prices;
-                const Rect plate = screenBox(price->getChildren().at(0));
+                const Rect plate = screenBox(node->getChildren().at(0));
                 for (const auto& [other, otherPlate] : plates)
                     EXPECT_TRUE(other == item || !overlap(plate, otherPlate) || GetParam().width < 640)
                         << what << ": the price " << number->getString() << " " << describe(plate) << " over "
@@ -913,35 +1017,104 @@ TEST_P(WindowShapeLayoutTest, EveryPriceAndBoosterDescriptionIsReadable)
                     leastDigits = what + " " + number->getString();
                 }
             }
-            for (int tag : {777, 778})
-                if (auto* label = dynamic_cast<cocos2d::Label*>(item->node->getChildByTag(tag));
-                    label && shown(label) && !label->getString().empty()) {
-                    const float scale = screenBox(label).size.height / label->getContentSize().height;
-                    if (label->getFontSize() * scale < text) {
-                        text = label->getFontSize() * scale;
-                        leastText = what + " " + label->getString();
+        }
+        if (GetParam().width < 640)
+            return;
+        // Small text keeps its letters open: an "e" drawn like it keeps
+        // its eye, a pixel or more inside the ink that the ink hardly covers.
+        std::set<std::tuple<float, int, float>> looked;
+        for (const Text& text : texts) {
+            if (text.page != what || text.drawn >= smallText ||
+                !looked.emplace(text.fontSize, text.outline, text.drawn).second)
+                continue;
+            int width = 0, height = 0;
+            const std::vector<float> coverage = drawnLikeIt(text, false, page, width, height);
+            ASSERT_FALSE(coverage.empty());
+            // The open background reached from the window's edge.
+            std::vector<char> outside(coverage.size(), 0);
+            std::vector<size_t> todo;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    if ((x == 0 || y == 0 || x == width - 1 || y == height - 1) &&
+                        coverage[size_t(y) * width + x] < 0.5f)
+                        todo.push_back(size_t(y) * width + x);
+            for (size_t at : todo)
+                outside[at] = 1;
+            while (!todo.empty()) {
+                const size_t at = todo.back();
+                todo.pop_back();
+                const int x = int(at % width), y = int(at / width);
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    const size_t next = size_t(ny) * width + nx;
+                    if (nx >= 0 && ny >= 0 && nx < width && ny < height && !outside[next] && coverage[next] < 0.5f) {
+                        outside[next] = 1;
+                        todo.push_back(next);
                     }
                 }
+            }
+            int eye = 0;
+            for (size_t at = 0; at < coverage.size(); ++at)
+                eye += !outside[at] && coverage[at] < 0.5f;
+            EXPECT_GE(eye, 1) << what << ": \"" << text.text << "\" of " << text.drawn << " points, outlined "
+                              << text.outline << ", fills its letters";
         }
     };
+    auto openAndMeasure = [&](BioMenu* page, BioMenuObject* opener, const std::string& what) {
+        menu->showMenu(page, opener, false, BioInputSource::None);
+        rest(menu);
+        ASSERT_EQ(menu->getTopMenu(), page);
+        measure(page, what);
+    };
 
-    menu->showMenu(menu->survivalArenaMenu, nullptr, false, BioInputSource::None);
-    rest(menu);
-    ASSERT_EQ(menu->getTopMenu(), menu->survivalArenaMenu);
-    measurePrices(menu->survivalArenaMenu, "Survival worlds");
+    measure(menu->mainMenu, "main menu");
+    openAndMeasure(menu->settingsMenu, menu->settingsOpener, "settings");
+    if (menu->resolutionMenu)
+        openAndMeasure(menu->resolutionMenu, menu->resolutionItem, "resolution");
+    while (menu->menuStack.size() > 1) {
+        menu->goBack(nullptr, BioInputSource::None, nullptr);
+        rest(menu);
+    }
+    openAndMeasure(menu->survivalArenaMenu, nullptr, "Survival worlds");
     openShopFor(menu, &LEVEL_VETATI, nullptr, BioInputSource::Mouse);
     rest(menu);
-    measurePrices(shop->bacteriaPage, "shop");
-    onEachBoosterPage(menu, measurePrices);
+    measure(shop->bacteriaPage, "shop");
+    onEachBoosterPage(menu, measure);
+    click(shop->slotButtons[1]);
+    rest(menu);
+    ASSERT_EQ(menu->getTopMenu(), shop->unlockPopup);
+    measure(shop->unlockPopup, "buying a slot");
+
     EXPECT_GE(prices, 12);
     RecordProperty("smallest_digits", std::to_string(digits));
-    std::cout << GetParam().name << ": digits of " << digits << " px (" << leastDigits << "), text of " << text
-              << " px (" << leastText << ")\n";
     EXPECT_GE(digits, smallestDigits) << leastDigits;
-    // The descriptions of the two smallest windows (640 x 480 and a display
-    // smaller still) shrink to fit two lines above the buttons.
-    if (GetParam().width >= 800) {
-        EXPECT_GE(text, smallestText) << leastText;
+
+    // The smallest text: the captions, the sizes, the descriptions and the
+    // question among the texts; its capitals as drawn.
+    std::set<std::string> pages;
+    const Text* least = nullptr;
+    for (const Text& text : texts) {
+        pages.insert(text.page);
+        if (!least || text.drawn < least->drawn)
+            least = &text;
+    }
+    ASSERT_NE(least, nullptr);
+    EXPECT_EQ(pages.size(), menu->resolutionMenu ? 8u : 7u);
+    int width = 0, height = 0;
+    const std::vector<float> capital = drawnLikeIt(*least, true, shop->unlockPopup, width, height);
+    int low = height, high = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (capital[size_t(y) * width + x] >= 0.5f) {
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+    const float capitals = float(high - low + 1) - 2.0f * least->outline * least->drawn / least->fontSize;
+    RecordProperty("smallest_text", std::to_string(least->drawn));
+    RecordProperty("smallest_capitals", std::to_string(capitals));
+    if (GetParam().width >= 640) {
+        EXPECT_GE(capitals, smallestCapitals)
+            << least->page << ": \"" << least->text << "\" of " << least->drawn << " points";
     }
 }
 
