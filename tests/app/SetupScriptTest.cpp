@@ -13,20 +13,12 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "../TextLines.h"
 #include "AppFixture.h"
 
 namespace {
 
 const std::string kRepository = std::string(TESSIVAR_TEST_SOURCE_DIR) + "/../..";
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 class SetupScriptTest : public ProfileFixture {
 protected:
