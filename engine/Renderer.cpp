@@ -499,8 +499,10 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
     for (int i = 0; i < indexCount; ++i)
         if (indices[i] < 0 || indices[i] >= vertexCount)
             return;
-    if (texture)
+    if (texture) {
         chooseFilter(texture, pixelExact);
+        _picturesDrawn = _picturesDrawn || _targets.empty();
+    }
 
     const float h = _targetHeight;
     Box box{vertices[0].position.x, h - vertices[0].position.y, vertices[0].position.x, h - vertices[0].position.y};
@@ -606,25 +608,24 @@ float Renderer::getTrianglePrice() const
 
 bool Renderer::arePiecesWorthIt(float pixelsLeftOut, int pieces) const
 {
-    _warmUpWanted = true;
     return pixelsLeftOut >= float(pieces - 2) * getTrianglePrice();
 }
 
 void Renderer::beginFrame()
 {
     ++_frame;
-    if (_warmUpWanted && !_warmedUp && s_pinnedTrianglePrice <= 0.0f && _targets.empty() && _batchCount == 0 &&
-        !_holding)
+    if (_picturesDrawn && !_warmedUp && _targets.empty() && _batchCount == 0 && !_holding)
         warmUp();
 }
 
 // A software rasteriser (llvmpipe) builds its drawing code for a kind of
 // draw the first time it meets it, which took tens of milliseconds at the
-// main menu's first frame. So once the splash's sprites are on screen a
-// hundred blended quads are drawn into the window before its next frame is
-// drawn over them, and one pixel is read back to see them through: the
-// driver is ready before the menu is built, while the splash is held up
-// anyway. Nothing is timed and nothing chosen from it.
+// main menu's first frame. So once pictures were drawn into the window
+// (the splash's sprites), a hundred blended quads are drawn into it before
+// its next frame is drawn over them, and one pixel is read back to see
+// them through: the driver is ready before the menu is built, while the
+// splash is held up anyway. Nothing is timed and nothing chosen from it,
+// so it runs whatever price a triangle is given.
 void Renderer::warmUp()
 {
     _warmedUp = true;

@@ -142,9 +142,10 @@ public:
     bool arePiecesWorthIt(float pixelsLeftOut, int pieces) const;
 
     // Counts frames for the filtering choice; the director calls it once
-    // before each frame it draws. Once sprites are being drawn, it also
-    // readies the driver (see warmUp).
+    // before each frame it draws. Once pictures were drawn into the
+    // window, it also readies the driver, once (see warmUp).
     void beginFrame();
+    bool hasReadiedDriver() const { return _warmedUp; }
 
     // A window frame that may not need showing: from here, what is drawn
     // into the window (clears included) is kept back until
@@ -263,8 +264,9 @@ private:
     int _drawnTriangles = 0;
     int _drawCalls = 0;
     long long _frame = 0;
-    // Whether sprites have been drawn, and whether the driver was readied.
-    mutable bool _warmUpWanted = false;
+    // Whether pictures were drawn into the window, and whether the driver
+    // was readied.
+    bool _picturesDrawn = false;
     bool _warmedUp = false;
     void warmUp();
 

@@ -451,3 +451,31 @@ TEST_F(OutlineTest, ARendererOfOneKindChoosesTheSameOutlinesWhateverTheLoad)
     Renderer::pinTrianglePrice(0.0f);
     EXPECT_EQ(renderer->getTrianglePrice(), idle.price);
 }
+
+// The driver is readied once pictures were drawn into the window, at the
+// start of the next frame, whatever price a triangle has (nothing is
+// chosen from it); asking what drawing in pieces would pay draws nothing
+// and readies nothing.
+TEST_F(OutlineTest, TheDriverIsReadiedOncePicturesAreDrawnWhateverATrianglesPrice)
+{
+    for (const float price : {0.0f, kPrice}) {
+        SCOPED_TRACE(price > 0.0f ? "price pinned" : "the kind's own price");
+        Renderer* renderer = ownRenderer(400, 300);
+        ASSERT_NE(renderer, nullptr);
+        Renderer::pinTrianglePrice(price);
+        const uint64_t mark = renderer->getDrawMark();
+        EXPECT_TRUE(renderer->arePiecesWorthIt(1e6f, 8));
+        EXPECT_FALSE(renderer->arePiecesWorthIt(0.0f, 8));
+        renderer->beginFrame();
+        EXPECT_FALSE(renderer->hasReadiedDriver()) << "a question readies nothing";
+        EXPECT_EQ(renderer->getDrawMark(), mark) << "a question draws nothing";
+
+        Scene* scene = Scene::create();
+        Sprite* sprite = Sprite::createWithTexture(softDisc());
+        sprite->setPosition(200.0f, 150.0f);
+        scene->addChild(sprite);
+        runScene(scene);
+        advance(2);
+        EXPECT_TRUE(renderer->hasReadiedDriver());
+    }
+}
