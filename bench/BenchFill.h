@@ -24,11 +24,14 @@ namespace bench {
 struct Fill {
     double pixels = 0.0; // pixels filled (each time a triangle covers one)
     double clear = 0.0;  // of those, filled with a source that changes nothing
+    double triangles = 0.0, filling = 0.0; // triangles sent, and those that fill a pixel
 
     Fill& operator+=(const Fill& other)
     {
         pixels += other.pixels;
         clear += other.clear;
+        triangles += other.triangles;
+        filling += other.filling;
         return *this;
     }
 };
@@ -182,6 +185,8 @@ inline Fill fillOf(const std::vector<KeptCall>& calls, int width, int height, Te
             }
             if (!valid)
                 continue;
+            fill.triangles += 1.0;
+            const double pixelsBefore = fill.pixels;
             const float x0 = v[0]->position.x, y0 = v[0]->position.y;
             const float e1x = v[1]->position.x - x0, e1y = v[1]->position.y - y0;
             const float e2x = v[2]->position.x - x0, e2y = v[2]->position.y - y0;
@@ -226,6 +231,7 @@ inline Fill fillOf(const std::vector<KeptCall>& calls, int width, int height, Te
                         nothing = std::lround(colour[c] * 255.0f) == 0;
                     fill.clear += nothing ? 1.0 : 0.0;
                 }
+            fill.filling += fill.pixels > pixelsBefore ? 1.0 : 0.0;
         }
     }
     return fill;

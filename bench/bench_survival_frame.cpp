@@ -672,17 +672,18 @@ bool reportFill(PlayedRun& run, BareFrame& bare, int samples, int wave)
     std::printf("mean over %d frames at %dx%d, windows filled a frame (share that changes nothing):\n", sampled,
                 gWidth, gHeight);
     bench::Fill kindsTotal;
+    auto line = [&](const char* name, const bench::Fill& f, const char* note) {
+        std::printf("  %-22s %6.3f (%4.1f%%)  %6.0f triangles, %6.0f of them fill a pixel%s\n", name,
+                    f.pixels / window / sampled, f.pixels > 0.0 ? 100.0 * f.clear / f.pixels : 0.0,
+                    f.triangles / sampled, f.filling / sampled, note);
+    };
     for (int k = 0; k < kFillKinds; ++k) {
-        std::printf("  %-22s %6.3f (%4.1f%%)\n", kFillKindNames[k], total[k].pixels / window / sampled,
-                    total[k].pixels > 0.0 ? 100.0 * total[k].clear / total[k].pixels : 0.0);
+        line(kFillKindNames[k], total[k], "");
         kindsTotal += total[k];
     }
-    std::printf("  %-22s %6.3f (%4.1f%%)\n", "all kinds", kindsTotal.pixels / window / sampled,
-                kindsTotal.pixels > 0.0 ? 100.0 * kindsTotal.clear / kindsTotal.pixels : 0.0);
-    std::printf("  %-22s %6.3f (%4.1f%%)  (the window's clear included)\n", "the frame as drawn",
-                whole.pixels / window / sampled, whole.pixels > 0.0 ? 100.0 * whole.clear / whole.pixels : 0.0);
-    std::printf("  %-22s %6.3f (%4.1f%%)\n", "the bare loop", bareWhole.pixels / window / sampled,
-                bareWhole.pixels > 0.0 ? 100.0 * bareWhole.clear / bareWhole.pixels : 0.0);
+    line("all kinds", kindsTotal, "");
+    line("the frame as drawn", whole, "  (the window's clear included)");
+    line("the bare loop", bareWhole, "");
     std::printf("load average at end: %s\n", bench::loadAverage().c_str());
     return true;
 }
@@ -801,7 +802,10 @@ int main(int argc, char** argv)
     if (fillReport)
         return reportFill(run, bare, pairs, wave) ? 0 : 1;
 
-    std::vector<double> ratios, frameMs, bareMs;
+    // The processor time of both sides too (the GL driver's threads
+    // included): the work each frame takes, which the machine's other
+    // tenants change less than the time it takes to get done.
+    std::vector<double> ratios, cpuRatios, frameMs, bareMs;
     int framesWithWave = 0, framesMeasured = 0;
     for (int p = 0; p < pairs && run.playing(); ++p) {
         run.keepAlive();
@@ -837,12 +841,13 @@ int main(int argc, char** argv)
         const int redrawsBefore = run.backgroundRedraws();
         const unsigned drawn0 = director->getTotalFrames(), shown0 = director->getPresentedFrames();
         int fewest = 1 << 30, most = 0, ownFewest = 1 << 30, ownMost = 0;
-        double engineBlock = 0.0, bareBlock = 0.0;
+        double engineBlock = 0.0, bareBlock = 0.0, engineCpu = 0.0, bareCpu = 0.0;
         auto engineSide = [&] {
             for (int i = 0; i < kBlockFrames; ++i) {
-                const double t0 = bench::wallSeconds();
+                const double c0 = bench::cpuSeconds(), t0 = bench::wallSeconds();
                 run.frame();
                 const double t = bench::wallSeconds() - t0;
+                engineCpu += bench::cpuSeconds() - c0;
                 frameMs.push_back(t * 1000.0);
                 engineBlock += t;
                 const int onScreen = run.dronesOnScreen(), own = run.ownDronesOnScreen();
@@ -854,20 +859,25 @@ int main(int argc, char** argv)
                 ++framesMeasured;
             }
         };
-        auto bareSide = [&] { bareBlock = bench::timed(kBlockFrames, [&] { bare.frame(); }); };
+        auto bareSide = [&] {
+            const double c0 = bench::cpuSeconds();
+            bareBlock = bench::timed(kBlockFrames, [&] { bare.frame(); });
+            bareCpu = bench::cpuSeconds() - c0;
+        };
         bench::inTurn(p, engineSide, bareSide);
         ratios.push_back(engineBlock / bareBlock);
+        cpuRatios.push_back(engineCpu / std::max(1e-9, bareCpu));
         bareMs.push_back(bareBlock * 1000.0 / kBlockFrames);
         std::printf("pair %2d: drones on screen %2d-%2d (the waves' own %d-%d), world triangles %5d with quads drawn "
                     "whole (bare discs %d), frames drawn %u shown %u, background drawn again in %2d; filled a "
                     "watched frame: items %.2f, into pictures %.2f, pictures shown %.2f windows (bare %.2f, %.2f, "
-                    "%.2f), %.0f triangles (bare %.0f); run %7.2f ms, bare %7.2f ms, ratio %.3f\n",
+                    "%.2f), %.0f triangles (bare %.0f); run %7.2f ms, bare %7.2f ms, ratio %.3f (processor time %.3f)\n",
                     p + 1, fewest, most, ownFewest, ownMost, triangles, triangles / 2,
                     director->getTotalFrames() - drawn0, director->getPresentedFrames() - shown0,
                     run.backgroundRedraws() - redrawsBefore, engineFilled.items, engineFilled.intoPictures,
                     engineFilled.picturesShown, bareFilled.items, bareFilled.intoPictures, bareFilled.picturesShown,
                     engineFilled.triangles, bareFilled.triangles, engineBlock * 1000.0 / kBlockFrames, bareMs.back(),
-                    ratios.back());
+                    ratios.back(), cpuRatios.back());
         std::fflush(stdout);
     }
     if (ratios.empty()) {
@@ -881,6 +891,11 @@ int main(int argc, char** argv)
                 100.0 * double(std::count_if(frameMs.begin(), frameMs.end(), [](double t) { return t > 16.7; })) /
                     double(std::max<size_t>(1, frameMs.size())),
                 b.median, r.median, r.min, wave, framesWithWave, framesMeasured);
+    const auto c = bench::summarise(cpuRatios);
+    std::printf("ratio's spread over the pairs: %.3f-%.3f, middle half %.3f-%.3f; processor time ratio %.3f "
+                "(%.3f-%.3f)\n",
+                r.min, *std::max_element(ratios.begin(), ratios.end()), bench::quantile(ratios, 0.25),
+                bench::quantile(ratios, 0.75), c.median, c.min, *std::max_element(cpuRatios.begin(), cpuRatios.end()));
     std::printf("an extra triangle priced at %.0f filled pixels (renderer %s)\n", double(director->getRenderer()->getTrianglePrice()),
                 director->getRenderer()->getDescription().c_str());
     std::printf("load average at end: %s\n", bench::loadAverage().c_str());
