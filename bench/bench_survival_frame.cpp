@@ -92,6 +92,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -495,9 +496,11 @@ public:
     {
         vertices.clear();
         indices.clear();
-        std::srand(11);
+        // A generator of its own: the run's game draws from the C
+        // library's, and must draw the same numbers whatever the count.
+        std::mt19937 place(11);
         for (int i = 0; i < count; ++i) {
-            const float x = float(std::rand() % gWidth), y = float(std::rand() % gHeight);
+            const float x = float(place() % unsigned(gWidth)), y = float(place() % unsigned(gHeight));
             const SDL_Color colour{200, 180, 220, 255};
             const float h = gSprite * 0.5f;
             const int base = int(vertices.size());
