@@ -66,6 +66,9 @@ struct GeometryWatch {
     std::vector<KeptCall> windowCalls;  // this frame's, into the window
     std::vector<KeptCall> pictureCalls; // the last frame's that drew into a picture
     bool pictureDrawn = false;          // this frame drew into a picture
+    // A target whose draws count as the window's (a part of the frame
+    // drawn again on its own), or null.
+    SDL_Texture* asWindow = nullptr;
 
     // Once a frame, before it is drawn.
     void start(bool corners_ = false, bool calls = false)
@@ -88,7 +91,8 @@ struct GeometryWatch {
     {
         if (!on || !keepCalls)
             return nullptr;
-        if (!SDL_GetRenderTarget(renderer))
+        SDL_Texture* target = SDL_GetRenderTarget(renderer);
+        if (!target || target == asWindow)
             return &windowCalls;
         if (!pictureDrawn) {
             pictureCalls.clear(); // a new picture: the last one's calls go
@@ -165,10 +169,12 @@ extern "C" int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, 
     if (watch.on && vertices) {
         // Drawn into a picture, or a picture shown, is counted apart.
         SDL_Texture* target = SDL_GetRenderTarget(renderer);
+        if (target && target == watch.asWindow)
+            target = nullptr;
         const bool picture = target || bench::isRenderTarget(texture);
         int width = 0, height = 0;
-        if (target)
-            SDL_QueryTexture(target, nullptr, nullptr, &width, &height);
+        if (target || watch.asWindow)
+            SDL_QueryTexture(target ? target : watch.asWindow, nullptr, nullptr, &width, &height);
         else
             SDL_GetRendererOutputSize(renderer, &width, &height);
         const int corners = indices ? indexCount : vertexCount;

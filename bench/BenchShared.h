@@ -55,6 +55,19 @@ inline double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
+// The value below which a share `q` (0..1) of the values lie, taken
+// between the two nearest.
+inline double quantile(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const double at = q * double(values.size() - 1);
+    const size_t below = size_t(at);
+    const size_t above = std::min(values.size() - 1, below + 1);
+    return values[below] + (values[above] - values[below]) * (at - double(below));
+}
+
 // One pair of an interleaved measurement: both sides in turn, the order
 // turning with each pair, so drift on the machine hits both alike.
 template <class A, class B> void inTurn(int pair, A&& one, B&& other)

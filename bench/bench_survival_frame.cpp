@@ -58,7 +58,7 @@
 //
 // Run by hand from a Release build's data folder, under a display for the
 // real window (headless without DISPLAY):
-//   cd build/data && DISPLAY=:95 ../bench/bench_survival_frame [WxH] [pairs] [arena] [drones N] [play S]
+//   cd build/data && DISPLAY=:95 ../bench/bench_survival_frame [WxH] [pairs] [arena] [drones N] [play S] [fill]
 //     WxH     the window, 1280x720 (default) or 1920x1080, the bare loop's too
 //     pairs   interleaved pairs of 20-frame blocks (at least 11)
 //     arena   a Survival arena (survival_heart or survival_heart.bin); by
@@ -68,6 +68,15 @@
 //     shot F  instead of measuring, saves a frame as F (PNG): with "drones
 //             0" the frame in which the arena's own waves put the most
 //             drones on screen within the play, else the topped-up wave
+//     fill    instead of measuring time, the pixels filled a frame by kind
+//             of node (the background picture and its particles, walls,
+//             drones, the microbe, particles and effects, trails, the
+//             vignette, the HUD), each kind's nodes drawn again on their
+//             own and their triangles scanned pixel by pixel; with the
+//             share of those pixels filled for nothing (a source of zero
+//             in every channel under a blend that then keeps the pixel),
+//             beside the whole frame's and the bare loop's; "pairs" frames
+//             of the wave, each after a block's worth of frames
 //   ../bench/bench_survival_frame survey [WxH] [seconds S] [still]   every
 //     Survival arena played through its waves (90 s unless given, or until
 //     the run ends), drawn now and then; the drones on screen and alive at
@@ -83,6 +92,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -90,14 +100,25 @@
 
 #include "BenchCommon.h"
 #include "BenchGeometry.h"
+#include "BenchFill.h"
 #include "BenchPlay.h"
 #include "BenchRun.h"
 #include "Layer.h"
+#include "ParticleSystem.h"
 #include "Renderer.h"
+#include "Sprite.h"
+#include "Texture2D.h"
+#include "TextureCache.h"
 #include "gameplay/GameWorldLayer.h"
+#include "gameplay/HudController.h"
 #include "gameplay/TessivarScene.h"
+#include "objects/ArenaObject.h"
+#include "objects/Debris.h"
+#include "objects/StaticObject.h"
 #include "objects/SpecialAbilitySets.h"
+#include "resources/Images.h"
 #include "screens/RunScreens.h"
+#include "world/Chain.h"
 
 namespace {
 
@@ -143,6 +164,22 @@ std::vector<std::string> waveKinds(const std::string& arena)
         return {"MINE", "DOT", "SLEEPER", "HOPPER", "HUNTER"};
     return std::vector<std::string>(kinds.begin(), kinds.end());
 }
+
+// The kinds of node the frame's fill is told by.
+enum FillKind {
+    kBackgroundPicture,   // the cached background, shown over the window
+    kBackgroundParticles, // the background's particles drawn over it
+    kWalls,               // the arena's walls, statics and debris
+    kDrones,
+    kMicrobe,             // the microbe and its chains
+    kEffects,             // particles and effects: bursts, glows, marks, plasma, popups
+    kTrails,              // the bubble trails of drones and microbe, boost trails, plasma flying home
+    kVignette,            // the HUD's damage vignette
+    kHud,                 // the rest of the HUD
+    kFillKinds
+};
+const char* const kFillKindNames[kFillKinds] = {"background picture", "background particles", "walls", "drones",
+                                                "microbe", "particles and effects", "trails", "vignette", "HUD"};
 
 // A run of one Survival arena, played by the bot with the keyboard scheme
 // in control. Only one lives at a time: the game has one script host, and
@@ -219,27 +256,122 @@ public:
     // parts): drawn once more, offscreen, on their own.
     int worldTriangles()
     {
-        cocos2d::Director* director = cocos2d::Director::getInstance();
-        cocos2d::Renderer* renderer = director->getRenderer();
-        SDL_Renderer* sdl = director->getOpenGLView()->getSDLRenderer();
-        if (!scratch)
-            scratch = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, gWidth, gHeight);
         GameWorldLayer* layer = scene->getWorldLayer();
-        if (!scratch || !layer)
+        if (!layer)
+            return 0;
+        cocos2d::Renderer::setOutlinesEnabled(false);
+        const int worldTriangles = drawAgain({layer});
+        cocos2d::Renderer::setOutlinesEnabled(true);
+        return worldTriangles;
+    }
+
+    // The nodes (those shown) drawn again into a picture of the window's
+    // size, each where it stands in the frame just shown, with its parents'
+    // place: the triangles drawn. The frame's own statistics stay.
+    int drawAgain(const std::vector<cocos2d::Node*>& nodes)
+    {
+        cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+        if (!scratchPicture())
             return 0;
         const int calls = renderer->getDrawCalls(), triangles = renderer->getDrawnTriangles();
         renderer->pushTarget(scratch, gWidth, gHeight);
         renderer->resetStats();
-        cocos2d::Renderer::setOutlinesEnabled(false);
-        const cocos2d::AffineTransform parent =
-            layer->getParent() ? layer->getParent()->getNodeToWorldTransform() : cocos2d::AffineTransform::IDENTITY;
-        layer->visit(renderer, parent, 0);
+        for (cocos2d::Node* node : nodes) {
+            bool shown = true;
+            for (cocos2d::Node* n = node->getParent(); n && shown; n = n->getParent())
+                shown = n->isVisible();
+            if (shown)
+                node->visit(renderer,
+                            node->getParent() ? node->getParent()->getNodeToWorldTransform()
+                                              : cocos2d::AffineTransform::IDENTITY,
+                            0);
+        }
         renderer->flush();
-        cocos2d::Renderer::setOutlinesEnabled(true);
-        const int worldTriangles = renderer->getDrawnTriangles();
+        const int drawn = renderer->getDrawnTriangles();
         renderer->popTarget();
         renderer->restoreStats(calls, triangles);
-        return worldTriangles;
+        return drawn;
+    }
+
+    // The picture parts of the frame are drawn again into, made once.
+    SDL_Texture* scratchPicture()
+    {
+        if (!scratch)
+            scratch = SDL_CreateTexture(cocos2d::Director::getInstance()->getOpenGLView()->getSDLRenderer(),
+                                        SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, gWidth, gHeight);
+        return scratch;
+    }
+
+    // What each kind of node fills in the frame just shown: the kind's
+    // nodes drawn again on their own, offscreen, as they were drawn in it,
+    // their calls scanned pixel by pixel.
+    void fillByKind(bench::Fill (&fill)[kFillKinds], bench::TexelCache& texels)
+    {
+        cocos2d::Director* director = cocos2d::Director::getInstance();
+        GameWorldLayer* world = scene->getWorldLayer();
+        if (!world || !scratchPicture())
+            return;
+        std::vector<cocos2d::Node*> nodes[kFillKinds];
+        cocos2d::TextureCache* cache = director->getTextureCache();
+        const cocos2d::Texture2D* bubble = cache->addImage(GFX_PARTICLE_BUBBLE.getName());
+        const cocos2d::Texture2D* speedup = cache->addImage(GFX_PARTICLE_SPEEDUP.getName());
+        const cocos2d::Texture2D* solid = cache->addImage(GFX_SOLID.getName());
+        for (cocos2d::Node* child : world->getChildren()) {
+            FillKind kind = kEffects;
+            if (dynamic_cast<Player*>(child) || dynamic_cast<Chain*>(child))
+                kind = kMicrobe;
+            else if (dynamic_cast<Drone*>(child))
+                kind = kDrones;
+            else if (dynamic_cast<ArenaObject*>(child) || dynamic_cast<StaticObject*>(child) ||
+                     dynamic_cast<Debris*>(child))
+                kind = kWalls;
+            else if (auto* particles = dynamic_cast<cocos2d::ParticleSystem*>(child))
+                kind = particles->getTexture() == bubble || particles->getTexture() == speedup ? kTrails : kEffects;
+            else if (auto* sprite = dynamic_cast<cocos2d::Sprite*>(child))
+                kind = sprite->getTexture() == solid ? kTrails : kEffects;
+            nodes[kind].push_back(child);
+        }
+        cocos2d::Node* background = scene->getBackgroundRoot();
+        for (cocos2d::Node* child : scene->getChildren())
+            if (child != world && child != background)
+                nodes[kHud].push_back(child);
+        if (background)
+            nodes[kBackgroundPicture].push_back(background);
+        HudController* hud = scene->getDirector().getHud();
+        cocos2d::Sprite* vignette = hud ? hud->getDamageOverlay() : nullptr;
+        SDL_Texture* vignetteTexture =
+            vignette && vignette->getTexture() ? vignette->getTexture()->getSDLTexture() : nullptr;
+
+        bench::GeometryWatch& watch = bench::geometryWatch();
+        for (int kind = 0; kind < kFillKinds; ++kind) {
+            if (nodes[kind].empty())
+                continue;
+            // Only the picture drawn again counts as the window: what goes
+            // into the background's own picture is not the frame's fill.
+            watch.asWindow = scratch;
+            watch.start(false, true);
+            drawAgain(nodes[kind]);
+            watch.stop();
+            watch.asWindow = nullptr;
+            // The background's own calls and the HUD's are told apart by
+            // what they draw from.
+            std::vector<bench::KeptCall> apart;
+            for (auto it = watch.windowCalls.begin(); it != watch.windowCalls.end();) {
+                const bool other = (kind == kBackgroundPicture && !it->texture.target) ||
+                                   (kind == kHud && vignetteTexture && it->texture.id == vignetteTexture);
+                if (other) {
+                    apart.push_back(std::move(*it));
+                    it = watch.windowCalls.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            fill[kind] += bench::fillOf(watch.windowCalls, gWidth, gHeight, texels);
+            if (kind == kBackgroundPicture)
+                fill[kBackgroundParticles] += bench::fillOf(apart, gWidth, gHeight, texels);
+            else if (kind == kHud)
+                fill[kVignette] += bench::fillOf(apart, gWidth, gHeight, texels);
+        }
     }
 
     // Drones on screen: all of them, and those the arena's waves released.
@@ -364,9 +496,11 @@ public:
     {
         vertices.clear();
         indices.clear();
-        std::srand(11);
+        // A generator of its own: the run's game draws from the C
+        // library's, and must draw the same numbers whatever the count.
+        std::mt19937 place(11);
         for (int i = 0; i < count; ++i) {
-            const float x = float(std::rand() % gWidth), y = float(std::rand() % gHeight);
+            const float x = float(place() % unsigned(gWidth)), y = float(place() % unsigned(gHeight));
             const SDL_Color colour{200, 180, 220, 255};
             const float h = gSprite * 0.5f;
             const int base = int(vertices.size());
@@ -486,6 +620,77 @@ std::string survey(float seconds, bool draw, bool still)
     return busiest->name;
 }
 
+// The fill of `samples` frames of the wave, one after each block of
+// frames played as the measured blocks are, by kind of node, beside the
+// whole frame's and the bare loop's.
+bool reportFill(PlayedRun& run, BareFrame& bare, int samples, int wave)
+{
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    SDL_Renderer* sdl = director->getOpenGLView()->getSDLRenderer();
+    bench::TexelCache texels(sdl);
+    bench::GeometryWatch& watch = bench::geometryWatch();
+    const double window = double(gWidth) * gHeight;
+    bench::Fill total[kFillKinds], whole, bareWhole;
+    std::printf("filled a frame, in windows of %dx%d (in brackets the share that changes nothing: a source of "
+                "zero in every channel under a blend that then keeps the pixel)\n",
+                gWidth, gHeight);
+    int sampled = 0;
+    for (int p = 0; p < samples && run.playing(); ++p) {
+        run.keepAlive();
+        run.topUpOnScreen(wave + std::max(12, wave / 2));
+        for (int i = 0; i < kBlockFrames; ++i)
+            run.frame();
+        texels.forget();
+        watch.start(false, true);
+        run.frame();
+        watch.stop();
+        const bench::Fill frame = bench::fillOf(watch.windowCalls, gWidth, gHeight, texels);
+        bench::Fill kinds[kFillKinds];
+        run.fillByKind(kinds, texels);
+        const int bareSprites = run.worldTriangles() / 2;
+        bare.setSprites(bareSprites);
+        watch.start(false, true);
+        bare.frame();
+        watch.stop();
+        const bench::Fill bareFrame = bench::fillOf(watch.windowCalls, gWidth, gHeight, texels);
+        std::printf("frame %2d, %2d drones on screen:", p + 1, run.dronesOnScreen());
+        for (int k = 0; k < kFillKinds; ++k) {
+            std::printf(" %s %.3f (%.0f%%)%s", kFillKindNames[k], kinds[k].pixels / window,
+                        kinds[k].pixels > 0.0 ? 100.0 * kinds[k].clear / kinds[k].pixels : 0.0,
+                        k + 1 < kFillKinds ? "," : ";");
+            total[k] += kinds[k];
+        }
+        std::printf(" whole frame %.3f (%.0f%%), bare %.3f (%.0f%%)\n", frame.pixels / window,
+                    frame.pixels > 0.0 ? 100.0 * frame.clear / frame.pixels : 0.0, bareFrame.pixels / window,
+                    bareFrame.pixels > 0.0 ? 100.0 * bareFrame.clear / bareFrame.pixels : 0.0);
+        std::fflush(stdout);
+        whole += frame;
+        bareWhole += bareFrame;
+        ++sampled;
+    }
+    if (sampled == 0) {
+        std::printf("the run ended before it was measured\n");
+        return false;
+    }
+    std::printf("mean over %d frames at %dx%d, windows filled a frame (share that changes nothing):\n", sampled,
+                gWidth, gHeight);
+    bench::Fill kindsTotal;
+    auto line = [&](const char* name, const bench::Fill& f, const char* note) {
+        std::printf("  %-22s %6.3f (%4.1f%%)  %6.0f triangles, %6.0f of them fill a pixel%s\n", name,
+                    f.pixels / window / sampled, f.pixels > 0.0 ? 100.0 * f.clear / f.pixels : 0.0,
+                    f.triangles / sampled, f.filling / sampled, note);
+    };
+    for (int k = 0; k < kFillKinds; ++k) {
+        line(kFillKindNames[k], total[k], "");
+        kindsTotal += total[k];
+    }
+    line("all kinds", kindsTotal, "");
+    line("the frame as drawn", whole, "  (the window's clear included)");
+    line("the bare loop", bareWhole, "");
+    std::printf("load average at end: %s\n", bench::loadAverage().c_str());
+    return true;
+}
+
 std::string arenaName(std::string text)
 {
     if (text.size() > 4 && text.compare(text.size() - 4, 4, ".bin") == 0)
@@ -497,7 +702,7 @@ std::string arenaName(std::string text)
 
 int main(int argc, char** argv)
 {
-    bool surveyOnly = false, still = false;
+    bool surveyOnly = false, still = false, fillReport = false;
     std::string shot;
     float surveySeconds = 90.0f;
     int pairs = 11, wave = 20;
@@ -510,6 +715,8 @@ int main(int argc, char** argv)
             surveyOnly = true;
         else if (arg == "still")
             still = true;
+        else if (arg == "fill")
+            fillReport = true;
         else if (arg == "seconds" && i + 1 < argc)
             surveySeconds = std::max(1.0f, float(std::atof(argv[++i])));
         else if (arg == "drones" && i + 1 < argc)
@@ -595,8 +802,13 @@ int main(int argc, char** argv)
     for (int i = 0; i < int(play * 60.0f) && run.playing(); ++i)
         run.step();
     BareFrame bare(view->getSDLRenderer());
+    if (fillReport)
+        return reportFill(run, bare, pairs, wave) ? 0 : 1;
 
-    std::vector<double> ratios, frameMs, bareMs;
+    // The processor time of both sides too (the GL driver's threads
+    // included): the work each frame takes, which the machine's other
+    // tenants change less than the time it takes to get done.
+    std::vector<double> ratios, cpuRatios, frameMs, bareMs;
     int framesWithWave = 0, framesMeasured = 0;
     for (int p = 0; p < pairs && run.playing(); ++p) {
         run.keepAlive();
@@ -632,12 +844,13 @@ int main(int argc, char** argv)
         const int redrawsBefore = run.backgroundRedraws();
         const unsigned drawn0 = director->getTotalFrames(), shown0 = director->getPresentedFrames();
         int fewest = 1 << 30, most = 0, ownFewest = 1 << 30, ownMost = 0;
-        double engineBlock = 0.0, bareBlock = 0.0;
+        double engineBlock = 0.0, bareBlock = 0.0, engineCpu = 0.0, bareCpu = 0.0;
         auto engineSide = [&] {
             for (int i = 0; i < kBlockFrames; ++i) {
-                const double t0 = bench::wallSeconds();
+                const double c0 = bench::cpuSeconds(), t0 = bench::wallSeconds();
                 run.frame();
                 const double t = bench::wallSeconds() - t0;
+                engineCpu += bench::cpuSeconds() - c0;
                 frameMs.push_back(t * 1000.0);
                 engineBlock += t;
                 const int onScreen = run.dronesOnScreen(), own = run.ownDronesOnScreen();
@@ -649,20 +862,25 @@ int main(int argc, char** argv)
                 ++framesMeasured;
             }
         };
-        auto bareSide = [&] { bareBlock = bench::timed(kBlockFrames, [&] { bare.frame(); }); };
+        auto bareSide = [&] {
+            const double c0 = bench::cpuSeconds();
+            bareBlock = bench::timed(kBlockFrames, [&] { bare.frame(); });
+            bareCpu = bench::cpuSeconds() - c0;
+        };
         bench::inTurn(p, engineSide, bareSide);
         ratios.push_back(engineBlock / bareBlock);
+        cpuRatios.push_back(engineCpu / std::max(1e-9, bareCpu));
         bareMs.push_back(bareBlock * 1000.0 / kBlockFrames);
         std::printf("pair %2d: drones on screen %2d-%2d (the waves' own %d-%d), world triangles %5d with quads drawn "
                     "whole (bare discs %d), frames drawn %u shown %u, background drawn again in %2d; filled a "
                     "watched frame: items %.2f, into pictures %.2f, pictures shown %.2f windows (bare %.2f, %.2f, "
-                    "%.2f), %.0f triangles (bare %.0f); run %7.2f ms, bare %7.2f ms, ratio %.3f\n",
+                    "%.2f), %.0f triangles (bare %.0f); run %7.2f ms, bare %7.2f ms, ratio %.3f (processor time %.3f)\n",
                     p + 1, fewest, most, ownFewest, ownMost, triangles, triangles / 2,
                     director->getTotalFrames() - drawn0, director->getPresentedFrames() - shown0,
                     run.backgroundRedraws() - redrawsBefore, engineFilled.items, engineFilled.intoPictures,
                     engineFilled.picturesShown, bareFilled.items, bareFilled.intoPictures, bareFilled.picturesShown,
                     engineFilled.triangles, bareFilled.triangles, engineBlock * 1000.0 / kBlockFrames, bareMs.back(),
-                    ratios.back());
+                    ratios.back(), cpuRatios.back());
         std::fflush(stdout);
     }
     if (ratios.empty()) {
@@ -676,6 +894,11 @@ int main(int argc, char** argv)
                 100.0 * double(std::count_if(frameMs.begin(), frameMs.end(), [](double t) { return t > 16.7; })) /
                     double(std::max<size_t>(1, frameMs.size())),
                 b.median, r.median, r.min, wave, framesWithWave, framesMeasured);
+    const auto c = bench::summarise(cpuRatios);
+    std::printf("ratio's spread over the pairs: %.3f-%.3f, middle half %.3f-%.3f; processor time ratio %.3f "
+                "(%.3f-%.3f)\n",
+                r.min, *std::max_element(ratios.begin(), ratios.end()), bench::quantile(ratios, 0.25),
+                bench::quantile(ratios, 0.75), c.median, c.min, *std::max_element(cpuRatios.begin(), cpuRatios.end()));
     std::printf("an extra triangle priced at %.0f filled pixels (renderer %s)\n", double(director->getRenderer()->getTrianglePrice()),
                 director->getRenderer()->getDescription().c_str());
     std::printf("load average at end: %s\n", bench::loadAverage().c_str());

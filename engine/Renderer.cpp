@@ -37,6 +37,9 @@ constexpr unsigned int kGLRendererString = 0x1F01;
 // Frames without a smooth draw before a texture goes back to nearest.
 constexpr long long kSettleFrames = 60;
 
+bool s_outlinesEnabled = true;
+float s_pinnedTrianglePrice = 0.0f;
+
 SDL_BlendFactor toSDLFactor(unsigned int gl)
 {
     switch (gl) {
@@ -189,11 +192,14 @@ bool Renderer::usesTexture(SDL_Texture* texture) const
 void Renderer::updateDestination()
 {
     const Size size = getTargetSize();
+    _targetWidth = size.width;
     _targetHeight = size.height;
     float sx = 1.0f, sy = 1.0f;
     if (_targets.empty() && _renderer)
         SDL_RenderGetScale(_renderer, &sx, &sy);
     _unitScale = sx == 1.0f && sy == 1.0f;
+    _scaleX = sx > 0.0f ? sx : 1.0f;
+    _scaleY = sy > 0.0f ? sy : 1.0f;
     // Batches never span a target switch, so the cells start empty.
     _columns = std::max(1, int(std::ceil(size.width / kCellSize)));
     _rows = std::max(1, int(std::ceil(size.height / kCellSize)));
@@ -499,8 +505,10 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
     for (int i = 0; i < indexCount; ++i)
         if (indices[i] < 0 || indices[i] >= vertexCount)
             return;
-    if (texture)
+    if (texture) {
         chooseFilter(texture, pixelExact);
+        _picturesDrawn = _picturesDrawn || _targets.empty();
+    }
 
     const float h = _targetHeight;
     Box box{vertices[0].position.x, h - vertices[0].position.y, vertices[0].position.x, h - vertices[0].position.y};
@@ -511,11 +519,13 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
         box.y0 = std::min(box.y0, y);
         box.y1 = std::max(box.y1, y);
     }
+    ++_drawMark;
+    if (s_outlinesEnabled && !reachesAPixelCentre(box))
+        return;
     const Color4B* tint = currentTint(blend);
     // Faded, what was drawn unblended blends over what lies under it.
     const BlendFunc& used = tint && tint->a < 255 && blend == BlendFunc::DISABLE ? BlendFunc::ALPHA_PREMULTIPLIED : blend;
     Batch& batch = batchFor(sdlTexture, texture ? texture->getVersion() : 0, used, box);
-    ++_drawMark;
 
     const int base = int(batch.vertices.size());
     for (int i = 0; i < vertexCount; ++i) {
@@ -536,6 +546,20 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
     // What a picture's record keeps is counted when the record is drawn.
     if (_targets.empty() || !_targets.back().record)
         _drawnTriangles += indexCount / 3;
+}
+
+bool Renderer::reachesAPixelCentre(const Box& box) const
+{
+    // The centres of the target's pixels, in its pixels: i + 0.5 across,
+    // j + 0.5 down. A 64th of a pixel to spare, for the rasteriser's
+    // rounding of the corners.
+    constexpr float spare = 1.0f / 64.0f;
+    const float columns = std::ceil(_targetWidth * _scaleX), rows = std::ceil(_targetHeight * _scaleY);
+    const float left = std::max(0.0f, std::ceil(box.x0 * _scaleX - spare - 0.5f));
+    const float right = std::min(columns - 1.0f, std::floor(box.x1 * _scaleX + spare - 0.5f));
+    const float top = std::max(0.0f, std::ceil(box.y0 * _scaleY - spare - 0.5f));
+    const float bottom = std::min(rows - 1.0f, std::floor(box.y1 * _scaleY + spare - 0.5f));
+    return left <= right && top <= bottom; // false for a corner that is no number
 }
 
 void Renderer::drawQuad(Texture2D* texture, const V2F_C4B_T2F quad[4], const BlendFunc& blend)
@@ -559,11 +583,6 @@ void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F* quads, int count
     drawTriangles(texture, _quadVertices.data(), int(_quadVertices.size()), _quadIndices.data(),
                   int(_quadIndices.size()), blend, false);
 }
-
-namespace {
-bool s_outlinesEnabled = true;
-float s_pinnedTrianglePrice = 0.0f;
-} // namespace
 
 void Renderer::setOutlinesEnabled(bool enabled) { s_outlinesEnabled = enabled; }
 bool Renderer::areOutlinesEnabled() { return s_outlinesEnabled; }
@@ -606,25 +625,24 @@ float Renderer::getTrianglePrice() const
 
 bool Renderer::arePiecesWorthIt(float pixelsLeftOut, int pieces) const
 {
-    _warmUpWanted = true;
     return pixelsLeftOut >= float(pieces - 2) * getTrianglePrice();
 }
 
 void Renderer::beginFrame()
 {
     ++_frame;
-    if (_warmUpWanted && !_warmedUp && s_pinnedTrianglePrice <= 0.0f && _targets.empty() && _batchCount == 0 &&
-        !_holding)
+    if (_picturesDrawn && !_warmedUp && _targets.empty() && _batchCount == 0 && !_holding)
         warmUp();
 }
 
 // A software rasteriser (llvmpipe) builds its drawing code for a kind of
 // draw the first time it meets it, which took tens of milliseconds at the
-// main menu's first frame. So once the splash's sprites are on screen a
-// hundred blended quads are drawn into the window before its next frame is
-// drawn over them, and one pixel is read back to see them through: the
-// driver is ready before the menu is built, while the splash is held up
-// anyway. Nothing is timed and nothing chosen from it.
+// main menu's first frame. So once pictures were drawn into the window
+// (the splash's sprites), a hundred blended quads are drawn into it before
+// its next frame is drawn over them, and one pixel is read back to see
+// them through: the driver is ready before the menu is built, while the
+// splash is held up anyway. Nothing is timed and nothing chosen from it,
+// so it runs whatever price a triangle is given.
 void Renderer::warmUp()
 {
     _warmedUp = true;
@@ -698,6 +716,17 @@ void Renderer::describe()
 
 void Renderer::appendQuad(const Texture2D* texture, const V2F_C4B_T2F q[4], const BlendFunc& blend)
 {
+    // A quad off the target, or between its pixels' centres, fills
+    // nothing: it is left out of the batch.
+    Box box{q[0].position.x, _targetHeight - q[0].position.y, q[0].position.x, _targetHeight - q[0].position.y};
+    for (int i = 1; i < 4; ++i) {
+        box.x0 = std::min(box.x0, q[i].position.x);
+        box.x1 = std::max(box.x1, q[i].position.x);
+        box.y0 = std::min(box.y0, _targetHeight - q[i].position.y);
+        box.y1 = std::max(box.y1, _targetHeight - q[i].position.y);
+    }
+    if (s_outlinesEnabled && !reachesAPixelCentre(box))
+        return;
     const int base = int(_quadVertices.size());
     auto whole = [&] {
         _quadVertices.insert(_quadVertices.end(), q, q + 4);

@@ -113,7 +113,9 @@ public:
     // Texture2D::getOutline) is drawn as that outline where it fills enough
     // pixels, and a large sprite as the parts of its picture that show
     // (Texture2D::getShownParts): the pixels left out would only have been
-    // blended with nothing. Off (for comparing), every quad is drawn whole.
+    // blended with nothing; a draw that reaches no pixel's centre (off the
+    // target, or between centres) is not sent at all. Off (for comparing),
+    // every quad is drawn whole, and sent even where it fills nothing.
     static void setOutlinesEnabled(bool enabled);
     static bool areOutlinesEnabled();
     // The outline is drawn only where the pixels it leaves out cost more to
@@ -142,9 +144,10 @@ public:
     bool arePiecesWorthIt(float pixelsLeftOut, int pieces) const;
 
     // Counts frames for the filtering choice; the director calls it once
-    // before each frame it draws. Once sprites are being drawn, it also
-    // readies the driver (see warmUp).
+    // before each frame it draws. Once pictures were drawn into the
+    // window, it also readies the driver, once (see warmUp).
     void beginFrame();
+    bool hasReadiedDriver() const { return _warmedUp; }
 
     // A window frame that may not need showing: from here, what is drawn
     // into the window (clears included) is kept back until
@@ -246,6 +249,9 @@ private:
     bool usesTexture(SDL_Texture* texture) const;
     void chooseFilter(Texture2D* texture, bool pixelExact);
     bool isPixelExact(const Texture2D* texture, const V2F_C4B_T2F quad[4]) const;
+    // Whether a draw within `box` (target points, y down) can reach the
+    // centre of one of the target's pixels: if not, it fills nothing.
+    bool reachesAPixelCentre(const Box& box) const;
     // Appends the quad's triangles to the scratch lists: its outline when
     // it has one worth drawing, else the whole quad.
     void appendQuad(const Texture2D* texture, const V2F_C4B_T2F quad[4], const BlendFunc& blend);
@@ -263,8 +269,9 @@ private:
     int _drawnTriangles = 0;
     int _drawCalls = 0;
     long long _frame = 0;
-    // Whether sprites have been drawn, and whether the driver was readied.
-    mutable bool _warmUpWanted = false;
+    // Whether pictures were drawn into the window, and whether the driver
+    // was readied.
+    bool _picturesDrawn = false;
     bool _warmedUp = false;
     void warmUp();
 
@@ -277,7 +284,8 @@ private:
     // older than the latest one under its cells.
     std::vector<uint32_t> _cells;
     int _columns = 0, _rows = 0;
-    float _targetHeight = 0.0f;
+    float _targetWidth = 0.0f, _targetHeight = 0.0f;
+    float _scaleX = 1.0f, _scaleY = 1.0f; // target pixels per point
     bool _unitScale = true;
 
     // A window frame kept back (see holdWindowDraws).

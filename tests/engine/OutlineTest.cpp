@@ -85,6 +85,21 @@ protected:
         return rgba;
     }
 
+    // A sprite of `picture` over a backdrop, set up by `set`, drawn with
+    // outlines off (0) and on (1): the two frames and their triangles.
+    void drawnBothWays(Texture2D* picture, const std::function<void(Sprite*)>& set, std::vector<uint8_t> frames[2],
+                       int triangles[2])
+    {
+        for (int outlines = 0; outlines < 2; ++outlines) {
+            Scene* scene = Scene::create();
+            scene->addChild(LayerColor::create(Color4B(40, 60, 90, 255)));
+            Sprite* sprite = Sprite::createWithTexture(picture);
+            set(sprite);
+            scene->addChild(sprite);
+            frames[outlines] = frameOf(scene, outlines == 1, triangles[outlines]);
+        }
+    }
+
     // A window of its own with a renderer of its own, unpinned.
     Renderer* ownRenderer(float width, float height)
     {
@@ -188,15 +203,13 @@ TEST_F(OutlineTest, AQuadDrawnAsItsOutlineLooksTheSameInFewerPixels)
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> frames[2];
         int triangles[2] = {0, 0};
-        for (int outlines = 0; outlines < 2; ++outlines) {
-            Scene* scene = Scene::create();
-            scene->addChild(LayerColor::create(Color4B(40, 60, 90, 255)));
-            Sprite* sprite = Sprite::createWithTexture(disc);
-            sprite->setPosition(201.3f, 148.6f);
-            c.set(sprite);
-            scene->addChild(sprite);
-            frames[outlines] = frameOf(scene, outlines == 1, triangles[outlines]);
-        }
+        drawnBothWays(
+            disc,
+            [&](Sprite* sprite) {
+                sprite->setPosition(201.3f, 148.6f);
+                c.set(sprite);
+            },
+            frames, triangles);
         EXPECT_EQ(triangles[0], 4) << "the backdrop and the whole quad";
         if (c.outlined)
             EXPECT_GT(triangles[1], 4) << "drawn as its outline";
@@ -204,6 +217,56 @@ TEST_F(OutlineTest, AQuadDrawnAsItsOutlineLooksTheSameInFewerPixels)
             EXPECT_EQ(triangles[1], 4) << "drawn whole";
         EXPECT_LE(largestDifference(frames[0], frames[1]), 1) << "the same pixels";
     }
+}
+
+// A quad that reaches no pixel's centre fills nothing: off the window, or
+// so small that it lies between centres, it is not sent, and the frame is
+// the same as with every quad sent. Those that reach one are sent.
+TEST_F(OutlineTest, AQuadThatReachesNoPixelCentreIsNotSent)
+{
+    struct Case {
+        const char* what;
+        Vec2 at;
+        float scale, turned;
+        bool sent;
+    };
+    // A 64-texel picture on a 400 x 300 window; pixel centres at n + 0.5.
+    const Case cases[] = {
+        {"off the left edge", Vec2(-33.0f, 150.0f), 1.0f, 0.0f, false},
+        {"off the top", Vec2(200.0f, 333.0f), 1.0f, 0.0f, false},
+        {"off a corner, turned", Vec2(-30.0f, -30.0f), 0.6f, 45.0f, false},
+        {"between four centres", Vec2(100.0f, 100.0f), 0.004f, 0.0f, false},
+        {"over the left edge", Vec2(-20.0f, 150.0f), 1.0f, 0.0f, true},
+        {"over one centre", Vec2(100.5f, 100.5f), 0.004f, 0.0f, true},
+    };
+    // One picture with an outline (its quads go through the outline's
+    // choice) and one without (drawn as they come).
+    Texture2D* pictures[] = {softDisc(), paintedTexture(64, 64, [](int, int) { return Color4B(200, 90, 40, 255); })};
+    for (Texture2D* picture : pictures)
+        picture->retain(); // beyond the frames' autorelease pools
+    for (Texture2D* picture : pictures) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (picture->getOutline().empty() ? ", no outline" : ", outlined"));
+            std::vector<uint8_t> frames[2];
+            int triangles[2] = {0, 0};
+            drawnBothWays(
+                picture,
+                [&](Sprite* sprite) {
+                    sprite->setPosition(c.at);
+                    sprite->setScale(c.scale);
+                    sprite->setRotation(c.turned);
+                },
+                frames, triangles);
+            EXPECT_EQ(triangles[0], 4) << "switched off, every quad is sent";
+            if (c.sent)
+                EXPECT_GE(triangles[1], 4) << "sent";
+            else
+                EXPECT_EQ(triangles[1], 2) << "the backdrop alone";
+            EXPECT_EQ(largestDifference(frames[0], frames[1]), 0) << "the same pixels";
+        }
+    }
+    for (Texture2D* picture : pictures)
+        picture->release();
 }
 
 TEST_F(OutlineTest, ParticlesAreDrawnAsTheirPicturesOutlineWithTheSamePixels)
@@ -450,4 +513,32 @@ TEST_F(OutlineTest, ARendererOfOneKindChoosesTheSameOutlinesWhateverTheLoad)
     EXPECT_EQ(renderer->getTrianglePrice(), 1000.0f);
     Renderer::pinTrianglePrice(0.0f);
     EXPECT_EQ(renderer->getTrianglePrice(), idle.price);
+}
+
+// The driver is readied once pictures were drawn into the window, at the
+// start of the next frame, whatever price a triangle has (nothing is
+// chosen from it); asking what drawing in pieces would pay draws nothing
+// and readies nothing.
+TEST_F(OutlineTest, TheDriverIsReadiedOncePicturesAreDrawnWhateverATrianglesPrice)
+{
+    for (const float price : {0.0f, kPrice}) {
+        SCOPED_TRACE(price > 0.0f ? "price pinned" : "the kind's own price");
+        Renderer* renderer = ownRenderer(400, 300);
+        ASSERT_NE(renderer, nullptr);
+        Renderer::pinTrianglePrice(price);
+        const uint64_t mark = renderer->getDrawMark();
+        EXPECT_TRUE(renderer->arePiecesWorthIt(1e6f, 8));
+        EXPECT_FALSE(renderer->arePiecesWorthIt(0.0f, 8));
+        renderer->beginFrame();
+        EXPECT_FALSE(renderer->hasReadiedDriver()) << "a question readies nothing";
+        EXPECT_EQ(renderer->getDrawMark(), mark) << "a question draws nothing";
+
+        Scene* scene = Scene::create();
+        Sprite* sprite = Sprite::createWithTexture(softDisc());
+        sprite->setPosition(200.0f, 150.0f);
+        scene->addChild(sprite);
+        runScene(scene);
+        advance(2);
+        EXPECT_TRUE(renderer->hasReadiedDriver());
+    }
 }
