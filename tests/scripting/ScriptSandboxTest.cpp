@@ -639,8 +639,8 @@ TEST_F(ScriptSandboxTest, NoHostileFrameHoldsTheGameForLongAndAHeavyScriptStopsW
         std::printf("%-52s start %6.3f s, worst frame %6.3f s, %s\n", c.name, start, worst,
                     stoppedAt ? ("stopped in frame " + std::to_string(stoppedAt)).c_str() : "not stopped");
         // The frame's deadline, then one instruction or library call at most.
-        EXPECT_LT(start, 0.25 * kSlowdown);
-        EXPECT_LT(worst, 0.25 * kSlowdown);
+        EXPECT_LT(start, limit + kOneInstruction);
+        EXPECT_LT(worst, limit + kOneInstruction);
         EXPECT_EQ(ScriptBridge::isHalted(), c.stopped) << ScriptBridge::getLastError();
         if (c.stopped) {
             EXPECT_GT(stoppedAt, 0);
