@@ -362,37 +362,37 @@ TEST_F(ScriptClockTest, TheInterruptTakesASignalNoOneElseHandlesAndLeavesOthersT
     ASSERT_GE(first, SIGRTMIN);
     ASSERT_LE(first, SIGRTMAX);
 
+    // A signal on the interrupt's number that is not its timer's does what
+    // it did before the game took the number: by default, end the process.
+    EXPECT_EXIT(
+        {
+            raise(first);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(first), "");
+
     // Something else takes that signal meanwhile (a library, say): its
-    // handler is kept, it hears its own signals, and the interrupt takes
-    // another signal and still stops a script at its deadline.
+    // handler is kept and hears its own signals only, and the interrupt
+    // takes another signal and still stops a script at its deadline.
     struct sigaction theirs {};
     theirs.sa_handler = countSignal;
     sigemptyset(&theirs.sa_mask);
     struct sigaction before {};
     ASSERT_EQ(sigaction(first, &theirs, &before), 0);
+    othersSignals = 0;
     startBare(endless);
     const double begun = ScriptLimits::threadCpuSeconds();
     frames(1);
     EXPECT_TRUE(ScriptBridge::isHalted());
     EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, 0.2 * ScriptLimits::kBuildSlowdown);
-    const int second = ScriptLimits::interruptSignal();
-    EXPECT_NE(second, first);
+    EXPECT_EQ(othersSignals, 0) << "the interrupt's signals went to the other handler";
+    EXPECT_NE(ScriptLimits::interruptSignal(), first);
     struct sigaction now {};
     ASSERT_EQ(sigaction(first, nullptr, &now), 0);
     EXPECT_EQ(now.sa_handler, countSignal) << "the other handler stays";
-    othersSignals = 0;
     raise(first);
     EXPECT_EQ(othersSignals, 1);
     sigaction(first, &before, nullptr);
-
-    // A signal on the interrupt's number that is not its timer's does what
-    // it did before the game took the number: by default, end the process.
-    EXPECT_EXIT(
-        {
-            raise(second);
-            std::exit(0);
-        },
-        ::testing::KilledBySignal(second), "");
 }
 
 } // namespace

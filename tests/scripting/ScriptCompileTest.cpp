@@ -4,6 +4,7 @@
 
 #include "ScriptFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -115,7 +116,7 @@ TEST_F(ScriptCompileTest, TheCompilesDeadlineCoversTheParsersLastStepAndAnyMachi
     for (const Quadratic& c : {kQuadratic[3], kQuadratic[4]}) {
         SCOPED_TRACE(c.name);
         const std::string longest = c.make(ScriptCompiler::kMaxScriptBytes);
-        const double deadline = 0.002 * ScriptLimits::kBuildSlowdown;
+        const double deadline = 0.01 * ScriptLimits::kBuildSlowdown;
         const double begun = ScriptLimits::threadCpuSeconds();
         EXPECT_NE(ScriptCompiler::compile(L, longest.data(), longest.size(), "late", deadline), LUA_OK);
         EXPECT_GT(ScriptLimits::threadCpuSeconds() - begun, deadline) << "the last step came past the deadline";
@@ -176,6 +177,7 @@ TEST_F(ScriptCompileTest, EveryShippedScriptCompilesWithRoomToSpare)
 {
     const std::filesystem::path arenas = std::filesystem::path(TESSIVAR_TEST_SOURCE_DIR) / "../../data/arenas";
     int scripts = 0;
+    long most = 0;
     for (const auto& entry : std::filesystem::directory_iterator(arenas)) {
         if (entry.path().extension() != ".lua")
             continue;
@@ -185,10 +187,14 @@ TEST_F(ScriptCompileTest, EveryShippedScriptCompilesWithRoomToSpare)
         content << file.rdbuf();
         const std::string script = content.str();
         EXPECT_LT(script.size() * 8, ScriptCompiler::kMaxScriptBytes);
+        const long work = ScriptCompiler::parserWork(script.data(), script.size(), ScriptCompiler::kMaxParserWork);
+        most = std::max(most, work);
+        EXPECT_LT(work * 50, ScriptCompiler::kMaxParserWork);
         startBare(script);
         EXPECT_EQ(text("init"), "function") << ScriptBridge::getLastError();
         EXPECT_EQ(ScriptBridge::getLastError().find("script refused"), std::string::npos);
         ++scripts;
     }
     EXPECT_GT(scripts, 0);
+    std::printf("the most parser's work of a shipped script: %ld steps\n", most);
 }
