@@ -27,7 +27,8 @@ protected:
         ScriptLimits::Settings small;
         small.instructionBudget = 2000000;
         small.memoryLimit = size_t(4) << 20;
-        small.cpuTimeLimit = 1.0;
+        // Time enough for the cases that fill the heap, in every build.
+        small.cpuTimeLimit = 1.0 * ScriptLimits::kBuildSlowdown;
         ScriptBridge::setLimits(small);
     }
 

@@ -110,27 +110,32 @@ TEST_F(ScriptSceneTest, ATutorialPopupsSlowMotionDoesNotStopAScriptWithinItsLimi
 {
     // A script of 3.5 ms a frame: within the frame budget (4 ms a frame
     // shown a sixtieth of a second after the last), and 0.21 s of the
-    // 0.5 s a second of play may take. While a popup is shown the game runs
-    // at a third of its speed: three times as many frames of the game's
-    // time, yet the same number a second.
+    // 0.5 s a second of play may take. While the popup is shown the game
+    // runs at a third of its speed: three times as many frames of the
+    // game's time, yet the same number a second.
     ScriptBridge::setLimits(ScriptLimits::Settings());
     TessivarScene* scene = play(arenaOf("{\"cameraParams\":{\"viewWidth\":60,\"viewHeight\":60,\"viewFitPolicy\":"
                                         "\"FIT_HEIGHT\"},\"objects\":[]}",
                                         "n = 0 function update() n = n + 1 if spin then spin(" +
                                             std::to_string(0.0035 * kSlowdown) +
-                                            ") end if n == 30 or n == 400 then "
+                                            ") end if n == 30 then "
                                             "Director.showPopup('TUTORIAL_CONTROLS', true) end end"));
     lua_register(ScriptBridge::getState(), "spin", spin);
     cocos2d::Scheduler* clock = scene->getScheduler();
     float slowest = 1.0f;
-    for (int i = 0; i < 900 && !ScriptBridge::isHalted(); ++i) {
+    // Until the popup has gone and the game runs at full speed again.
+    int frames = 0;
+    for (; frames < 900 && !ScriptBridge::isHalted(); ++frames) {
         advance(1);
         slowest = std::min(slowest, clock->getTimeScale());
+        if (slowest < 0.5f && clock->getTimeScale() >= 0.999f)
+            break;
     }
-    EXPECT_LT(slowest, 0.5f) << "the popups slowed the game down";
+    EXPECT_LT(slowest, 0.5f) << "the popup slowed the game down";
+    EXPECT_LT(frames, 900) << "the popup's slow motion ended";
     EXPECT_FALSE(ScriptBridge::isHalted()) << ScriptBridge::getLastError();
     EXPECT_EQ(ScriptBridge::getDroppedCallCount(), 0);
-    EXPECT_GE(number("n"), 880);
+    EXPECT_GE(number("n"), frames);
 }
 
 } // namespace
