@@ -464,15 +464,17 @@ constexpr double kSlowdown = ScriptLimits::kBuildSlowdown;
 TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetInMostOfTheLastSecondIsStopped)
 {
     ScriptLimits::Settings limits;
-    limits.frameCpuBudget = 0.001;
+    // A light frame of a sanitizer build on a busy machine has been seen
+    // to take over a millisecond: twice that keeps the light frames clear.
+    limits.frameCpuBudget = 0.002;
     // The frame rule alone: heavy frames under load may take more of the
     // second's processor time than the window allows.
     limits.windowCpuBudget = 1e9;
     ScriptBridge::setLimits(limits);
-    // 4 million instructions a frame take well over a millisecond on any
-    // machine and stay within a frame's limits; a tenth of that is spent
-    // in each of ten stun callbacks.
-    const std::string heavy = "local x = 0 for i = 1, 2e6 do x = x + i end";
+    // 8 million instructions a frame take well over two milliseconds on
+    // any machine and stay within a frame's limits; a tenth of that is
+    // spent in each of ten stun callbacks.
+    const std::string heavy = "local x = 0 for i = 1, 4e6 do x = x + i end";
     const std::string light = "local x = 0 for i = 1, 100 do x = x + i end";
     const auto heavyWhen = [&](const std::string& when) {
         return "n = 0 function update() n = n + 1 if " + when + " then " + heavy + " end end";
@@ -488,7 +490,7 @@ TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetInMostOfTheLastSecondIsStoppe
         {"a heavy update", "n = 0 function update() n = n + 1 " + heavy + " end", 40, 0, true},
         {"heavy callbacks, a light update",
          "n = 0 function init() ObjectManager.addSpawnListener(function(id) Object.onStun(id, function() "
-         "local x = 0 for i = 1, 2e5 do x = x + i end end) end) end function update() n = n + 1 end",
+         "local x = 0 for i = 1, 4e5 do x = x + i end end) end) end function update() n = n + 1 end",
          40, 10, true},
         {"a light update", "n = 0 function update() n = n + 1 " + light + " end", 100, 0, false},
         // A light frame does not wipe the count.
