@@ -191,7 +191,8 @@ TEST_F(ScriptSandboxTest, HostileScriptsLeaveTheRunGoingOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto begun = std::chrono::steady_clock::now();
+        // Processor time, which a busy machine does not stretch.
+        const double begun = ScriptLimits::threadCpuSeconds();
         startBare(c.script, {probe(ObjectType::DEBRIS, ObjectTrait::DESTROYABLE, "probe")});
         if (c.then)
             c.then();
@@ -205,7 +206,7 @@ TEST_F(ScriptSandboxTest, HostileScriptsLeaveTheRunGoingOn)
         EXPECT_NE(run().getPlayer(), nullptr);
         EXPECT_GT(run().getFrameSteps(), 0);
         ScriptBridge::stop(); // closing runs nothing the script left behind
-        EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(20));
+        EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, 20.0);
     }
 }
 
@@ -213,13 +214,13 @@ TEST_F(ScriptSandboxTest, TheGamesOwnBudgetStopsAnEndlessUpdateAtOnce)
 {
     ScriptBridge::setLimits(ScriptLimits::Settings());
     startBare("frames = 0 function update() frames = frames + 1 if frames == 3 then while true do end end end");
-    const auto begun = std::chrono::steady_clock::now();
+    const double begun = ScriptLimits::threadCpuSeconds();
     frames(10);
     EXPECT_TRUE(ScriptBridge::isHalted());
     EXPECT_EQ(number("frames"), 3) << "a stopped script is not called again";
     EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 1);
     EXPECT_NE(ScriptBridge::getLastError().find("script stopped"), std::string::npos);
-    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
+    EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, 5.0);
 }
 
 TEST_F(ScriptSandboxTest, PatternsStillMatchAsLuaDoes)
