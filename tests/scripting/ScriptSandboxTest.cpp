@@ -498,8 +498,10 @@ TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetInMostOfTheLastSecondIsStoppe
         {"a light frame every 20th", heavyWhen("n % 20 ~= 0"), 60, 0, true},
         {"heavy in 29 frames of 30", heavyWhen("n % 30 ~= 0"), 60, 0, true},
         {"heavy in 2 frames of 3", heavyWhen("n % 3 ~= 0"), 60, 0, true},
-        // Half of the frames is not more than half.
-        {"heavy every other frame", heavyWhen("n % 2 == 0"), 120, 0, false},
+        // Fewer than half of the frames is not more than half, even with a
+        // few light frames of a slow build under load over the budget too
+        // (exactly half, at a pace no build changes, is in the clock tests).
+        {"heavy in 2 frames of 5", heavyWhen("n % 5 < 2"), 120, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
