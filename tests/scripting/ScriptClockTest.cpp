@@ -364,6 +364,9 @@ TEST_F(ScriptClockTest, TheInterruptTakesASignalNoOneElseHandlesAndLeavesOthersT
 
     // A signal on the interrupt's number that is not its timer's does what
     // it did before the game took the number: by default, end the process.
+    // The process it ends is started afresh (a fork of this one, with the
+    // graphics driver's threads, can hang in a sanitizer build).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             raise(first);
