@@ -8,7 +8,9 @@
 // what the start did before the compile was bounded. Also the compile at
 // the script's deadline without the bound on the length, to show what
 // that bound adds: the parser's longest step between two pieces, which is
-// measured too at the lengths a script may have.
+// measured too at the lengths a script may have. Last, the slowest start a
+// script of each kind can have: the longest text whose parser's work is
+// within the game's bound on it.
 //
 // Run by hand: bench/bench_script_compile
 // BENCH_REPEATS sets the number of interleaved rounds (default 11);
@@ -111,7 +113,9 @@ int main()
     };
     const Case cases[] = {{"nested scopes", hostilescripts::nestedScopes},
                           {"labels and gotos", hostilescripts::labelsAndGotos},
-                          {"gotos out of a block", hostilescripts::gotosOutOfABlock}};
+                          {"gotos out of a block", hostilescripts::gotosOutOfABlock},
+                          {"forward gotos", hostilescripts::forwardGotos},
+                          {"breaks in a loop", hostilescripts::breaksInALoop}};
     std::printf("limit %.0f ms, longest script %zu bytes, %d rounds\n",
                 ScriptBridge::getLimits().cpuTimeLimit * 1000.0, ScriptCompiler::kMaxScriptBytes, rounds);
     for (const Case& c : cases) {
@@ -138,6 +142,28 @@ int main()
             if (!step.empty())
                 bench::report(name + ", longest step", "ms", ordinaryStep, step);
         }
+    }
+    // The slowest start a script can have: of each kind, the longest text
+    // whose parser's work is within the bound, against ordinary code of its
+    // length.
+    for (const Case& c : cases) {
+        const size_t low = hostilescripts::longestWithinParserWork(c.make);
+        const std::string hostile = c.make(low), flat = hostilescripts::flatCode(low);
+        const long work = ScriptCompiler::parserWork(hostile.data(), hostile.size(), ScriptCompiler::kMaxParserWork);
+        std::vector<double> ordinary, after, count;
+        std::string outcome;
+        for (int i = 0; i < rounds; ++i) {
+            ordinary.push_back(gameStart(flat) * 1000.0);
+            after.push_back(gameStart(hostile) * 1000.0);
+            const double before = ScriptLimits::threadCpuSeconds();
+            ScriptCompiler::parserWork(hostile.data(), hostile.size(), ScriptCompiler::kMaxParserWork);
+            count.push_back((ScriptLimits::threadCpuSeconds() - before) * 1000.0);
+            outcome = ScriptBridge::getDroppedErrorCount() ? ScriptBridge::getLastError() : "compiled";
+        }
+        char extra[160];
+        std::snprintf(extra, sizeof extra, "(%zu bytes, %ld steps, counted in %.3f ms; %s)", low, work,
+                      bench::summarise(count).median, outcome.c_str());
+        bench::report(std::string(c.name) + ", slowest start within the bound", "ms", ordinary, after, extra);
     }
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)

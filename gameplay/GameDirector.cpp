@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include "ActionInterval.h"
+#include "Director.h"
 #include "Scheduler.h"
 #include "effects/SpecialEffectsManager.h"
 #include "gameplay/GameWorldLayer.h"
@@ -145,9 +146,19 @@ void GameDirector::update(float dt)
         effectsManager->update(frameSimulatedTime);
     if (scoreboard)
         scoreboard->elapsedTime += frameSimulatedTime;
-    ScriptBridge::update(frameSimulatedTime);
+    ScriptBridge::update(frameSimulatedTime, frameSeconds(dt));
     if (hud)
         hud->update(dt);
+}
+
+float GameDirector::frameSeconds(float dt) const
+{
+    // The scene's clock runs slow in slow motion; the engine's does not.
+    cocos2d::Scheduler* clock = scene ? scene->getScheduler() : nullptr;
+    const float scale = clock ? clock->getTimeScale() : 1.0f;
+    if (scale > 0.0f)
+        return dt / scale;
+    return cocos2d::Director::getInstance()->getDeltaTime();
 }
 
 void GameDirector::reset()

@@ -107,6 +107,9 @@ public:
 
 private:
     void deliverStateChange(int oldState, int newState);
+    // The time a frame of `dt` on the scene's clock took to show (slow
+    // motion runs that clock slow).
+    float frameSeconds(float dt) const;
 
     ProximityTracker* proximityTracker = nullptr;
     GameObjectManager* objectManager = nullptr; // the only reference

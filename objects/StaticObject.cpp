@@ -58,7 +58,7 @@ StaticObject::StaticObject(GameDirector* director_, const Spec& spec)
             sprite->setOpacity(kDisabledOpacity);
         // A block that starts open lets things through from the start, as
         // one opened later does.
-        setCollisionMask(0);
+        applyCollisionMask(0);
     }
     if (body && spec.dynamic)
         bounce = std::make_unique<BounceEffect>(this, 2.0f, 3.0f, false, 2.25f, 0.05f);

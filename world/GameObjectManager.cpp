@@ -268,9 +268,21 @@ bool GameObjectManager::setObjectVisible(int id, bool visible)
 
 // ---- per step ----
 
+void GameObjectManager::settleBeforeStep(int id) { unsettled.push_back(static_cast<unsigned int>(id)); }
+
+void GameObjectManager::settle()
+{
+    std::vector<unsigned int> ids;
+    ids.swap(unsettled);
+    for (unsigned int id : ids)
+        if (GameObject* object = getObject(static_cast<int>(id)))
+            object->settlePhysics();
+}
+
 void GameObjectManager::update(float dt)
 {
     updating = true;
+    settle();
     // Objects filed during the walk have larger ids and are updated in it;
     // those whose removal is asked for stay in the map until the end.
     walk([dt](GameObject* object) { object->update(dt); });
@@ -279,6 +291,7 @@ void GameObjectManager::update(float dt)
     // The removed objects' bodies ended their contacts just now.
     dropEndedPairs();
     closeHoles();
+    settle();
     updating = false;
 }
 
@@ -289,6 +302,7 @@ void GameObjectManager::clear()
     namedControllers.clear();
     contacts.clear();
     endedPairs = 0;
+    unsettled.clear();
     removalQueue.insert(objects.begin(), objects.end());
     runQueuedRemovals();
     closeHoles();

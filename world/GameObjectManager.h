@@ -62,8 +62,15 @@ public:
     bool setObjectEnabled(int id, bool enabled);
     bool setObjectVisible(int id, bool visible);
 
-    // One physics step: every object's update in id order, the contact
-    // reports, then the removals asked for meanwhile.
+    // The object asks for a change of its body (its fixtures' filter) that
+    // reaches the physics world before the next step, once, however often
+    // it is asked for meanwhile: a switch back and forth costs the step
+    // nothing. The object's settlePhysics brings it about.
+    void settleBeforeStep(int id);
+
+    // One physics step: the changes asked for since the last, every
+    // object's update in id order, the contact reports, the removals asked
+    // for meanwhile, then the changes asked for during the step's updates.
     void update(float dt);
     // Removes every object without notifications, lets go of the named
     // controllers and forgets all contacts; listeners stay. Not during update.
@@ -105,6 +112,7 @@ private:
     void runQueuedRemovals();
     void processContacts();
     void dropEndedPairs();
+    void settle();
     // The pair is reported through `contact` from now on.
     static void reportThrough(TouchingPairs::Pair& pair, b2Contact* contact);
     void dispatchContact(TouchingPairs::Pair& pair);
@@ -118,6 +126,8 @@ private:
     std::vector<size_t*> walks;    // the position of each walk under way
     std::map<std::string, GameObjectController*> namedControllers; // one reference each
     std::map<unsigned int, GameObject*> removalQueue; // by id
+    // Objects with a change of their body to settle, each once.
+    std::vector<unsigned int> unsettled;
     // The pairs being reported: a pair is reported while any fixture
     // contact between its bodies touches, through the latest that began
     // (once that one ends, through another that still touches).

@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "gameplay/GameDirector.h"
 #include "world/BodyChecks.h"
+#include "world/GameObjectManager.h"
 
 namespace {
 
@@ -137,10 +138,34 @@ void PhysicsGameObject::destroyBody()
 
 void PhysicsGameObject::setCollisionMask(uint16_t maskBits)
 {
+    wantedMask = maskBits;
+    if (maskWanted)
+        return;
+    GameObjectManager* manager = director ? director->getObjectManager() : nullptr;
+    if (!manager) {
+        applyCollisionMask(maskBits);
+        return;
+    }
+    maskWanted = true;
+    manager->settleBeforeStep(static_cast<int>(id));
+}
+
+void PhysicsGameObject::settlePhysics()
+{
+    if (!maskWanted)
+        return;
+    maskWanted = false;
+    applyCollisionMask(wantedMask);
+}
+
+void PhysicsGameObject::applyCollisionMask(uint16_t maskBits)
+{
     if (!body)
         return;
     for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
         b2Filter filter = fixture->GetFilterData();
+        if (filter.maskBits == maskBits)
+            continue;
         filter.maskBits = maskBits;
         fixture->SetFilterData(filter);
     }

@@ -31,8 +31,13 @@ public:
     void interpolate(float alpha) override;
     void onRemovedFromWorld() override;
 
-    // New mask bits for every fixture (category and group are kept).
+    // New mask bits for every fixture (category and group are kept), from
+    // the next physics step on: asked for many times before it, the physics
+    // world hears of the last once, and of nothing when that is what the
+    // fixtures have (each change makes the step look again for everything
+    // the body overlaps). Without an object manager, at once.
     void setCollisionMask(uint16_t maskBits);
+    void settlePhysics() override;
 
     cocos2d::SpriteExt* getSprite() const { return sprite; }
     const cocos2d::Vec2& getPreviousPosition() const { return previousPosition; }
@@ -43,11 +48,17 @@ protected:
     // queries no longer find it). The caller must hold a reference to the
     // object: the body's link to it held one.
     void destroyBody();
+    // The mask bits of every fixture, at once.
+    void applyCollisionMask(uint16_t maskBits);
 
     cocos2d::SpriteExt* sprite = nullptr; // retained, also a child
     float radius = 0.0f;
     cocos2d::Vec2 previousPosition;
     float previousRotation = 0.0f;
+
+private:
+    uint16_t wantedMask = 0;
+    bool maskWanted = false;
 };
 
 // The description of an object with a body: its fixtures, body settings

@@ -379,8 +379,9 @@ void setIntegers(lua_State* L, const char* table, std::initializer_list<std::pai
 
 // The bindings that do the game's own work (objects switched, shown or
 // destroyed, popups, points, the camera, sounds): what that work takes is
-// not the script's processor time, and each call costs a fixed share of
-// its budget instead (ScriptLimits::pushGameWork).
+// held against the limits on the game's work, not the script's processor
+// time, and each call costs a fixed share of its budget besides
+// (ScriptLimits::pushGameWork).
 bool isGameWork(lua_CFunction fn)
 {
     for (lua_CFunction work : {enable, setVisible, destroy, reset, endGame, setHudIndicator, showPopup, addPoints,

@@ -144,8 +144,10 @@ struct ChunkRun {
 int runChunk(lua_State* L)
 {
     auto* run = static_cast<ChunkRun*>(lua_touserdata(L, 1));
-    // Text only, of a bounded length, compiled within the script's time.
-    if (ScriptCompiler::load(L, run->text->data(), run->text->size(), run->name, host.limits.cpuTimeLimit) != LUA_OK)
+    // Text only, of a bounded length and parser's work, compiled within
+    // what is left of the start's time (the chunk, init and the first
+    // spawns share it).
+    if (ScriptCompiler::load(L, run->text->data(), run->text->size(), run->name, ScriptLimits::cpuLeft()) != LUA_OK)
         return lua_error(L);
     run->loaded = true;
     lua_call(L, 0, 0);
@@ -244,6 +246,15 @@ void haltFor(ScriptLimits::StopReason why)
     case ScriptLimits::StopReason::WINDOW_TIME:
         std::snprintf(text, sizeof text, "it used more than %.0f ms of processor time in the last %g s of play",
                       limits.windowCpuBudget * 1000.0, limits.windowSeconds);
+        break;
+    case ScriptLimits::StopReason::GAME_WORK:
+        std::snprintf(text, sizeof text,
+                      "it used up its %.0f ms of processor time for one frame with the game's work it asked for",
+                      (limits.cpuTimeLimit + limits.gameWorkCpuLimit) * 1000.0);
+        break;
+    case ScriptLimits::StopReason::GAME_WORK_WINDOW:
+        std::snprintf(text, sizeof text, "it asked the game for more than %.0f ms of work in the last %g s of play",
+                      limits.gameWorkWindowBudget * 1000.0, limits.windowSeconds);
         break;
     default:
         std::snprintf(text, sizeof text, "it ran out of its %ld instructions for one frame",
@@ -553,7 +564,7 @@ void ScriptBridge::start(GameDirector* director, const std::string& script)
     runProtected(callGlobal, &init);
 }
 
-void ScriptBridge::update(float dt)
+void ScriptBridge::update(float dt, float frameSeconds)
 {
     if (!host.L || host.halted)
         return;
@@ -563,9 +574,10 @@ void ScriptBridge::update(float dt)
     call.dt = dt;
     runProtected(callGlobal, &call);
     // A frame may stay within its limits while frame after frame holds
-    // the game to a crawl: the last second of play, by the frames' time steps.
+    // the game to a crawl: the last second of play, by the time the frames
+    // took to show.
     if (host.L && !host.halted) {
-        const ScriptLimits::StopReason why = ScriptLimits::endFrame(dt);
+        const ScriptLimits::StopReason why = ScriptLimits::endFrame(frameSeconds < 0.0f ? dt : frameSeconds);
         if (why != ScriptLimits::StopReason::NONE)
             haltFor(why);
     }

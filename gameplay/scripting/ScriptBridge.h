@@ -24,8 +24,11 @@ struct lua_State;
 class ScriptBridge {
 public:
     static void start(GameDirector* director, const std::string& script);
-    // The script's update, with the simulated time of the frame.
-    static void update(float dt);
+    // The script's update, with the simulated time of the frame, and the
+    // time the frame took to show, whatever the slow motion (the same as
+    // dt when not given), by which its limits over the last second of play
+    // are judged.
+    static void update(float dt, float frameSeconds = -1.0f);
     // Closes the script; a second stop does nothing.
     static void stop();
     // The director of the running script, null when none runs.

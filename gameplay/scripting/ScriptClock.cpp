@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <mutex>
 
 #include <lua5.2/lauxlib.h>
 #include <lua5.2/lua.h>
@@ -33,10 +32,14 @@ constexpr long kGameWorkUnits = 5000;
 // has put it off: a hook the script's own thread was setting when the
 // first came may have covered it.
 constexpr long kInterruptRepeatNs = 2000000;
-// The time step the frame budget is given for.
-constexpr double kFrameBudgetStep = 1.0 / 60.0;
-// Time steps are floats: thirty steps of a sixtieth of a second add up to
-// a hair over half a second, which is not more than half of it.
+// The time a frame takes to show that the frame budget is given for.
+constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
+// Longer than this a frame counts as this long in the last second of play:
+// a stall (the machine busy, the game stopped and resumed) makes no one
+// frame the whole second.
+constexpr double kLongestFrame = 0.1;
+// Frame times are floats: thirty frames of a sixtieth of a second add up
+// to a hair over half a second, which is not more than half of it.
 constexpr double kTimeSlack = 1e-6;
 
 // This thread's id, asked of the system once per thread (the signal
@@ -49,6 +52,11 @@ pid_t currentThread()
     return thisThread;
 }
 
+double secondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
 Clock::time_point after(double seconds)
 {
     // Within the clock's range whatever the settings say (a year is as good as never).
@@ -56,21 +64,44 @@ Clock::time_point after(double seconds)
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(bounded));
 }
 
-// Processor time the script's work of this frame has used.
+// Processor time of this frame's calls so far, the game's work for them
+// included.
 double usedCpu()
 {
     return limits.frameCpu + (limits.clockRunning ? threadCpuSeconds() - limits.cpuAtStart : 0.0);
 }
 
+// How much of `used` was the game's work: what the wall clock gave it, and
+// never more than all of it (a busy machine stretches the wall clock, not
+// the processor's).
+double gameWorkOf(double used) { return std::min(limits.gameWork, used); }
+
+// The script's own processor time of this frame: the game's work left out.
+double scriptCpu(double used) { return used - gameWorkOf(used); }
+
+// All of a frame's calls and the game's work they ask for together.
+double totalCpuLimit() { return limits.settings.cpuTimeLimit + limits.settings.gameWorkCpuLimit; }
+
+// The first moment, from now, either limit on a frame's processor time
+// could be reached (a thread gets no more processor time than time
+// passes), given what the frame used so far.
+double timeLeft(double used)
+{
+    return std::min(limits.settings.cpuTimeLimit - scriptCpu(used), totalCpuLimit() - used);
+}
+
 // Work done in the library between instructions (comparing long strings,
-// say) counts no instructions: the thread's processor time bounds it too.
+// say) counts no instructions, nor does the game's work: the thread's
+// processor time bounds them too.
 void lookAtProcessorTime(lua_State* L)
 {
     const double used = usedCpu();
-    if (used >= limits.settings.cpuTimeLimit)
+    if (scriptCpu(used) >= limits.settings.cpuTimeLimit)
         spendAll(L, ScriptLimits::StopReason::PROCESSOR_TIME);
+    else if (used >= totalCpuLimit())
+        spendAll(L, ScriptLimits::StopReason::GAME_WORK);
     else
-        limits.nextCpuLook = after(limits.settings.cpuTimeLimit - used);
+        limits.nextCpuLook = after(timeLeft(used));
 }
 
 void arm(double seconds);
@@ -81,25 +112,25 @@ void arm(double seconds);
 void interruptHook(lua_State* L, lua_Debug*)
 {
     // First, so an interrupt that comes in between is not undone.
-    lua_sethook(L, budgetHook, LUA_MASKCOUNT, static_cast<int>(hookInterval()));
+    setHook(L);
     if (!limits.spent && limits.depth > 0 && limits.clockRunning) {
         lookAtProcessorTime(L);
         if (!limits.spent)
-            arm(limits.settings.cpuTimeLimit - usedCpu());
+            arm(timeLeft(usedCpu()));
     }
     if (limits.spent)
         ScriptLimits::charge(L, 0);
 }
 
 // The interrupt: a timer whose signal goes to the thread that runs the
-// script alone, armed only while the script's clock runs, for the first
-// moment the frame's processor time could be up (a thread gets no more
-// processor time than time passes). Its handler only sets the state's
-// hook, which Lua allows from a signal handler on the thread that runs the
-// state; the hook reads the thread's processor clock at the next
-// instruction, and stops the script or puts the interrupt off to the next
-// such moment. No other thread ever touches the state. The signal
-// restarts the system calls it interrupts. (A timer on the thread's
+// script alone, armed only while a call into the script runs and its frame
+// is not spent, for the first moment the frame's processor time could be up
+// (a thread gets no more processor time than time passes). Its handler only
+// sets the state's hook, which Lua allows from a signal handler on the
+// thread that runs the state; the hook reads the thread's processor clock
+// at the next instruction, and stops the script or puts the interrupt off
+// to the next such moment. No other thread ever touches the state. The
+// signal restarts the system calls it interrupts. (A timer on the thread's
 // processor clock would need no second look, but the system checks those
 // only at the ticks that find the thread running: on a busy machine it
 // came tens of milliseconds of processor time late.)
@@ -110,29 +141,71 @@ struct Interrupt {
     timer_t timer{};
     bool hasTimer = false;
     bool armed = false;
+    // The real-time signal taken, and what it did before (a signal on it
+    // that is not the timer's goes there).
+    int signal = 0;
+    struct sigaction before {};
 } interrupt;
 
-const int kInterruptSignal = SIGRTMIN + 4;
+// The first real-time signal no one handles, from SIGRTMIN + 4 on (libraries
+// that take one tend to take the first few), or 0.
+int freeSignal()
+{
+    const int count = SIGRTMAX - SIGRTMIN + 1;
+    for (int i = 0; i < count; ++i) {
+        const int candidate = SIGRTMIN + (4 + i) % count;
+        struct sigaction current {};
+        if (sigaction(candidate, nullptr, &current) != 0)
+            continue;
+        if (!(current.sa_flags & SA_SIGINFO) && (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN))
+            return candidate;
+    }
+    return 0;
+}
 
-void onInterrupt(int, siginfo_t* info, void*)
+void onInterrupt(int signal, siginfo_t* info, void*)
 {
     const int savedErrno = errno;
-    lua_State* L = interrupt.state.load(std::memory_order_relaxed);
-    if (L && info && info->si_code == SI_TIMER && currentThread() == interrupt.thread.load(std::memory_order_relaxed))
-        lua_sethook(L, interruptHook, LUA_MASKCOUNT, 1);
+    if (info && info->si_code == SI_TIMER && info->si_value.sival_ptr == &interrupt) {
+        lua_State* L = interrupt.state.load(std::memory_order_relaxed);
+        if (L && currentThread() == interrupt.thread.load(std::memory_order_relaxed))
+            lua_sethook(L, interruptHook, LUA_MASKCOUNT, 1);
+    } else if (interrupt.before.sa_handler == SIG_DFL) {
+        // Someone else's signal does what it would have done without us.
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        sigaction(signal, &fallback, nullptr);
+        raise(signal);
+    }
     errno = savedErrno;
 }
 
-bool installHandler()
+bool ourHandlerOn(int signal)
 {
+    struct sigaction current {};
+    return signal != 0 && sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
+           current.sa_sigaction == onInterrupt;
+}
+
+// The interrupt's signal: the one taken before while our handler is still
+// on it, else a free one.
+bool takeSignal()
+{
+    if (ourHandlerOn(interrupt.signal))
+        return true;
+    const int signal = freeSignal();
     struct sigaction action {};
     action.sa_sigaction = onInterrupt;
     action.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&action.sa_mask);
-    if (sigaction(kInterruptSignal, &action, nullptr) != 0) {
-        cocos2d::log("Script host: no processor-time interrupt (%d); the budget alone bounds a call", errno);
+    if (signal == 0 || sigaction(signal, &action, &interrupt.before) != 0) {
+        cocos2d::log("Script host: no processor-time interrupt (no free real-time signal); the budget alone bounds a "
+                     "call");
+        interrupt.signal = 0;
         return false;
     }
+    interrupt.signal = signal;
     return true;
 }
 
@@ -140,14 +213,12 @@ bool installHandler()
 // budget and the hook's own look at the clock remain).
 bool makeTimer()
 {
-    static std::once_flag once;
-    static bool handled = false;
-    std::call_once(once, [] { handled = installHandler(); });
-    if (!handled)
+    if (!takeSignal())
         return false;
     sigevent event{};
     event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = kInterruptSignal;
+    event.sigev_signo = interrupt.signal;
+    event.sigev_value.sival_ptr = &interrupt;
     event._sigev_un._tid = currentThread();
     if (timer_create(CLOCK_MONOTONIC, &event, &interrupt.timer) != 0)
         return false;
@@ -166,6 +237,8 @@ void dropTimer()
 
 void arm(double seconds)
 {
+    if (limits.spent)
+        return; // off until the next frame
     if (!interrupt.hasTimer || interrupt.thread.load(std::memory_order_relaxed) != currentThread()) {
         dropTimer(); // made for another thread
         interrupt.hasTimer = makeTimer();
@@ -189,11 +262,13 @@ void disarm()
     interrupt.armed = false;
 }
 
+// The frame's clock starts with the outermost call into the script and
+// stops when it ends.
 void startClock()
 {
     limits.clockRunning = true;
     limits.cpuAtStart = threadCpuSeconds();
-    const double left = std::max(0.0, limits.settings.cpuTimeLimit - limits.frameCpu);
+    const double left = std::max(0.0, timeLeft(limits.frameCpu));
     limits.nextCpuLook = after(left);
     arm(left);
 }
@@ -205,19 +280,32 @@ void stopClock()
     limits.clockRunning = false;
 }
 
-// Runs the binding in the first upvalue with the script's clock stopped.
+// The game's work for the script starts, or goes on after a callback.
+void startGameWork()
+{
+    limits.inGameWork = true;
+    limits.workStart = Clock::now();
+}
+
+void stopGameWork()
+{
+    limits.gameWork += secondsBetween(limits.workStart, Clock::now());
+    limits.inGameWork = false;
+}
+
+// Runs the binding in the first upvalue as the game's work. No processor
+// clock is read and no timer set: the frame's clock and its interrupt run
+// on through the work, and the wall clock tells the work apart from the
+// script's own time.
 int gameWorkCall(lua_State* L)
 {
     ScriptLimits::charge(L, kGameWorkUnits);
-    const bool ran = limits.clockRunning;
-    if (ran)
-        stopClock();
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
-    // Protected, so the clock starts again whatever happens in there.
+    startGameWork();
+    // Protected, so the work is timed whatever happens in there.
     const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
-    if (ran && !limits.clockRunning)
-        startClock();
+    stopGameWork();
     if (status != LUA_OK)
         return lua_error(L);
     return lua_gettop(L);
@@ -237,6 +325,11 @@ double ScriptLimits::threadCpuSeconds()
 namespace ScriptLimits::detail {
 
 long hookInterval() { return std::max(1L, std::min(kHookInterval, limits.settings.instructionBudget)); }
+
+void setHook(lua_State* L)
+{
+    lua_sethook(L, budgetHook, LUA_MASKCOUNT, limits.spent ? 1 : static_cast<int>(hookInterval()));
+}
 
 void budgetHook(lua_State* L, lua_Debug*)
 {
@@ -268,9 +361,10 @@ void spendAll(lua_State* L, ScriptLimits::StopReason why)
     if (!limits.spent)
         limits.spentBy = why;
     limits.spent = true;
+    disarm();
     // A script's own pcall would catch one error and carry on: raise
     // again at every instruction until the game has control back.
-    lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
+    setHook(L);
 }
 
 void openInterrupt(lua_State* L)
@@ -292,25 +386,27 @@ namespace ScriptLimits {
 
 void enter(lua_State* L)
 {
-    limits.clockRanAtEnter.push_back(limits.clockRunning ? 1 : 0);
+    // A callback the game's work for the script calls is the script's time.
+    limits.calledFromGameWork.push_back(limits.inGameWork ? 1 : 0);
+    if (limits.inGameWork)
+        stopGameWork();
     if (limits.depth++ == 0) {
         limits.sinceLook = 0;
-        lua_sethook(L, budgetHook, LUA_MASKCOUNT, limits.spent ? 1 : static_cast<int>(hookInterval()));
-    }
-    // A callback the game's work for the script calls is the script's time again.
-    if (!limits.clockRunning)
+        setHook(L);
         startClock();
+    }
 }
 
 bool leave(lua_State*)
 {
     if (limits.depth > 0) {
-        --limits.depth;
-        const bool ran = !limits.clockRanAtEnter.empty() && limits.clockRanAtEnter.back();
-        if (!limits.clockRanAtEnter.empty())
-            limits.clockRanAtEnter.pop_back();
-        if (limits.clockRunning && (!ran || limits.depth == 0))
+        if (--limits.depth == 0 && limits.clockRunning)
             stopClock();
+        if (!limits.calledFromGameWork.empty()) {
+            if (limits.calledFromGameWork.back())
+                startGameWork();
+            limits.calledFromGameWork.pop_back();
+        }
     }
     return limits.depth == 0 && limits.spent;
 }
@@ -321,6 +417,8 @@ bool frameSpent() { return limits.spent; }
 
 StopReason spentBy() { return limits.spentBy; }
 
+double cpuLeft() { return std::max(0.0, timeLeft(usedCpu())); }
+
 void charge(lua_State* L, long units)
 {
     if (!spend(units))
@@ -328,6 +426,9 @@ void charge(lua_State* L, long units)
     switch (limits.spentBy) {
     case StopReason::PROCESSOR_TIME:
         luaL_error(L, "script stopped: processor time for the frame used up");
+        break;
+    case StopReason::GAME_WORK:
+        luaL_error(L, "script stopped: processor time for the frame used up, with the game's work it asked for");
         break;
     case StopReason::MEMORY:
         luaL_error(L, "script stopped: out of memory");
@@ -344,7 +445,7 @@ void pushGameWork(lua_State* L, lua_CFunction binding)
     lua_pushcclosure(L, gameWorkCall, 1);
 }
 
-StopReason endFrame(float dt)
+StopReason endFrame(double frameSeconds)
 {
     if (limits.L && limits.depth == 0 && limits.allocatedSinceStep > 0) {
         // The collector's share of the frame is the script's time.
@@ -352,58 +453,73 @@ StopReason endFrame(float dt)
         detail::collectStep(limits.L, 2 * limits.allocatedSinceStep / 1024);
         limits.frameCpu += threadCpuSeconds() - before;
     }
-    const double used = limits.frameCpu;
-    const double step = std::isfinite(dt) && dt > 0.0f ? static_cast<double>(dt) : 0.0;
-    // The frame budget is for a sixtieth of a second of play: a frame of
-    // a slower frame rate has as much more, one that simulated nothing
-    // (faster than the game's step) has no share of the second to be over in.
+    const double work = gameWorkOf(limits.frameCpu);
+    const double used = limits.frameCpu - work;
+    const double seconds =
+        std::isfinite(frameSeconds) && frameSeconds > 0.0 ? std::min(frameSeconds, kLongestFrame) : 0.0;
+    // The frame budget is for a frame shown a sixtieth of a second after
+    // the last: a slower frame has as much more, one that took no time (a
+    // frame the game shows twice at once) no share of the second to be over in.
     const bool over =
-        (step > 0.0 && used > limits.settings.frameCpuBudget * step / kFrameBudgetStep) || limits.spent;
+        (seconds > 0.0 && used > limits.settings.frameCpuBudget * seconds / kFrameBudgetSeconds) || limits.spent;
     limits.frameCpu = 0.0;
+    limits.gameWork = 0.0;
     limits.remaining = limits.settings.instructionBudget;
     limits.spent = false;
     // The start (the chunk, init and the level's first spawns) is no frame of play.
     if (limits.framesEnded++ == 0)
         return StopReason::NONE;
     limits.worstFrameCpu = std::max(limits.worstFrameCpu, used);
-    // The last second of play: the frames whose time steps add up to it
-    // (at most frameWindow of them).
+    limits.worstFrameWork = std::max(limits.worstFrameWork, work);
+    // The last second of play: the frames that took it to show (at most
+    // frameWindow of them).
     auto& window = limits.window;
-    window.push_back({step, used, over});
+    window.push_back({seconds, used, work, over});
     double span = 0.0;
     for (const detail::FrameRecord& frame : window)
-        span += frame.dt;
+        span += frame.seconds;
     const size_t most = static_cast<size_t>(std::max(1, limits.settings.frameWindow));
-    while (window.size() > most || (window.size() > 1 && span - window.front().dt >= windowSeconds())) {
-        span -= window.front().dt;
+    while (window.size() > most || (window.size() > 1 && span - window.front().seconds >= windowSeconds())) {
+        span -= window.front().seconds;
         window.pop_front();
     }
     // Summed anew each frame, so no rounding builds up over a long run.
     double overSeconds = 0.0;
     int overFrames = 0;
     double windowCpu = 0.0;
+    double windowWork = 0.0;
     for (const detail::FrameRecord& frame : window) {
-        overSeconds += frame.over ? frame.dt : 0.0;
+        overSeconds += frame.over ? frame.seconds : 0.0;
         overFrames += frame.over ? 1 : 0;
         windowCpu += frame.cpu;
+        windowWork += frame.work;
     }
     limits.mostOverSeconds = std::max(limits.mostOverSeconds, overSeconds);
     limits.mostOverInWindow = std::max(limits.mostOverInWindow, overFrames);
     limits.worstWindowCpu = std::max(limits.worstWindowCpu, windowCpu);
+    limits.worstWindowWork = std::max(limits.worstWindowWork, windowWork);
     // Over the budget in more than half of the last second, or of the last
     // frameWindow frames when they take less.
     if (overSeconds > windowSeconds() / 2 + kTimeSlack ||
         (window.size() == most && 2 * overFrames > static_cast<int>(most)))
         return StopReason::FRAME_RULE;
-    return windowCpu > limits.settings.windowCpuBudget ? StopReason::WINDOW_TIME : StopReason::NONE;
+    if (windowCpu > limits.settings.windowCpuBudget)
+        return StopReason::WINDOW_TIME;
+    return windowWork > limits.settings.gameWorkWindowBudget ? StopReason::GAME_WORK_WINDOW : StopReason::NONE;
 }
 
 double worstFrameCpuSeconds() { return limits.worstFrameCpu; }
+
+double worstFrameWorkSeconds() { return limits.worstFrameWork; }
 
 int mostFramesOverInWindow() { return limits.mostOverInWindow; }
 
 double mostSecondsOverInWindow() { return limits.mostOverSeconds; }
 
 double worstWindowCpuSeconds() { return limits.worstWindowCpu; }
+
+double worstWindowWorkSeconds() { return limits.worstWindowWork; }
+
+int interruptSignal() { return interrupt.signal; }
 
 } // namespace ScriptLimits

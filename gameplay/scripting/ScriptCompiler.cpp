@@ -20,15 +20,20 @@ struct Reader {
 // Called by the parser, inside its own protected call, whenever it has
 // used up the piece before: a Lua error raised here ends the compile, and
 // the parser frees what it built. (No C++ object lives in this frame.)
+void pushTooLong(lua_State* L, double cpuSeconds)
+{
+    char message[100];
+    std::snprintf(message, sizeof message, "script refused: compiling it took more than its %g ms of processor time",
+                  cpuSeconds * 1000.0);
+    lua_pushstring(L, message);
+}
+
 const char* readPiece(lua_State* L, void* data, size_t* size)
 {
     auto* reader = static_cast<Reader*>(data);
     *size = 0;
     if (ScriptLimits::threadCpuSeconds() > reader->deadline) {
-        char message[100];
-        std::snprintf(message, sizeof message, "script refused: compiling it took more than its %g ms of processor time",
-                      reader->cpuSeconds * 1000.0);
-        lua_pushstring(L, message);
+        pushTooLong(L, reader->cpuSeconds);
         lua_error(L);
     }
     if (reader->left == 0)
@@ -51,6 +56,15 @@ int load(lua_State* L, const char* text, size_t size, const char* name, double c
         lua_pushstring(L, message);
         return LUA_ERRSYNTAX;
     }
+    const long work = parserWork(text, size, kMaxParserWork);
+    if (work > kMaxParserWork) {
+        char message[120];
+        std::snprintf(message, sizeof message,
+                      "script refused: compiling it takes the parser more than the %ld steps a script may take",
+                      kMaxParserWork);
+        lua_pushstring(L, message);
+        return LUA_ERRSYNTAX;
+    }
     return compile(L, text, size, name, cpuSeconds);
 }
 
@@ -62,7 +76,15 @@ int compile(lua_State* L, const char* text, size_t size, const char* name, doubl
     reader.cpuSeconds = cpuSeconds;
     reader.deadline = ScriptLimits::threadCpuSeconds() + cpuSeconds;
     // Text only: a binary chunk could break the virtual machine.
-    return lua_load(L, readPiece, &reader, name, "t");
+    const int status = lua_load(L, readPiece, &reader, name, "t");
+    // The parser's last step comes after the last piece (a label that
+    // closes every goto before it, the end of a loop of breaks).
+    if (status == LUA_OK && ScriptLimits::threadCpuSeconds() > reader.deadline) {
+        lua_pop(L, 1);
+        pushTooLong(L, cpuSeconds);
+        return LUA_ERRRUN;
+    }
+    return status;
 }
 
 } // namespace ScriptCompiler

@@ -7,33 +7,47 @@ struct lua_State;
 // Compiling an arena's script. Lua's parser runs no instruction of the
 // script, so nothing that stops a running script can stop a compile; yet a
 // few kilobytes can make it quadratic (a name looked up through many
-// nested functions' locals, gotos matched against many labels). The
-// script's text is bounded here, and the compile is handed the text a
-// small piece at a time on the game's own thread, with this thread's
-// processor time looked at before each piece: past its deadline the
-// compile stops and the script is refused as one with a syntax error is.
+// nested functions' locals, gotos matched against many labels, breaks
+// closed one by one). So the script's text is bounded, its parser's work
+// is counted from the text before the parser sees it (ScriptParserWork.cpp),
+// which refuses the same scripts on a busy machine as on an idle one; and
+// the compile is handed the text a small piece at a time on the game's own
+// thread, with this thread's processor time looked at before each piece
+// and after the last: past its deadline the script is refused as one with
+// a syntax error is.
 namespace ScriptCompiler {
 
 // The longest script the game compiles. The shipped scripts hold under
-// 3 KB. The worst compiles of this much text we know of (nested scopes, or
-// gotos and labels) take about a third of a script's processor time for a
-// frame in the optimised build, and their longest step between two pieces
-// a few milliseconds; the longest step grows with the square of the
-// length (at 400 KB it took 0.6 s), which is what this bound keeps small.
+// 3 KB. The parser's longest step between two pieces grows with the
+// square of the length: at this length, 40 to 55 ms for a block of
+// forward gotos closed by one label or a loop of breaks closed at its end
+// (at 400 KB it took 0.6 s), which the bound on the parser's work below
+// keeps far shorter.
 constexpr size_t kMaxScriptBytes = size_t(32) << 10;
+
+// The most work the parser may do on a script, as parserWork counts it:
+// at worst 8 to 17 ms of processor time in the optimised build on a busy
+// machine, a small part of the start's time; the shipped scripts take
+// under 3,000 steps.
+constexpr long kMaxParserWork = 4000000;
 
 // Bytes of text handed to the parser at a time.
 constexpr size_t kPieceBytes = 128;
 
+// The parser's work on `size` bytes of text, never less than the steps its
+// longest searches through its lists take; counting stops once past
+// `limit`. The count goes through the text once.
+long parserWork(const char* text, size_t size, long limit);
+
 // Compiles `size` bytes of text (never a binary chunk) as a chunk named
 // `name` and pushes its function; or, when the text is longer than
-// kMaxScriptBytes, fails to compile, or takes more than `cpuSeconds` of
-// this thread's processor time to compile, pushes the message and returns
-// the failure (LUA_ERRSYNTAX or LUA_ERRRUN). Like lua_load, it raises
-// nothing itself.
+// kMaxScriptBytes, its parser's work more than kMaxParserWork, it fails to
+// compile, or the compile takes more than `cpuSeconds` of this thread's
+// processor time, pushes the message and returns the failure
+// (LUA_ERRSYNTAX or LUA_ERRRUN). Like lua_load, it raises nothing itself.
 int load(lua_State* L, const char* text, size_t size, const char* name, double cpuSeconds);
 
-// The same without the bound on the text's length (the deadline alone).
+// The same without the bounds on the text (the deadline alone).
 int compile(lua_State* L, const char* text, size_t size, const char* name, double cpuSeconds);
 
 } // namespace ScriptCompiler

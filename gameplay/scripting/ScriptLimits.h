@@ -34,8 +34,7 @@ struct Settings {
     // bytes allocated.
     long instructionBudget = 10000000;
     // Seconds of processor time all of one frame's calls may use, whatever
-    // they spend them on; the game's own work a call asks for (a popup
-    // built, an object destroyed, a sound played) is not counted. An
+    // they spend them on, the game's own work they ask for left out. An
     // interrupt on the thread that runs the script stops it at its next
     // instruction once the time is up, so only one instruction or one
     // library call can run past it; those are bounded by the memory limit
@@ -43,18 +42,27 @@ struct Settings {
     // a process stopped and resumed) is not counted, so it never stops a
     // script that did nothing wrong.
     double cpuTimeLimit = 0.2 * kBuildSlowdown;
+    // What the game's own work the calls ask for (a popup built, objects
+    // switched, shown or destroyed, a sound played) may add to that: all of
+    // one frame's calls together with it may use cpuTimeLimit and this, so
+    // a script's frame costs the game no more than a quarter second, one
+    // call of the game's work aside (it is stopped at its next
+    // instruction). The shipped tutorials' worst frame of it, a popup
+    // built, takes a few milliseconds.
+    double gameWorkCpuLimit = 0.05 * kBuildSlowdown;
     // Bytes the state may hold; refused only while script code runs, so
     // the game's own set-up of the state never fails. It also bounds what
     // one instruction can go through (a lookup along a chain of long keys
     // that share a hash, say): the shipped scripts hold under 1 MB.
     size_t memoryLimit = size_t(8) << 20;
-    // Processor time one frame's calls may use in a frame of ordinary play
-    // of a sixtieth of a second; a frame of a longer time step has as much
-    // more. A script over it in more than half of the last second of play
-    // (the frames whose time steps add up to windowSeconds) would hold the
-    // game to a crawl while staying within each frame's limits: it is
-    // stopped. The shipped arenas' scripts take a few microseconds a frame;
-    // a single frame may take far more, which the rule lets pass.
+    // Processor time one frame's calls may use (the game's work for them
+    // left out) in a frame shown a sixtieth of a second after the last; a
+    // frame that took longer to show has as much more. A script over it in
+    // more than half of the last second of play (the frames that took
+    // windowSeconds to show, slow motion and all) would hold the game to a
+    // crawl while staying within each frame's limits: it is stopped. The
+    // shipped arenas' scripts take a few microseconds a frame; a single
+    // frame may take far more, which the rule lets pass.
     double frameCpuBudget = 0.004 * kBuildSlowdown;
     double windowSeconds = 1.0;
     // The most frames the last second holds: a game faster than this many
@@ -67,12 +75,27 @@ struct Settings {
     // every second of play to a crawl: past this it is stopped too. The
     // shipped arenas' worst second takes about a tenth of it.
     double windowCpuBudget = 0.5 * kBuildSlowdown;
+    // The same for the game's own work the calls of the last second asked
+    // for. The shipped tutorials' worst second takes a few milliseconds.
+    double gameWorkWindowBudget = 0.5 * kBuildSlowdown;
 };
 
 // What stopped a script.
 // FRAME_RULE: over the frame budget in most of the last second of play;
-// WINDOW_TIME: more than windowCpuBudget over the last second of play.
-enum class StopReason { NONE, INSTRUCTIONS, PROCESSOR_TIME, MEMORY, FRAME_RULE, WINDOW_TIME };
+// WINDOW_TIME: more than windowCpuBudget over the last second of play;
+// GAME_WORK: its calls and the game's work they asked for over
+// cpuTimeLimit + gameWorkCpuLimit in a frame; GAME_WORK_WINDOW: the game's
+// work over gameWorkWindowBudget in the last second of play.
+enum class StopReason {
+    NONE,
+    INSTRUCTIONS,
+    PROCESSOR_TIME,
+    MEMORY,
+    FRAME_RULE,
+    WINDOW_TIME,
+    GAME_WORK,
+    GAME_WORK_WINDOW
+};
 
 // One string a script may make holds at most this many bytes (about), and
 // any other single block of its state (a table's parts, its stack, a
@@ -101,25 +124,28 @@ void closeState(lua_State* L);
 // are opened.
 void sandbox(lua_State* L);
 
-// Around every call from the game into the script (nested calls and all
-// the calls of one frame share one budget). leave() returns true when the
-// outermost call has just ended with the frame's budget spent; spentBy()
-// then tells which limit it ran into.
 // This thread's processor time, in seconds: what every limit on a
 // script's time (and its compile's) is measured in.
 double threadCpuSeconds();
 
+// Around every call from the game into the script (nested calls and all
+// the calls of one frame share one budget). leave() returns true when the
+// outermost call has just ended with the frame's budget spent; spentBy()
+// then tells which limit it ran into.
 void enter(lua_State* L);
 bool leave(lua_State* L);
 bool inScript();
 // True once this frame's budget is spent: the frame's other calls are not made.
 bool frameSpent();
 StopReason spentBy();
+// Inside a call: the processor time this frame's calls have left, by the
+// sooner of the two limits on it.
+double cpuLeft();
 
 // Pushes `binding`, one that does the game's own work, as the script
 // calls it: each call costs a fixed share of the budget, and the work is
-// not counted in the script's processor time (callbacks the work runs
-// are).
+// held against the limits on the game's work, not the script's processor
+// time (callbacks the work runs are the script's).
 void pushGameWork(lua_State* L, int (*binding)(lua_State*));
 
 // Charges `units` to the running call's budget; once it is spent, raises a
@@ -131,22 +157,30 @@ void charge(lua_State* L, long units);
 size_t memoryInUse();
 size_t peakMemory();
 
-// At the end of each frame of play, outside the script, with the frame's
-// time step: runs the collector's share of the frame's work (counted as the
-// script's time), then tells whether the script must be stopped:
-// FRAME_RULE when it has been over its frame budget in more than half of
-// the last second of play, WINDOW_TIME when the frames of that second
-// took more than windowCpuBudget together, else NONE.
-StopReason endFrame(float dt);
+// At the end of each frame of play, outside the script, with the time the
+// frame took to show (real time, whatever the slow motion): runs the
+// collector's share of the frame's work (counted as the script's time),
+// then tells whether the script must be stopped: FRAME_RULE when it has
+// been over its frame budget in more than half of the last second of play,
+// WINDOW_TIME or GAME_WORK_WINDOW when the frames of that second took more
+// than windowCpuBudget of the script's time or gameWorkWindowBudget of the
+// game's work together, else NONE.
+StopReason endFrame(double frameSeconds);
 // The most processor time the script used in one frame since the state
 // was made, its start (the chunk, init and the level's first spawns) left
-// out; the most frames over their budget in any last second of play, and
-// the most of its time they took (what the frame rule is held against);
-// and the most processor time of any such second.
+// out, and the most of the game's work it asked for in one; the most
+// frames over their budget in any last second of play, and the most of its
+// time they took (what the frame rule is held against); and the most
+// processor time, and game's work, of any such second.
 double worstFrameCpuSeconds();
+double worstFrameWorkSeconds();
 int mostFramesOverInWindow();
 double mostSecondsOverInWindow();
 double worstWindowCpuSeconds();
+double worstWindowWorkSeconds();
+
+// The real-time signal the interrupt came on last (0 before the first).
+int interruptSignal();
 
 // Bytes compared per unit of the budget (long strings, in patterns and sorts).
 constexpr long kComparedBytesPerUnit = 64;

@@ -29,8 +29,9 @@ constexpr size_t kCollectedBytesPerUnit = 16;
 
 // One frame of play as the windows see it.
 struct FrameRecord {
-    double dt = 0.0;
-    double cpu = 0.0;
+    double seconds = 0.0; // the time the frame took to show
+    double cpu = 0.0;     // the script's own processor time
+    double work = 0.0;    // the game's work for the script
     bool over = false;
 };
 
@@ -58,29 +59,39 @@ struct Limits {
     StopReason spentBy = StopReason::NONE;
     // Set by the allocator while it charges a refused allocation.
     bool refusing = false;
-    // The script's clock: it runs while script code runs, and stands while
-    // the game does its own work for the script (see GameWork). cpuAtStart
-    // is this thread's processor time when it last started; nextCpuLook
-    // when to read it again: a thread gets no more processor time than time
-    // passes, so until then the frame can't be over its limit.
+    // The frame's clock: it runs while any call from the game into the
+    // script runs, the game's own work the script asks for included;
+    // cpuAtStart is this thread's processor time when it last started,
+    // nextCpuLook when to read it again: a thread gets no more processor
+    // time than time passes, so until then no limit can be reached.
     bool clockRunning = false;
     double cpuAtStart = 0.0;
     Clock::time_point nextCpuLook;
-    // For each call into the script still running, innermost last: whether
-    // the clock ran when it began.
-    std::vector<char> clockRanAtEnter;
-    // Processor time of this frame's script work so far (the clock's
-    // running stretch left out), frames ended, the most one frame took.
+    // Processor time of this frame's calls so far (the clock's running
+    // stretch left out), and how much of it at most was the game's own work
+    // for the script: timed by the wall clock, which never runs slower than
+    // the processor's, from when the game's work began (workStart, while
+    // inGameWork) to when it ended or called back into the script. A busy
+    // machine makes it more, never less: the script's own time, the rest,
+    // is never taken for more than it was.
     double frameCpu = 0.0;
+    double gameWork = 0.0;
+    bool inGameWork = false;
+    Clock::time_point workStart;
+    // For each call into the script still running, innermost last: whether
+    // the game's work for the script called it.
+    std::vector<char> calledFromGameWork;
     long framesEnded = 0;
     double worstFrameCpu = 0.0;
+    double worstFrameWork = 0.0;
     // The frames of the last windowSeconds of play, oldest first, and the
     // most of any such window: the time of its frames over their budget,
-    // their count, and its processor time.
+    // their count, the script's processor time and the game's work.
     std::deque<FrameRecord> window;
     double mostOverSeconds = 0.0;
     int mostOverInWindow = 0;
     double worstWindowCpu = 0.0;
+    double worstWindowWork = 0.0;
     // print's rate: lines logged in the second that began at printSecond,
     // and lines left out.
     Clock::time_point printSecond;
@@ -98,11 +109,16 @@ using ScriptLimits::threadCpuSeconds;
 long hookInterval();
 // The counting hook every script call runs under.
 void budgetHook(lua_State* L, lua_Debug* ar);
+// Sets the counting hook, the one rule every place that sets it follows:
+// every hookInterval instructions, or at every instruction once the frame
+// is spent (so no pcall of the script's keeps it running).
+void setHook(lua_State* L);
 // Takes `units` from the running call's budget, and every kHookInterval
 // units looks whether its processor time is up; true once either is
 // spent. Never raises: the allocator uses it too.
 bool spend(long units);
-// From now on every instruction raises, until the game has control back.
+// From now on every instruction raises, until the game has control back;
+// the interrupt stays off until the next frame.
 void spendAll(lua_State* L, StopReason why);
 // The processor-time interrupt of the state about to be made, and its end.
 void openInterrupt(lua_State* L);

@@ -278,7 +278,7 @@ void closeState(lua_State* L)
         return;
     detail::closeInterrupt();
     limits.spent = true;
-    lua_sethook(L, detail::budgetHook, LUA_MASKCOUNT, 1);
+    detail::setHook(L);
     ++limits.depth;
     lua_close(L);
     limits = detail::Limits();

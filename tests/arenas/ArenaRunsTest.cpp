@@ -35,12 +35,14 @@
 #include "tools/arenabot/ArenaBot.h"
 #include "ArenaFixture.h"
 #include "Scheduler.h"
+#include "TextureCache.h"
 #include "gameplay/GameDirector.h"
 #include "gameplay/Scoreboard.h"
 #include "gameplay/TessivarScene.h"
 #include "gameplay/scripting/ScriptBridge.h"
 #include "objects/Player.h"
 #include "objects/SpecialAbilitySets.h"
+#include "resources/Images.h"
 #include "resources/Popups.h"
 #include "world/Arena.h"
 #include "world/GameObjectManager.h"
@@ -85,11 +87,13 @@ void printTable()
         return;
     // script ms: the most processor time the arena's script took in one
     // frame (its update and callbacks together, not the game's work they
-    // asked for); over: the most frames over the frame budget in any
-    // second of play the frame rule looks at; window ms: the most
-    // processor time of any such second; KB: the most memory its state held.
-    std::printf("\n%-28s %-4s %9s %7s %9s %5s %9s %6s %s\n", "arena", "won", "sim time", "score", "script ms",
-                "over", "window ms", "KB", "thresholds");
+    // asked for); work ms: the most of the game's work it asked for in one
+    // frame; over: the most frames over the frame budget in any second of
+    // play the frame rule looks at; window ms: the most processor time of
+    // any such second, and of the game's work; KB: the most memory its
+    // state held.
+    std::printf("\n%-28s %-4s %9s %7s %9s %7s %5s %9s %7s %6s %s\n", "arena", "won", "sim time", "score",
+                "script ms", "work ms", "over", "window ms", "work ms", "KB", "thresholds");
     for (const auto& [name, row] : rows)
         std::printf("%s", row.c_str());
 }
@@ -317,7 +321,18 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     quarter.cpuTimeLimit /= 4;
     quarter.frameCpuBudget /= 4;
     quarter.windowCpuBudget /= 4;
+    quarter.gameWorkCpuLimit /= 4;
+    quarter.gameWorkWindowBudget /= 4;
     ScriptBridge::setLimits(quarter);
+#endif
+#if ARENA_SCRIPTS_RUN
+    // The game has every image in its cache before any run (the splash
+    // loads them): a popup's frame and icon are not read from disk while
+    // the script waits for them.
+    director()->getTextureCache()->addImage(GFX_MENU_NOTIFICATION_BACKGROUND.getName());
+    for (const auto& entry : tutorialPopups)
+        if (!entry.second->getName().empty())
+            director()->getTextureCache()->addImage(entry.second->getName());
 #endif
     std::srand(route.seed);
     Player::Spec* player = makeSpecialAbilitySpecs(BACTERIA_NORMAL);
@@ -353,18 +368,23 @@ TEST_P(ArenaRuns, TheBotWinsFollowingTheRoute)
     const double scriptMs = ScriptLimits::worstFrameCpuSeconds() * 1000.0;
     const int framesOver = ScriptLimits::mostFramesOverInWindow();
     const double windowMs = ScriptLimits::worstWindowCpuSeconds() * 1000.0;
+    const double workMs = ScriptLimits::worstFrameWorkSeconds() * 1000.0;
+    const double windowWorkMs = ScriptLimits::worstWindowWorkSeconds() * 1000.0;
     const size_t peakKb = ScriptLimits::peakMemory() >> 10;
     const long droppedCalls = ScriptBridge::getDroppedCallCount();
 #else
     const double scriptMs = 0.0;
     const int framesOver = 0;
     const double windowMs = 0.0;
+    const double workMs = 0.0;
+    const double windowWorkMs = 0.0;
     const size_t peakKb = 0;
 #endif
 
     char row[256];
-    std::snprintf(row, sizeof row, "%-28s %-4s %8.1fs %7d %9.2f %5d %9.2f %6zu %d/%d/%d%s\n", name.c_str(),
-                  state == GameState::WON ? "yes" : "no", simulated, score, scriptMs, framesOver, windowMs, peakKb,
+    std::snprintf(row, sizeof row, "%-28s %-4s %8.1fs %7d %9.2f %7.2f %5d %9.2f %7.2f %6zu %d/%d/%d%s\n",
+                  name.c_str(), state == GameState::WON ? "yes" : "no", simulated, score, scriptMs, workMs,
+                  framesOver, windowMs, windowWorkMs, peakKb,
                   level ? level->scoreThresholds[0] : 0,
                   level ? level->scoreThresholds[1] : 0, level ? level->scoreThresholds[2] : 0,
                   survival ? " (health x5)" : "");

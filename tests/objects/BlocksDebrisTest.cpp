@@ -116,14 +116,16 @@ TEST_F(BlocksDebrisTest, ADisabledBlockLetsThePlayerThroughFromTheStart)
     play(60);
     EXPECT_GT(player->getBody()->GetPosition().x, 5.0f);
 
-    // Closed again, it stops the player.
+    // Closed again, it stops the player (from the next physics step).
     ASSERT_TRUE(objects()->setObjectEnabled(id, true));
+    play(1);
     EXPECT_EQ(maskOf(block), StaticObject::kCollisionMask);
     player->getBody()->SetTransform(b2Vec2(-10, 0), 0.0f);
     player->getBody()->SetLinearVelocity(b2Vec2(20, 0));
     play(60);
     EXPECT_LT(player->getBody()->GetPosition().x, -1.0f);
     ASSERT_TRUE(objects()->setObjectEnabled(id, false));
+    play(1);
     EXPECT_EQ(maskOf(block), 0);
     // A block only hurts drones.
     EXPECT_EQ(block->getContactDamage(ObjectType::DRONE), 1);

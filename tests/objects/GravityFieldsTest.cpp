@@ -64,6 +64,7 @@ TEST_F(GravityFieldsTest, QueriesGoByFixtureMaskBits)
     auto* pull = static_cast<GravitonController*>(spec.create(owner));
     FieldBody* link = makeBody({5, 0});
     static_cast<PhysicsGameObject*>(link)->setCollisionMask(0);
+    steps(1); // the mask reaches the body before the step
     pull->update(owner, GameDirector::kStep);
     EXPECT_TRUE(pull->getQuery().bodies.empty());
     EXPECT_EQ(forceOn(link), Vec2(0, 0));

@@ -5,7 +5,10 @@
 // compile benchmark. Each defines init, which sets inited = true.
 
 #include <algorithm>
+#include <functional>
 #include <string>
+
+#include "gameplay/scripting/ScriptCompiler.h"
 
 namespace hostilescripts {
 
@@ -92,6 +95,27 @@ inline std::string gotosOutOfABlock(size_t size)
     return filled(script + "end ::z::", size);
 }
 
+// Forward gotos in one block, then the one label they go to: the label
+// closes each of them in one step of the parser, moving the rest of the
+// list down each time; the step comes after the last piece of text.
+inline std::string forwardGotos(size_t size)
+{
+    std::string script = kInit;
+    while (script.size() + 7 + 5 <= size)
+        script += "goto z ";
+    return filled(script + "::z::", size);
+}
+
+// Breaks in one loop: closed one by one at the loop's end, in one step of
+// the parser after the last piece of text.
+inline std::string breaksInALoop(size_t size)
+{
+    std::string script = std::string(kInit) + "while x do ";
+    while (script.size() + 6 + 4 <= size)
+        script += "break ";
+    return filled(script + "end", size);
+}
+
 // Ordinary code: assignments one after another, then done = true.
 inline std::string flatCode(size_t size)
 {
@@ -103,6 +127,23 @@ inline std::string flatCode(size_t size)
         script += line;
     }
     return filled(script + "done = true\n", size);
+}
+
+// The longest text `make` makes (to within `step` bytes) whose parser's
+// work the game lets a script have.
+inline size_t longestWithinParserWork(const std::function<std::string(size_t)>& make, size_t step = 16)
+{
+    size_t low = 64, high = ScriptCompiler::kMaxScriptBytes;
+    while (high - low > step) {
+        const size_t middle = (low + high) / 2;
+        const std::string text = make(middle);
+        if (ScriptCompiler::parserWork(text.data(), text.size(), ScriptCompiler::kMaxParserWork) <=
+            ScriptCompiler::kMaxParserWork)
+            low = middle;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 } // namespace hostilescripts

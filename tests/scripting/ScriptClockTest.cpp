@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <time.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -107,26 +109,50 @@ TEST_F(ScriptClockTest, TheInterruptStopsACallInALongLibraryCallAndInTheVirtualM
     }
 }
 
-TEST_F(ScriptClockTest, TheGamesOwnWorkIsNotTheScriptsTimeYetEachCallCostsItsBudget)
+TEST_F(ScriptClockTest, TheGamesOwnWorkIsNotTheScriptsTimeYetHasLimitsOfItsOwn)
 {
     // Game work of 0.2 s in a frame whose script may take 0.1 s: the
     // script runs on; the same time spent in the script's own call stops it.
-    ScriptBridge::setLimits(unbudgeted(0.1));
-    startBare("function update() for i = 1, 4 do work(0.05) end done = (done or 0) + 1 end");
+    ScriptLimits::Settings limits = unbudgeted(0.1);
+    limits.gameWorkCpuLimit = 1.0;
+    limits.gameWorkWindowBudget = 1e9;
+    ScriptBridge::setLimits(limits);
+    const char* script = "function update() for i = 1, 4 do work(0.05) end done = (done or 0) + 1 end";
+    startBare(script);
     lua_State* L = ScriptBridge::getState();
     ScriptLimits::pushGameWork(L, spin);
     lua_setglobal(L, "work");
     frames(3);
     EXPECT_FALSE(ScriptBridge::isHalted()) << ScriptBridge::getLastError();
     EXPECT_EQ(number("done"), 3);
+    EXPECT_GT(ScriptLimits::worstFrameWorkSeconds(), 0.19);
+    EXPECT_LT(ScriptLimits::worstFrameCpuSeconds(), 0.05);
 
-    startBare("function update() for i = 1, 4 do work(0.05) end done = (done or 0) + 1 end");
+    startBare(script);
     registerFunction("work", spin);
     frames(3);
     EXPECT_TRUE(ScriptBridge::isHalted());
     EXPECT_NE(ScriptBridge::getLastError().find("processor time"), std::string::npos);
 
+    // The game's work may add only so much to the script's frame: past it,
+    // once the call that went over it ends, the script is stopped.
+    limits.gameWorkCpuLimit = 0.02;
+    ScriptBridge::setLimits(limits);
+    startBare(script);
+    L = ScriptBridge::getState();
+    ScriptLimits::pushGameWork(L, spin);
+    lua_setglobal(L, "work");
+    const double begun = ScriptLimits::threadCpuSeconds();
+    frames(1);
+    EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, 0.12 + 0.05 + 0.05 * ScriptLimits::kBuildSlowdown);
+    EXPECT_GE(ScriptLimits::threadCpuSeconds() - begun, 0.12);
+    EXPECT_TRUE(ScriptBridge::isHalted());
+    EXPECT_NE(ScriptBridge::getLastError().find("with the game's work"), std::string::npos)
+        << ScriptBridge::getLastError();
+    EXPECT_EQ(text("done"), "nil");
+
     // A callback the game's work runs is the script's time again.
+    ScriptBridge::setLimits(unbudgeted(0.1));
     startBare("function init() ObjectManager.addSpawnListener(function(id) Object.onEnable(id, function() "
               "spin(0.3) end) end) end function update() Object.enable(probe, false) done = true end",
               {probe(ObjectType::DEBRIS, ObjectTrait::SWITCHABLE, "probe")});
@@ -143,12 +169,104 @@ TEST_F(ScriptClockTest, TheGamesOwnWorkIsNotTheScriptsTimeYetEachCallCostsItsBud
     // them ends within the frame, however little each does.
     ScriptBridge::setLimits(ScriptLimits::Settings());
     startBare("function update() for i = 1, 1e9 do Audio.stopSound(-1) Director.showPopup('none') end end");
-    const double begun = ScriptLimits::threadCpuSeconds();
+    const double looped = ScriptLimits::threadCpuSeconds();
     frames(1);
     EXPECT_TRUE(ScriptBridge::isHalted());
     EXPECT_NE(ScriptBridge::getLastError().find("instruction budget"), std::string::npos)
         << ScriptBridge::getLastError();
-    EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, ScriptBridge::getLimits().cpuTimeLimit);
+    EXPECT_LT(ScriptLimits::threadCpuSeconds() - looped, ScriptBridge::getLimits().cpuTimeLimit);
+}
+
+// Ways a callback of the game's work uses up the frame.
+int allocate(lua_State* L)
+{
+    lua_newtable(L);
+    return 1;
+}
+
+TEST_F(ScriptClockTest, AStoppedCallUnwindsThroughEveryPcallOfTheScriptHoweverTheFrameWasSpent)
+{
+    // The script switches a probe off and on through the game's work; the
+    // probe's onEnable callback uses up the frame. However the script nests
+    // its own pcalls around that, the call returns soon after, and not one
+    // instruction after the stop sets done.
+    struct Spender {
+        const char* name;
+        const char* callback; // the body of onEnable
+        ScriptLimits::StopReason reason;
+    };
+    const Spender spenders[] = {
+        {"processor time in the virtual machine", "while true do end", ScriptLimits::StopReason::PROCESSOR_TIME},
+        {"processor time in a library call", "spin(0.15)", ScriptLimits::StopReason::PROCESSOR_TIME},
+        {"processor time in a metamethod called from C",
+         "table.sort({3, 2, 1}, function(a, b) while true do end end)", ScriptLimits::StopReason::PROCESSOR_TIME},
+        {"the budget", "while true do end", ScriptLimits::StopReason::INSTRUCTIONS},
+        {"memory", "hog = hog or {} while true do pcall(function() hog[#hog + 1] = allocate() end) end",
+         ScriptLimits::StopReason::MEMORY},
+    };
+    // Loops of pcall nested `depth` deep around the switch, each of
+    // `turns` turns (0: endless).
+    const auto nested = [](int depth, int turns) {
+        std::string code = "switch()";
+        for (int level = 0; level < depth; ++level)
+            code = (turns ? "for i = 1, " + std::to_string(turns) + " do" : std::string("while true do")) +
+                   " pcall(function() " + code + " end) end";
+        return code;
+    };
+    struct Outer {
+        std::string name;
+        std::string code;
+    };
+    const Outer outers[] = {
+        {"no pcall", "switch()"},
+        {"one pcall loop", nested(1, 1000)},
+        {"two nested pcall loops", nested(2, 100)},
+        {"ten nested pcall loops", nested(10, 3)},
+        {"xpcall with a handler that loops",
+         "for i = 1, 1000 do xpcall(switch, function(m) local n = 0 while n < 1e5 do n = n + 1 end return m end) end"},
+        {"one endless pcall loop", nested(1, 0)},
+        {"3 nested endless pcall loops", nested(3, 0)},
+        {"50 nested endless pcall loops", nested(50, 0)},
+    };
+    const double limit = 0.1;
+    for (const Spender& spender : spenders) {
+        ScriptLimits::Settings limits = unbudgeted(limit);
+        if (spender.reason == ScriptLimits::StopReason::INSTRUCTIONS) {
+            limits.instructionBudget = 2000000;
+            limits.cpuTimeLimit = 1e3;
+        } else if (spender.reason == ScriptLimits::StopReason::MEMORY) {
+            limits.instructionBudget = 50000000;
+            limits.memoryLimit = size_t(2) << 20;
+            limits.cpuTimeLimit = 1e3;
+        }
+        for (const Outer& outer : outers) {
+            SCOPED_TRACE(std::string(spender.name) + ", " + outer.name);
+            ScriptBridge::setLimits(limits);
+            startBare("function init() ObjectManager.addSpawnListener(function(id) Object.onEnable(id, function() " +
+                          std::string(spender.callback) +
+                          " end) end) end "
+                          "function switch() Object.enable(probe, false) Object.enable(probe, true) end "
+                          "function update() " +
+                          outer.code + " done = true end",
+                      {probe(ObjectType::DEBRIS, ObjectTrait::SWITCHABLE, "probe")});
+            registerFunction("spin", spin);
+            registerFunction("allocate", allocate);
+            lua_pushinteger(ScriptBridge::getState(), ids[0]);
+            lua_setglobal(ScriptBridge::getState(), "probe");
+            const double begun = ScriptLimits::threadCpuSeconds();
+            frames(1);
+            const double took = ScriptLimits::threadCpuSeconds() - begun;
+            if (outer.code.find("while true") != std::string::npos)
+                std::printf("%-46s %-30s returned after %.3f s\n", spender.name, outer.name.c_str(), took);
+            EXPECT_TRUE(ScriptBridge::isHalted());
+            EXPECT_EQ(ScriptLimits::spentBy(), spender.reason) << ScriptBridge::getLastError();
+            EXPECT_EQ(text("done"), "nil") << "an instruction ran after the stop";
+            // The frame's limit (or what the budget or memory take), then a
+            // margin for the unwinding.
+            EXPECT_LT(took, (limit + 0.2) * ScriptLimits::kBuildSlowdown);
+            EXPECT_EQ(run().getState(), GameState::PLAYING);
+        }
+    }
 }
 
 TEST_F(ScriptClockTest, TheLastSecondOfPlayIsTheFramesWhoseTimeStepsMakeASecondAtAnyFrameRate)
@@ -228,6 +346,56 @@ TEST_F(ScriptClockTest, SettingsSavedWhileTheInterruptComesAgainAndAgainAllReach
     EXPECT_GT(savedCount, 4);
     EXPECT_EQ(SettingsStore::getInt("script_clock_save", -1), savedCount);
     EXPECT_EQ(SettingsStore::getInt("script_clock_between", -1), 3);
+}
+
+volatile sig_atomic_t othersSignals = 0;
+void countSignal(int) { othersSignals = othersSignals + 1; }
+
+TEST_F(ScriptClockTest, TheInterruptTakesASignalNoOneElseHandlesAndLeavesOthersTheirs)
+{
+    ScriptBridge::setLimits(unbudgeted(0.1));
+    const char* endless = "function update() while true do end end";
+    startBare(endless);
+    frames(1);
+    ASSERT_TRUE(ScriptBridge::isHalted());
+    const int first = ScriptLimits::interruptSignal();
+    ASSERT_GE(first, SIGRTMIN);
+    ASSERT_LE(first, SIGRTMAX);
+
+    // A signal on the interrupt's number that is not its timer's does what
+    // it did before the game took the number: by default, end the process.
+    // The process it ends is started afresh (a fork of this one, with the
+    // graphics driver's threads, can hang in a sanitizer build).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            raise(first);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(first), "");
+
+    // Something else takes that signal meanwhile (a library, say): its
+    // handler is kept and hears its own signals only, and the interrupt
+    // takes another signal and still stops a script at its deadline.
+    struct sigaction theirs {};
+    theirs.sa_handler = countSignal;
+    sigemptyset(&theirs.sa_mask);
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(first, &theirs, &before), 0);
+    othersSignals = 0;
+    startBare(endless);
+    const double begun = ScriptLimits::threadCpuSeconds();
+    frames(1);
+    EXPECT_TRUE(ScriptBridge::isHalted());
+    EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, 0.2 * ScriptLimits::kBuildSlowdown);
+    EXPECT_EQ(othersSignals, 0) << "the interrupt's signals went to the other handler";
+    EXPECT_NE(ScriptLimits::interruptSignal(), first);
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(first, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, countSignal) << "the other handler stays";
+    raise(first);
+    EXPECT_EQ(othersSignals, 1);
+    sigaction(first, &before, nullptr);
 }
 
 } // namespace

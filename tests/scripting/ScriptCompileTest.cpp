@@ -4,6 +4,7 @@
 
 #include "ScriptFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,9 +20,14 @@ using namespace hostilescripts;
 struct Quadratic {
     const char* name;
     std::function<std::string(size_t)> make;
+    // At 900 KB more gotos than Lua's parser takes: it refuses them itself.
+    bool pastLuasOwnLimit = false;
 };
-const Quadratic kQuadratic[] = {
-    {"nested scopes", nestedScopes}, {"labels and gotos", labelsAndGotos}, {"gotos out of a block", gotosOutOfABlock}};
+const Quadratic kQuadratic[] = {{"nested scopes", nestedScopes},
+                                {"labels and gotos", labelsAndGotos},
+                                {"gotos out of a block", gotosOutOfABlock},
+                                {"forward gotos to one label", forwardGotos, true},
+                                {"breaks in one loop", breaksInALoop, true}};
 
 } // namespace
 
@@ -32,6 +38,11 @@ protected:
         char ms[32];
         std::snprintf(ms, sizeof ms, "%g", seconds * 1000.0);
         return std::string("script refused: compiling it took more than its ") + ms + " ms of processor time";
+    }
+    static std::string refusedForWork()
+    {
+        return "script refused: compiling it takes the parser more than the " +
+               std::to_string(ScriptCompiler::kMaxParserWork) + " steps a script may take";
     }
     // Starts the script in a bare run: the game thread's processor time it took.
     double timedStart(const std::string& script)
@@ -65,10 +76,11 @@ TEST_F(ScriptCompileTest, AQuadraticCompileNeverHoldsTheStartPastTheScriptsTime)
         lua_State* L = ScriptBridge::getState();
         ASSERT_NE(L, nullptr);
         const double begun = ScriptLimits::threadCpuSeconds();
-        if (ScriptCompiler::compile(L, old.data(), old.size(), "old", limits.cpuTimeLimit) == LUA_OK)
+        if (ScriptCompiler::compile(L, old.data(), old.size(), "old", limits.cpuTimeLimit) == LUA_OK) {
             EXPECT_GT(ScriptLimits::threadCpuSeconds() - begun, limits.cpuTimeLimit * 2);
-        else
+        } else if (!c.pastLuasOwnLimit) {
             EXPECT_EQ(lua_tostring(L, -1), refusedAfter(limits.cpuTimeLimit));
+        }
         lua_pop(L, 1);
         // Now it is refused for its length, at once.
         EXPECT_LT(timedStart(c.make(900 * 1024)), limits.cpuTimeLimit / 4);
@@ -78,28 +90,70 @@ TEST_F(ScriptCompileTest, AQuadraticCompileNeverHoldsTheStartPastTheScriptsTime)
         EXPECT_EQ(text("inited"), "nil");
         expectRunGoesOn();
 
-        // The longest it may be compiles within the script's time (or is
-        // refused at its deadline on a slow machine).
+        // The longest it may be is refused at once for its parser's work,
+        // whatever the machine and its load, before the parser sees it.
         const std::string longest = c.make(ScriptCompiler::kMaxScriptBytes);
         ASSERT_EQ(longest.size(), ScriptCompiler::kMaxScriptBytes);
-        EXPECT_LT(timedStart(longest), limits.cpuTimeLimit * 1.25);
-        if (text("inited") != "true") {
-            EXPECT_EQ(ScriptBridge::getLastError(), refusedAfter(limits.cpuTimeLimit));
-        }
-        expectRunGoesOn();
-
-        // On a machine a thousand times slower it misses its deadline: it
-        // is refused soon after, as a script with a syntax error is (the
-        // frame's time it used may stop the script as well).
-        ScriptLimits::Settings slow = limits;
-        slow.cpuTimeLimit = limits.cpuTimeLimit / 1000;
-        ScriptBridge::setLimits(slow);
-        EXPECT_LT(timedStart(longest), slow.cpuTimeLimit + 0.05 * ScriptLimits::kBuildSlowdown);
-        EXPECT_EQ(ScriptBridge::getLastError(), refusedAfter(slow.cpuTimeLimit));
-        EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 1);
+        EXPECT_GT(ScriptCompiler::parserWork(longest.data(), longest.size(), ScriptCompiler::kMaxParserWork),
+                  ScriptCompiler::kMaxParserWork);
+        EXPECT_LT(timedStart(longest), limits.cpuTimeLimit / 4);
+        EXPECT_EQ(ScriptBridge::getLastError(), refusedForWork());
         EXPECT_EQ(text("inited"), "nil");
         expectRunGoesOn();
-        ScriptBridge::setLimits(limits);
+    }
+}
+
+TEST_F(ScriptCompileTest, TheCompilesDeadlineCoversTheParsersLastStepAndAnyMachinesPace)
+{
+    const ScriptLimits::Settings limits;
+    ScriptBridge::setLimits(limits);
+    startBare("");
+    lua_State* L = ScriptBridge::getState();
+    ASSERT_NE(L, nullptr);
+    // Much of these compiles' work comes in one step of the parser after
+    // the last piece of text, far past a deadline the text's pieces all
+    // come within: refused, not compiled late.
+    for (const Quadratic& c : {kQuadratic[3], kQuadratic[4]}) {
+        SCOPED_TRACE(c.name);
+        const std::string longest = c.make(ScriptCompiler::kMaxScriptBytes);
+        const double deadline = 0.01 * ScriptLimits::kBuildSlowdown;
+        const double begun = ScriptLimits::threadCpuSeconds();
+        EXPECT_NE(ScriptCompiler::compile(L, longest.data(), longest.size(), "late", deadline), LUA_OK);
+        EXPECT_GT(ScriptLimits::threadCpuSeconds() - begun, deadline) << "the last step came past the deadline";
+        EXPECT_EQ(lua_tostring(L, -1), refusedAfter(deadline));
+        lua_pop(L, 1);
+    }
+
+    // On a machine a thousand times slower the longest ordinary script
+    // misses its deadline: it is refused soon after, as a script with a
+    // syntax error is (the frame's time it used may stop the script as well).
+    const std::string longest = flatCode(ScriptCompiler::kMaxScriptBytes);
+    ScriptLimits::Settings slow = limits;
+    slow.cpuTimeLimit = limits.cpuTimeLimit / 1000;
+    ScriptBridge::setLimits(slow);
+    EXPECT_LT(timedStart(longest), slow.cpuTimeLimit + 0.05 * ScriptLimits::kBuildSlowdown);
+    // (Its deadline is what the start's time has left.)
+    EXPECT_EQ(ScriptBridge::getLastError().rfind("script refused: compiling it took more than its ", 0), 0u)
+        << ScriptBridge::getLastError();
+    EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 1);
+    EXPECT_EQ(text("inited"), "nil");
+    expectRunGoesOn();
+}
+
+TEST_F(ScriptCompileTest, ScriptsUnderTheBoundOnTheParsersWorkCompileFarWithinTheStartsTime)
+{
+    // The largest text of each kind whose parser's work is within the
+    // bound: it compiles, in a small part of the start's time.
+    const ScriptLimits::Settings limits;
+    ScriptBridge::setLimits(limits);
+    for (const Quadratic& c : kQuadratic) {
+        SCOPED_TRACE(c.name);
+        const size_t low = longestWithinParserWork(c.make, 64);
+        const std::string largest = c.make(low);
+        const double took = timedStart(largest);
+        std::printf("%-28s %6zu bytes within the bound: started in %.1f ms\n", c.name, low, took * 1000.0);
+        EXPECT_EQ(text("inited"), "true") << ScriptBridge::getLastError();
+        EXPECT_LT(took, limits.cpuTimeLimit / 2);
     }
 }
 
@@ -123,6 +177,7 @@ TEST_F(ScriptCompileTest, EveryShippedScriptCompilesWithRoomToSpare)
 {
     const std::filesystem::path arenas = std::filesystem::path(TESSIVAR_TEST_SOURCE_DIR) / "../../data/arenas";
     int scripts = 0;
+    long most = 0;
     for (const auto& entry : std::filesystem::directory_iterator(arenas)) {
         if (entry.path().extension() != ".lua")
             continue;
@@ -132,10 +187,14 @@ TEST_F(ScriptCompileTest, EveryShippedScriptCompilesWithRoomToSpare)
         content << file.rdbuf();
         const std::string script = content.str();
         EXPECT_LT(script.size() * 8, ScriptCompiler::kMaxScriptBytes);
+        const long work = ScriptCompiler::parserWork(script.data(), script.size(), ScriptCompiler::kMaxParserWork);
+        most = std::max(most, work);
+        EXPECT_LT(work * 50, ScriptCompiler::kMaxParserWork);
         startBare(script);
         EXPECT_EQ(text("init"), "function") << ScriptBridge::getLastError();
         EXPECT_EQ(ScriptBridge::getLastError().find("script refused"), std::string::npos);
         ++scripts;
     }
     EXPECT_GT(scripts, 0);
+    std::printf("the most parser's work of a shipped script: %ld steps\n", most);
 }

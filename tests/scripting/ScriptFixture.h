@@ -50,6 +50,14 @@ struct TempFolder {
 
 class ScriptFixture : public GameplayFixture {
 protected:
+    // The most one instruction or library call of a script may run past
+    // the frame's deadline: a comparison of two of the longest strings,
+    // half a millisecond in the optimised build. The sanitizers check every
+    // byte it reads, ThreadSanitizer slowest of all (past a second), more
+    // than they widen the limits.
+    static constexpr double kOneInstruction =
+        ScriptLimits::kBuildSlowdown >= 16 ? 2.0 : 0.05 * ScriptLimits::kBuildSlowdown;
+
     void SetUp() override
     {
         GameplayFixture::SetUp();

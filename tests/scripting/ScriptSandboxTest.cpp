@@ -27,7 +27,8 @@ protected:
         ScriptLimits::Settings small;
         small.instructionBudget = 2000000;
         small.memoryLimit = size_t(4) << 20;
-        small.cpuTimeLimit = 1.0;
+        // Time enough for the cases that fill the heap, in every build.
+        small.cpuTimeLimit = 1.0 * ScriptLimits::kBuildSlowdown;
         ScriptBridge::setLimits(small);
     }
 
@@ -190,7 +191,8 @@ TEST_F(ScriptSandboxTest, HostileScriptsLeaveTheRunGoingOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto begun = std::chrono::steady_clock::now();
+        // Processor time, which a busy machine does not stretch.
+        const double begun = ScriptLimits::threadCpuSeconds();
         startBare(c.script, {probe(ObjectType::DEBRIS, ObjectTrait::DESTROYABLE, "probe")});
         if (c.then)
             c.then();
@@ -204,7 +206,7 @@ TEST_F(ScriptSandboxTest, HostileScriptsLeaveTheRunGoingOn)
         EXPECT_NE(run().getPlayer(), nullptr);
         EXPECT_GT(run().getFrameSteps(), 0);
         ScriptBridge::stop(); // closing runs nothing the script left behind
-        EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(20));
+        EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, 20.0);
     }
 }
 
@@ -212,13 +214,13 @@ TEST_F(ScriptSandboxTest, TheGamesOwnBudgetStopsAnEndlessUpdateAtOnce)
 {
     ScriptBridge::setLimits(ScriptLimits::Settings());
     startBare("frames = 0 function update() frames = frames + 1 if frames == 3 then while true do end end end");
-    const auto begun = std::chrono::steady_clock::now();
+    const double begun = ScriptLimits::threadCpuSeconds();
     frames(10);
     EXPECT_TRUE(ScriptBridge::isHalted());
     EXPECT_EQ(number("frames"), 3) << "a stopped script is not called again";
     EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 1);
     EXPECT_NE(ScriptBridge::getLastError().find("script stopped"), std::string::npos);
-    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
+    EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, 5.0);
 }
 
 TEST_F(ScriptSandboxTest, PatternsStillMatchAsLuaDoes)
@@ -463,15 +465,17 @@ constexpr double kSlowdown = ScriptLimits::kBuildSlowdown;
 TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetInMostOfTheLastSecondIsStopped)
 {
     ScriptLimits::Settings limits;
-    limits.frameCpuBudget = 0.001;
+    // A light frame of a sanitizer build on a busy machine has been seen
+    // to take over a millisecond: twice that keeps the light frames clear.
+    limits.frameCpuBudget = 0.002;
     // The frame rule alone: heavy frames under load may take more of the
     // second's processor time than the window allows.
     limits.windowCpuBudget = 1e9;
     ScriptBridge::setLimits(limits);
-    // 4 million instructions a frame take well over a millisecond on any
-    // machine and stay within a frame's limits; a tenth of that is spent
-    // in each of ten stun callbacks.
-    const std::string heavy = "local x = 0 for i = 1, 2e6 do x = x + i end";
+    // 8 million instructions a frame take well over two milliseconds on
+    // any machine and stay within a frame's limits; a tenth of that is
+    // spent in each of ten stun callbacks.
+    const std::string heavy = "local x = 0 for i = 1, 4e6 do x = x + i end";
     const std::string light = "local x = 0 for i = 1, 100 do x = x + i end";
     const auto heavyWhen = [&](const std::string& when) {
         return "n = 0 function update() n = n + 1 if " + when + " then " + heavy + " end end";
@@ -487,15 +491,17 @@ TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetInMostOfTheLastSecondIsStoppe
         {"a heavy update", "n = 0 function update() n = n + 1 " + heavy + " end", 40, 0, true},
         {"heavy callbacks, a light update",
          "n = 0 function init() ObjectManager.addSpawnListener(function(id) Object.onStun(id, function() "
-         "local x = 0 for i = 1, 2e5 do x = x + i end end) end) end function update() n = n + 1 end",
+         "local x = 0 for i = 1, 4e5 do x = x + i end end) end) end function update() n = n + 1 end",
          40, 10, true},
         {"a light update", "n = 0 function update() n = n + 1 " + light + " end", 100, 0, false},
         // A light frame does not wipe the count.
         {"a light frame every 20th", heavyWhen("n % 20 ~= 0"), 60, 0, true},
         {"heavy in 29 frames of 30", heavyWhen("n % 30 ~= 0"), 60, 0, true},
         {"heavy in 2 frames of 3", heavyWhen("n % 3 ~= 0"), 60, 0, true},
-        // Half of the frames is not more than half.
-        {"heavy every other frame", heavyWhen("n % 2 == 0"), 120, 0, false},
+        // Fewer than half of the frames is not more than half, even with a
+        // few light frames of a slow build under load over the budget too
+        // (exactly half, at a pace no build changes, is in the clock tests).
+        {"heavy in 2 frames of 5", heavyWhen("n % 5 < 2"), 120, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -639,8 +645,8 @@ TEST_F(ScriptSandboxTest, NoHostileFrameHoldsTheGameForLongAndAHeavyScriptStopsW
         std::printf("%-52s start %6.3f s, worst frame %6.3f s, %s\n", c.name, start, worst,
                     stoppedAt ? ("stopped in frame " + std::to_string(stoppedAt)).c_str() : "not stopped");
         // The frame's deadline, then one instruction or library call at most.
-        EXPECT_LT(start, 0.25 * kSlowdown);
-        EXPECT_LT(worst, 0.25 * kSlowdown);
+        EXPECT_LT(start, limit + kOneInstruction);
+        EXPECT_LT(worst, limit + kOneInstruction);
         EXPECT_EQ(ScriptBridge::isHalted(), c.stopped) << ScriptBridge::getLastError();
         if (c.stopped) {
             EXPECT_GT(stoppedAt, 0);

@@ -162,7 +162,10 @@ TEST_F(PhysicsObjectTest, BodyFollowsTheSpec)
     EXPECT_EQ(object->getPosition(), cocos2d::Vec2(2, 3));
     EXPECT_FLOAT_EQ(object->getRotation(), -0.5f * 57.29578f);
 
+    // A new mask reaches the body before the next physics step.
     object->setCollisionMask(0);
+    EXPECT_EQ(body->GetFixtureList()->GetFilterData().maskBits, 0x00F0);
+    manager()->update(GameDirector::kStep);
     EXPECT_EQ(body->GetFixtureList()->GetFilterData().maskBits, 0);
     EXPECT_EQ(body->GetFixtureList()->GetFilterData().categoryBits, 0x0010);
 
@@ -170,6 +173,73 @@ TEST_F(PhysicsObjectTest, BodyFollowsTheSpec)
     object->update(GameDirector::kStep);
     object->interpolate(0.5f);
     EXPECT_EQ(object->getPosition(), cocos2d::Vec2(2, 3));
+}
+
+// Counts the pairs of bodies the physics world asks about: each time a
+// body's filter changes, the next step asks again about every body it
+// overlaps, once for each change.
+class PairCount : public b2ContactFilter {
+public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override
+    {
+        ++asked;
+        return b2ContactFilter::ShouldCollide(a, b);
+    }
+    int asked = 0;
+};
+
+TEST_F(PhysicsObjectTest, AMaskAskedForManyTimesReachesThePhysicsWorldOnceAndNotAtAllWhenUnchanged)
+{
+    // A block and a body resting on it that it lets through.
+    FixtureParams params;
+    params.categoryBits = 0x0010;
+    params.maskBits = 0x00F0;
+    ProbeObject::Spec blockSpec = probeSpec(0, nullptr, cocos2d::Vec2(0, 0));
+    blockSpec.dynamic = false;
+    blockSpec.addPolygonFixture({{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}, grey, params);
+    auto* block =
+        static_cast<PhysicsGameObject*>(manager()->getObject(manager()->createObject<ProbeObject>(blockSpec)));
+    ProbeObject::Spec restingSpec = probeSpec(0, nullptr, cocos2d::Vec2(1, 1));
+    FixtureParams resting;
+    resting.categoryBits = 0x0001;
+    restingSpec.addCircleFixture(1.0f, grey, resting);
+    auto* body =
+        static_cast<PhysicsGameObject*>(manager()->getObject(manager()->createObject<ProbeObject>(restingSpec)));
+    body->getBody()->SetAwake(false);
+    PairCount pairs;
+    world->SetContactFilter(&pairs);
+    step(2);
+
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> masks; // asked for in this order before one step
+        uint16_t after;
+        int asked; // pairs the step asks about
+    };
+    std::vector<uint16_t> backAndForth;
+    for (int i = 0; i < 1000; ++i) {
+        backAndForth.push_back(0);
+        backAndForth.push_back(0x00F0);
+    }
+    std::vector<uint16_t> backAndForthThenOff = backAndForth;
+    backAndForthThenOff.push_back(0);
+    const Case cases[] = {
+        {"nothing asked", {}, 0x00F0, 0},
+        {"off and on again a thousand times", backAndForth, 0x00F0, 0},
+        {"the mask it has", {0x00F0}, 0x00F0, 0},
+        {"then off at last", backAndForthThenOff, 0, 1},
+        {"on again", {0x00F0}, 0x00F0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint16_t mask : c.masks)
+            block->setCollisionMask(mask);
+        pairs.asked = 0;
+        step();
+        EXPECT_EQ(block->getBody()->GetFixtureList()->GetFilterData().maskBits, c.after);
+        EXPECT_EQ(pairs.asked, c.asked);
+    }
+    world->SetContactFilter(nullptr);
 }
 
 TEST_F(PhysicsObjectTest, InterpolationBlendsBetweenTheLastTwoStates)

@@ -1,0 +1,80 @@
+#pragma once
+
+// Arenas within every limit of the loader whose scripts ask the game for
+// work the script's own time does not show: for the script tests and the
+// script benchmarks.
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace hostilearenas {
+
+inline std::string num(double v)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", v);
+    return buffer;
+}
+
+inline std::string at(double x, double y) { return "\"x\":" + num(x) + ",\"y\":" + num(y); }
+
+// An open block of 600 by 800 named "gate" over 600 small blocks and 100
+// movable objects (it lets them through while open), a long wall outline
+// around them all, and a thin bar across the gate's box, made last. Each
+// time the gate's filter changes, the next physics step looks again for
+// every body in its box. The player starts outside the box, where little
+// is drawn.
+inline std::string gateDocument()
+{
+    std::vector<std::string> objects;
+    objects.push_back("{\"type\":\"STATIC\",\"name\":\"gate\"," + at(0, 0) +
+                      ",\"shape\":\"rectangle\",\"width\":600,\"height\":800,\"isVisible\":true,\"isEnabled\":false}");
+    for (int i = 0; i < 600; ++i) {
+        const double x = -290.0 + 20.0 * (i % 30), y = -390.0 + 40.0 * (i / 30);
+        objects.push_back("{\"type\":\"STATIC\"," + at(x, y) + ",\"shape\":\"hex\",\"radius\":8}");
+    }
+    // As many debris as an arena may have, and movable blocks for the rest.
+    for (int i = 0; i < 100; ++i) {
+        const double x = -270.0 + 60.0 * (i % 10), y = -370.0 + 80.0 * (i / 10);
+        if (i < 60)
+            objects.push_back("{\"type\":\"DEBRIS\"," + at(x, y) + ",\"radius\":3}");
+        else
+            objects.push_back("{\"type\":\"STATIC\"," + at(x, y) + ",\"shape\":\"hex\",\"radius\":3,\"isDynamic\":true}");
+    }
+    objects.push_back("{\"type\":\"STATIC\",\"name\":\"bar\"," + at(0, 0) +
+                      ",\"shape\":\"rectangle\",\"width\":600,\"height\":4,\"isVisible\":true,\"isEnabled\":true}");
+    // A zigzag wall all round, of 1,500 corners.
+    std::string wall;
+    const int corners = 1500;
+    for (int k = 0; k < corners; ++k) {
+        const double a = 2.0 * M_PI * k / corners, r = (k % 2 ? 700.0 : 690.0);
+        wall += (k ? "," : "") + std::string("{") + at(r * std::cos(a), r * std::sin(a)) + "}";
+    }
+    std::string document = "{\"cameraParams\":{\"viewWidth\":60,\"viewHeight\":60,\"viewFitPolicy\":\"FIT_HEIGHT\"},"
+                           "\"startX\":0,\"startY\":600,\"objects\":[";
+    for (size_t i = 0; i < objects.size(); ++i)
+        document += (i ? "," : "") + objects[i];
+    return document + "],\"polylines\":[{\"close\":true,\"thickness\":1,\"points\":[" + wall + "]}]}";
+}
+
+// Closes the gate and opens it again as often as the budget lets it, every
+// frame (975 times: each call of the game's work costs 5,000 units of the
+// 10,000,000 a frame has).
+inline const char* kGateSwitcher = R"(
+local gate
+function init()
+  ObjectManager.addSpawnListener(function(id, name) if name == 'gate' then gate = id end end)
+end
+function update()
+  if gate == nil then return end
+  for i = 1, 975 do
+    Object.enable(gate, true)
+    Object.enable(gate, false)
+  end
+  switched = (switched or 0) + 1
+end
+)";
+
+} // namespace hostilearenas
