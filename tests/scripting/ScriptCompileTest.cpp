@@ -116,7 +116,10 @@ TEST_F(ScriptCompileTest, TheCompilesDeadlineCoversTheParsersLastStepAndAnyMachi
     for (const Quadratic& c : {kQuadratic[3], kQuadratic[4]}) {
         SCOPED_TRACE(c.name);
         const std::string longest = c.make(ScriptCompiler::kMaxScriptBytes);
-        const double deadline = 0.01 * ScriptLimits::kBuildSlowdown;
+        // Not scaled by the build's pace: the parser is the system's Lua,
+        // as fast in a sanitizer build as in the optimised one, and the
+        // step after the last piece takes tens of milliseconds in any build.
+        const double deadline = 0.01;
         const double begun = ScriptLimits::threadCpuSeconds();
         EXPECT_NE(ScriptCompiler::compile(L, longest.data(), longest.size(), "late", deadline), LUA_OK);
         EXPECT_GT(ScriptLimits::threadCpuSeconds() - begun, deadline) << "the last step came past the deadline";
