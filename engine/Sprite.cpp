@@ -222,8 +222,12 @@ void Sprite::rectUVs(float& u0, float& v0, float& u1, float& v1) const
 
 bool Sprite::drawShownParts(Renderer* renderer, const AffineTransform& transform, const Color4B& colour)
 {
+    const std::vector<Texture2D::ShownPart>& parts = _texture->getShownParts();
     // Switched off with the outlines, every quad is drawn whole.
-    if (!_texture->hasShownCuts() || _flippedX || _flippedY || !Renderer::areOutlinesEnabled())
+    if (parts.empty() || _flippedX || _flippedY || !Renderer::areOutlinesEnabled())
+        return false;
+    // The outline leaves more out, in fewer triangles.
+    if (!_texture->getOutline().empty() && _texture->getOutlineShare() <= _texture->getCoverageShare())
         return false;
     const float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
     if (_rect.origin.x != 0.0f || _rect.origin.y != 0.0f || _rect.size.width != tw || _rect.size.height != th)
@@ -237,52 +241,9 @@ bool Sprite::drawShownParts(Renderer* renderer, const AffineTransform& transform
     // screen, and the pixels they leave out cost more than the triangles.
     const float scale = renderer->getPixelsPerPoint();
     const float area = std::fabs(transform.a * transform.d - transform.b * transform.c) * w * h * scale * scale;
-    if (!(area >= 256.0f * 256.0f))
+    if (!(area >= 256.0f * 256.0f) ||
+        !renderer->arePiecesWorthIt(area * (1.0f - _texture->getCoverageShare()), 2 * int(parts.size())))
         return false;
-    // Only its pixels inside the target are filled: those are the ones a
-    // finer cut saves (a ring grown past the window's edges, say).
-    const Vec2 corners[4] = {transform.apply(Vec2(0, 0)), transform.apply(Vec2(w, 0)), transform.apply(Vec2(0, h)),
-                             transform.apply(Vec2(w, h))};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec2& corner : corners) {
-        x0 = std::min(x0, corner.x);
-        x1 = std::max(x1, corner.x);
-        y0 = std::min(y0, corner.y);
-        y1 = std::max(y1, corner.y);
-    }
-    const Size target = renderer->getTargetSize();
-    const float inside = (std::min(x1, target.width) - std::max(x0, 0.0f)) * (std::min(y1, target.height) - std::max(y0, 0.0f));
-    const float box = (x1 - x0) * (y1 - y0);
-    const float shown = x1 > 0.0f && y1 > 0.0f && x0 < target.width && y0 < target.height && box > 0.0f
-                            ? area * std::min(1.0f, inside / box)
-                            : area;
-    // Texels this colour turns into less than half a level in every
-    // channel leave their pixels as they were: the fainter the draw, the
-    // more of its picture is left out. (Premultiplied, no byte of a texel
-    // is above its alpha, and none of the colour's above the strongest.)
-    const int strength = std::max({int(colour.r), int(colour.g), int(colour.b), int(colour.a)});
-    int level = 0;
-    while (level + 1 < Texture2D::kFaintLevels && int(Texture2D::kFaintest[level + 1]) * strength <= 127)
-        ++level;
-    // The cheapest of: the whole quad, the picture's outline (drawn by the
-    // quad's own path), or the parts of one of the cuts.
-    const float price = renderer->getTrianglePrice();
-    float cheapest = shown + 2.0f * price;
-    const std::vector<Texture2D::ShownPart>* chosen = nullptr;
-    const std::vector<Vec2>& outline = _texture->getOutline();
-    if (!outline.empty())
-        cheapest = std::min(cheapest, shown * _texture->getOutlineShare() + float(outline.size() - 2) * price);
-    for (int bands = 0; bands < Texture2D::kBandChoices; ++bands) {
-        const Texture2D::ShownCut& cut = _texture->shownCut(level, bands);
-        const float cost = shown * cut.share + 2.0f * float(cut.parts.size()) * price;
-        if (!cut.parts.empty() && cost < cheapest) {
-            cheapest = cost;
-            chosen = &cut.parts;
-        }
-    }
-    if (!chosen)
-        return false;
-    const std::vector<Texture2D::ShownPart>& parts = *chosen;
 
     static std::vector<V2F_C4B_T2F> vertices;
     static std::vector<int> indices;

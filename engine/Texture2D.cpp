@@ -178,11 +178,8 @@ void Texture2D::measureShownParts(const unsigned char* rgba, int width, int heig
 
 void Texture2D::measureCoverage(const unsigned char* rgba, int width, int height, int pitch)
 {
-    for (int level = 0; level < kFaintLevels; ++level) {
-        _shownRows[level] = ShownRows();
-        for (ShownCut& cut : _cuts[level])
-            cut = ShownCut();
-    }
+    _shownParts.clear();
+    _coverageShare = 1.0f;
     // Only large pictures are worth drawing in pieces.
     constexpr int bands = kCoverageBands;
     if (!rgba || width < 256 || height < 256)
@@ -206,115 +203,72 @@ void Texture2D::measureCoverage(const unsigned char* rgba, int width, int height
     }
     if (!clearCell)
         return;
-    for (int level = 0; level < kFaintLevels; ++level)
-        measureShownRows(rgba, width, height, pitch, kFaintest[level], _shownRows[level]);
-    cutShownParts(_shownRows[0], kShownBands[0], _cuts[0][0]);
-}
-
-void Texture2D::measureShownRows(const unsigned char* rgba, int width, int height, int pitch, uint8_t faintest,
-                                 ShownRows& rows) const
-{
-    // Where a texel above `faintest` shows (the alpha byte: premultiplied,
-    // no colour byte is above it), widened by a texel either way along
-    // the rows...
-    auto join = [](std::vector<Span>& spans, size_t from, Span span) {
-        if (spans.size() > from && span.x0 <= spans.back().x1)
-            spans.back().x1 = std::max(spans.back().x1, span.x1);
-        else
-            spans.push_back(span);
-    };
-    std::vector<uint32_t> wideStart(size_t(height) + 1, 0);
-    std::vector<Span> wide;
+    // The texels that show and those next to them (linear sampling reads a
+    // texel's neighbours): a pixel whose centre lies outside every such
+    // texel's square reads only clear texels, so it is left as it was.
+    // Widened along the rows first, then across them band by band.
+    std::vector<uint8_t> wide(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y) {
-        wideStart[size_t(y)] = uint32_t(wide.size());
         const unsigned char* alpha = rgba + size_t(y) * pitch + 3;
+        uint8_t* out = &wide[size_t(y) * width];
+        uint8_t before = 0, here = alpha[0] != 0;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t after = x + 1 < width && alpha[size_t(x + 1) * 4] != 0;
+            out[x] = before | here | after;
+            before = here;
+            here = after;
+        }
+    }
+    auto isRectangle = [](const ShownPart& part) {
+        return part.left0 == part.left1 && part.right0 == part.right1;
+    };
+    std::vector<ShownPart> parts, open, stillOpen;
+    std::vector<uint8_t> columns(static_cast<size_t>(width), 0), near;
+    for (int band = 0; band < bands; ++band) {
+        const int top = band * height / bands, bottom = (band + 1) * height / bands;
+        // The band's rows of texels that show or lie next to one.
+        near.assign(size_t(bottom - top) * width, 0);
+        std::fill(columns.begin(), columns.end(), uint8_t(0));
+        for (int y = top; y < bottom; ++y) {
+            uint8_t* out = &near[size_t(y - top) * width];
+            for (int from = std::max(0, y - 1); from <= std::min(height - 1, y + 1); ++from) {
+                const uint8_t* in = &wide[size_t(from) * width];
+                for (int x = 0; x < width; ++x)
+                    out[x] |= in[x];
+            }
+            for (int x = 0; x < width; ++x)
+                columns[size_t(x)] |= out[x];
+        }
+        stillOpen.clear();
         for (int x = 0; x < width;) {
-            if (alpha[size_t(x) * 4] <= faintest) {
+            if (!columns[size_t(x)]) {
                 ++x;
                 continue;
             }
             int end = x + 1;
-            while (end < width && alpha[size_t(end) * 4] > faintest)
+            while (end < width && columns[size_t(end)])
                 ++end;
-            join(wide, wideStart[size_t(y)], Span{std::max(0, x - 1), std::min(width, end + 1)});
-            x = end;
-        }
-    }
-    wideStart[size_t(height)] = uint32_t(wide.size());
-    // ...and across them: a row takes what the rows above and below it show.
-    rows.rowStart.assign(size_t(height) + 1, 0);
-    rows.spans.clear();
-    std::vector<Span> three;
-    for (int y = 0; y < height; ++y) {
-        rows.rowStart[size_t(y)] = uint32_t(rows.spans.size());
-        three.clear();
-        for (int from = std::max(0, y - 1); from <= std::min(height - 1, y + 1); ++from)
-            three.insert(three.end(), wide.begin() + wideStart[size_t(from)], wide.begin() + wideStart[size_t(from) + 1]);
-        std::sort(three.begin(), three.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
-        const size_t first = rows.spans.size();
-        for (const Span& span : three)
-            join(rows.spans, first, span);
-    }
-    rows.rowStart[size_t(height)] = uint32_t(rows.spans.size());
-    if (rows.spans.empty())
-        rows = ShownRows(); // nothing shows: the plain rectangle costs as little
-}
-
-void Texture2D::cutShownParts(const ShownRows& rows, int bands, ShownCut& cut) const
-{
-    cut = ShownCut();
-    cut.cut = true;
-    const int width = _width, height = int(rows.rowStart.size()) - 1;
-    if (height <= 0 || bands <= 0)
-        return;
-    auto isRectangle = [](const ShownPart& part) {
-        return part.left0 == part.left1 && part.right0 == part.right1;
-    };
-    struct Limit {
-        int y;
-        float x;
-    };
-    std::vector<ShownPart> parts, open, stillOpen;
-    std::vector<Span> columns;
-    std::vector<std::vector<Limit>> firsts, lasts;
-    for (int band = 0; band < bands; ++band) {
-        const int top = band * height / bands, bottom = (band + 1) * height / bands;
-        // The band's columns with a texel that shows, or lies next to one,
-        // in runs.
-        columns.assign(rows.spans.begin() + rows.rowStart[size_t(top)],
-                       rows.spans.begin() + rows.rowStart[size_t(bottom)]);
-        std::sort(columns.begin(), columns.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
-        size_t runs = 0;
-        for (const Span& span : columns) {
-            if (runs > 0 && span.x0 <= columns[runs - 1].x1)
-                columns[runs - 1].x1 = std::max(columns[runs - 1].x1, span.x1);
-            else
-                columns[runs++] = span;
-        }
-        columns.resize(runs);
-        // Each row's first and last such column within each run.
-        firsts.assign(runs, {});
-        lasts.assign(runs, {});
-        for (int y = top; y < bottom; ++y) {
-            size_t run = 0;
-            for (uint32_t i = rows.rowStart[size_t(y)]; i < rows.rowStart[size_t(y) + 1]; ++i) {
-                const Span& span = rows.spans[i];
-                while (columns[run].x1 <= span.x0)
-                    ++run;
-                if (!firsts[run].empty() && firsts[run].back().y == y) {
-                    lasts[run].back().x = float(span.x1);
-                } else {
-                    firsts[run].push_back({y, float(span.x0)});
-                    lasts[run].push_back({y, float(span.x1)});
-                }
-            }
-        }
-        stillOpen.clear();
-        for (size_t run = 0; run < runs; ++run) {
-            const int x = columns[run].x0, end = columns[run].x1;
             // The sides lean with what shows: each is a line from the band's
             // top to its bottom, moved out until every square of the run's
             // texels lies inside.
+            struct Limit {
+                int y;
+                float x;
+            };
+            std::vector<Limit> firsts, lasts;
+            for (int y = top; y < bottom; ++y) {
+                const uint8_t* r = &near[size_t(y - top) * width];
+                int first = x;
+                while (first < end && !r[first])
+                    ++first;
+                if (first == end)
+                    continue;
+                int last = end - 1;
+                while (!r[last])
+                    --last;
+                firsts.push_back({y, float(first)});
+                lasts.push_back({y, float(last + 1)});
+            }
             auto side = [&](const std::vector<Limit>& limits, bool left, float& atTop, float& atBottom) {
                 atTop = limits.front().x;
                 atBottom = limits.back().x;
@@ -330,8 +284,8 @@ void Texture2D::cutShownParts(const ShownRows& rows, int bands, ShownCut& cut) c
                 atBottom = std::clamp(atBottom + shift, float(x), float(end));
             };
             ShownPart part{float(top), float(bottom), float(x), float(end), float(x), float(end)};
-            side(firsts[run], true, part.left0, part.left1);
-            side(lasts[run], false, part.right0, part.right1);
+            side(firsts, true, part.left0, part.left1);
+            side(lasts, false, part.right0, part.right1);
             if (!(part.left0 <= part.right0 && part.left1 <= part.right1)) {
                 part.left0 = part.left1 = float(x);
                 part.right0 = part.right1 = float(end);
@@ -346,41 +300,26 @@ void Texture2D::cutShownParts(const ShownRows& rows, int bands, ShownCut& cut) c
                 same->y1 = -1.0f; // taken on
             }
             stillOpen.push_back(part);
+            x = end;
         }
         for (const ShownPart& part : open)
             if (part.y1 >= 0.0f)
                 parts.push_back(part);
         open.swap(stillOpen);
-        // A picture of many thin stripes would make a draw of thousands of
-        // triangles: past kMostShownParts it is drawn whole.
-        if (parts.size() + open.size() > size_t(kMostShownParts))
-            return;
     }
     parts.insert(parts.end(), open.begin(), open.end());
+    // A picture of many thin stripes would make a draw of thousands of
+    // triangles: past kMostShownParts it is drawn whole.
+    if (parts.size() > size_t(kMostShownParts))
+        return;
     double area = 0.0;
     for (const ShownPart& part : parts)
         area += 0.5 * double(part.right0 - part.left0 + part.right1 - part.left1) * double(part.y1 - part.y0);
     const double whole = double(width) * height;
     if (area < whole) {
-        cut.share = float(area / whole);
-        cut.parts = std::move(parts);
+        _coverageShare = float(area / whole);
+        _shownParts = std::move(parts);
     }
-}
-
-const Texture2D::ShownCut& Texture2D::shownCut(int level, int bands)
-{
-    level = std::clamp(level, 0, kFaintLevels - 1);
-    bands = std::clamp(bands, 0, kBandChoices - 1);
-    ShownCut& cut = _cuts[level][bands];
-    if (!cut.cut && hasShownCuts()) {
-        // A level at which nothing shows any more keeps the one below's
-        // rows: the plain rectangle would fill no fewer pixels.
-        int from = level;
-        while (from > 0 && _shownRows[from].rowStart.empty())
-            --from;
-        cutShownParts(_shownRows[from], kShownBands[bands], cut);
-    }
-    return cut;
 }
 
 void Texture2D::measureOutline(const unsigned char* rgba, int width, int height, int pitch)

@@ -80,27 +80,7 @@ public:
         float left0, right0;   // the sides at y0
         float left1, right1;   // and at y1
     };
-    const std::vector<ShownPart>& getShownParts() const { return _cuts[0][0].parts; }
-
-    // The same parts cut finer, or leaving faint texels out as well: in
-    // kShownBands[bands] bands, around the texels brighter than
-    // kFaintest[level] (premultiplied: a byte above it) and those next to
-    // them. A draw whose colour, times such a texel, rounds to nothing in
-    // every channel leaves those pixels as they were. Level 0 and 16 bands
-    // is getShownParts; the others are cut when first asked for. Empty as
-    // getShownParts is.
-    static constexpr int kFaintLevels = 5, kBandChoices = 4;
-    static constexpr uint8_t kFaintest[kFaintLevels] = {0, 1, 3, 7, 15};
-    static constexpr int kShownBands[kBandChoices] = {kCoverageBands, 32, 64, 128};
-    struct ShownCut {
-        std::vector<ShownPart> parts;
-        float share = 1.0f; // of the rectangle
-        bool cut = false;
-    };
-    const ShownCut& shownCut(int level, int bands);
-    // Whether the picture can be drawn in parts at all (large, with clear
-    // areas, and not opaque at every level).
-    bool hasShownCuts() const { return !_shownRows[0].rowStart.empty(); }
+    const std::vector<ShownPart>& getShownParts() const { return _shownParts; }
 
     // The convex outline of what the picture shows, in texture coordinates
     // (v = 0 at the top row), corners in order: every texel that is not
@@ -110,7 +90,7 @@ public:
     const std::vector<Vec2>& getOutline() const { return _outline; }
     // The shares of the rectangle the outline and the shown parts take.
     float getOutlineShare() const { return _outlineShare; }
-    float getCoverageShare() const { return _cuts[0][0].share; }
+    float getCoverageShare() const { return _coverageShare; }
 
     SDL_Texture* getSDLTexture() const { return _texture; }
     int getPixelsWide() const { return _width; }
@@ -135,24 +115,9 @@ private:
     void measureCoverage(const unsigned char* rgba, int width, int height, int pitch);
     void measureOutline(const unsigned char* rgba, int width, int height, int pitch);
 
-    // Where the picture shows, row by row, at each faint level: the spans
-    // of columns of the texels above it and those next to them (a texel
-    // around, the way linear sampling reads), from the top row.
-    struct Span {
-        int x0, x1;
-    };
-    struct ShownRows {
-        std::vector<uint32_t> rowStart; // row y's spans are spans[rowStart[y]..rowStart[y + 1])
-        std::vector<Span> spans;
-    };
-    void measureShownRows(const unsigned char* rgba, int width, int height, int pitch, uint8_t faintest,
-                          ShownRows& rows) const;
-    void cutShownParts(const ShownRows& rows, int bands, ShownCut& cut) const;
-
-    ShownRows _shownRows[kFaintLevels];
-    ShownCut _cuts[kFaintLevels][kBandChoices];
+    std::vector<ShownPart> _shownParts;
     std::vector<Vec2> _outline;
-    float _outlineShare = 1.0f;
+    float _outlineShare = 1.0f, _coverageShare = 1.0f;
     uint64_t _version = 0;
 
     // The renderer's filtering choice (see setTexParameters).

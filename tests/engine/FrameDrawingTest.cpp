@@ -397,55 +397,6 @@ TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixel
     }
 }
 
-// A faint draw of a large picture leaves out the texels it turns into less
-// than half a level (a vignette fading out): fewer pixels, the same frame.
-TEST_F(LargeFrameDrawingTest, AFaintDrawLeavesOutTheTexelsItWouldNotChange)
-{
-    // Alpha rising from the clear middle to 230 at the corners.
-    Texture2D* vignette = paintedTexture(512, 288, [](int x, int y) {
-        const float dx = (x + 0.5f - 256.0f) / 256.0f, dy = (y + 0.5f - 144.0f) / 144.0f;
-        const float a = std::clamp((std::sqrt(dx * dx + dy * dy) - 0.6f) / 0.8f, 0.0f, 1.0f) * 230.0f;
-        return Color4B(uint8_t(a), 0, 0, uint8_t(a));
-    });
-    ASSERT_TRUE(vignette->hasShownCuts());
-    float before = vignette->shownCut(0, 0).share;
-    for (int level = 1; level < Texture2D::kFaintLevels; ++level) {
-        const float share = vignette->shownCut(level, 0).share;
-        EXPECT_LT(share, before) << "level " << level << " leaves out more";
-        before = share;
-    }
-    // Drawn at full strength and faded, in parts and whole (switched off).
-    for (const uint8_t opacity : {uint8_t(255), uint8_t(60), uint8_t(16), uint8_t(6)}) {
-        SCOPED_TRACE(int(opacity));
-        std::vector<uint8_t> frames[2];
-        int triangles[2] = {0, 0};
-        for (int parts = 0; parts < 2; ++parts) {
-            Renderer::pinTrianglePrice(64.0f);
-            Scene* scene = Scene::create();
-            scene->addChild(LayerColor::create(Color4B(90, 140, 200, 255)));
-            Sprite* sprite = addSprite(scene, vignette, 200.0f, 150.0f);
-            sprite->setScaleX(400.0f / 512.0f);
-            sprite->setScaleY(300.0f / 288.0f);
-            sprite->setColor(Color3B(255, 0, 0));
-            sprite->setOpacity(opacity);
-            Renderer::setOutlinesEnabled(parts == 1);
-            runScene(scene);
-            triangles[parts] = director()->getRenderer()->getDrawnTriangles();
-            int w = 0, h = 0;
-            const bool read = director()->readFrame(frames[parts], w, h);
-            Renderer::setOutlinesEnabled(true);
-            Renderer::pinTrianglePrice(0.0f);
-            ASSERT_TRUE(read);
-        }
-        EXPECT_EQ(triangles[0], 4) << "the backdrop and the whole quad";
-        EXPECT_GT(triangles[1], 4) << "in parts";
-        int most = 0;
-        for (size_t i = 0; i < frames[0].size(); ++i)
-            most = std::max(most, std::abs(int(frames[0][i]) - int(frames[1][i])));
-        EXPECT_LE(most, 1) << "the same pixels";
-    }
-}
-
 // A large picture of many thin stripes would be hundreds of parts: it is
 // drawn as one quad (or its outline).
 TEST_F(LargeFrameDrawingTest, APictureOfThinStripesIsDrawnWhole)
