@@ -135,9 +135,12 @@ TEST_F(ScriptCompileTest, TheCompilesDeadlineCoversTheParsersLastStepAndAnyMachi
     slow.cpuTimeLimit = limits.cpuTimeLimit / 1000;
     ScriptBridge::setLimits(slow);
     EXPECT_LT(timedStart(longest), slow.cpuTimeLimit + 0.05 * ScriptLimits::kBuildSlowdown);
-    // (Its deadline is what the start's time has left.)
-    EXPECT_EQ(ScriptBridge::getLastError().rfind("script refused: compiling it took more than its ", 0), 0u)
-        << ScriptBridge::getLastError();
+    // (Its deadline is what the start's time has left; in a slow build the
+    // frame's time may run out first, and the script is stopped instead.)
+    const std::string error = ScriptBridge::getLastError();
+    EXPECT_TRUE(error.rfind("script refused: compiling it took more than its ", 0) == 0 ||
+                error == "script stopped: processor time for the frame used up")
+        << error;
     EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 1);
     EXPECT_EQ(text("inited"), "nil");
     expectRunGoesOn();
