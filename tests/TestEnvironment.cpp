@@ -124,3 +124,12 @@ extern "C" const char* __lsan_default_options()
 {
     return "suppressions=" TESSIVAR_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }
+
+// ThreadSanitizer sees the software GL driver's own threads take and free
+// their locks, but not the driver's code (it is not built with the
+// sanitizer), and reports races between them in tests that passed. Nothing
+// of ours shares those locks.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:swrast_dri.so\n";
+}
