@@ -6,7 +6,8 @@
 // instrumentation (it can allocate or take a lock that the crashed thread
 // holds, and the handler would then hang) and sit together in one section,
 // where a test checks that they call only each other and the kernel.
-#define TESSIVAR_SIGNAL_SAFE __attribute__((no_sanitize("address", "undefined"), section(".text.signal_safe")))
+#define TESSIVAR_SIGNAL_SAFE \
+    __attribute__((no_sanitize("address", "undefined", "thread"), section(".text.signal_safe")))
 
 namespace platform {
 
