@@ -145,6 +145,10 @@ struct Interrupt {
     // that is not the timer's goes there).
     int signal = 0;
     struct sigaction before {};
+    // The thread the system gave no timer for: not asked again (a few
+    // dozen system calls and a line in the log each time) until the next
+    // state is made.
+    pid_t refused = 0;
 } interrupt;
 
 // The first real-time signal no one handles, from SIGRTMIN + 4 on (libraries
@@ -199,13 +203,16 @@ bool takeSignal()
     action.sa_sigaction = onInterrupt;
     action.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&action.sa_mask);
-    if (signal == 0 || sigaction(signal, &action, &interrupt.before) != 0) {
+    struct sigaction before {};
+    if (signal == 0 || sigaction(signal, &action, &before) != 0) {
+        // The signal taken before, if any, stays paired with what it did
+        // before us: should our handler be put back on it, it is taken again.
         cocos2d::log("Script host: no processor-time interrupt (no free real-time signal); the budget alone bounds a "
                      "call");
-        interrupt.signal = 0;
         return false;
     }
     interrupt.signal = signal;
+    interrupt.before = before;
     return true;
 }
 
@@ -220,8 +227,11 @@ bool makeTimer()
     event.sigev_signo = interrupt.signal;
     event.sigev_value.sival_ptr = &interrupt;
     event._sigev_un._tid = currentThread();
-    if (timer_create(CLOCK_MONOTONIC, &event, &interrupt.timer) != 0)
+    if (timer_create(CLOCK_MONOTONIC, &event, &interrupt.timer) != 0) {
+        cocos2d::log("Script host: no processor-time interrupt (the system gave no timer); the budget alone bounds a "
+                     "call");
         return false;
+    }
     interrupt.thread.store(currentThread(), std::memory_order_relaxed);
     return true;
 }
@@ -240,10 +250,14 @@ void arm(double seconds)
     if (limits.spent)
         return; // off until the next frame
     if (!interrupt.hasTimer || interrupt.thread.load(std::memory_order_relaxed) != currentThread()) {
+        if (interrupt.refused == currentThread())
+            return;
         dropTimer(); // made for another thread
         interrupt.hasTimer = makeTimer();
-        if (!interrupt.hasTimer)
+        if (!interrupt.hasTimer) {
+            interrupt.refused = currentThread();
             return;
+        }
     }
     const double wait = std::clamp(seconds, 1e-6, 3.2e7);
     itimerspec when{};
@@ -370,6 +384,8 @@ void spendAll(lua_State* L, ScriptLimits::StopReason why)
 void openInterrupt(lua_State* L)
 {
     interrupt.state.store(L, std::memory_order_relaxed);
+    // A signal or timer may have come free since the last state.
+    interrupt.refused = 0;
 }
 
 void closeInterrupt()

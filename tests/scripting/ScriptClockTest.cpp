@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ScriptFixture.h"
 #include "app/SettingsStore.h"
@@ -396,6 +397,71 @@ TEST_F(ScriptClockTest, TheInterruptTakesASignalNoOneElseHandlesAndLeavesOthersT
     raise(first);
     EXPECT_EQ(othersSignals, 1);
     sigaction(first, &before, nullptr);
+}
+
+// How often `text` stands in `in`.
+int occurrences(const std::string& in, const std::string& text)
+{
+    int count = 0;
+    for (size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+TEST_F(ScriptClockTest, WithNoRealTimeSignalFreeTheGameSaysSoOnceAndTheClockStillStopsAnEndlessScript)
+{
+    // Every real-time signal is someone else's, until the case ends.
+    struct AllTaken {
+        AllTaken()
+        {
+            struct sigaction theirs {};
+            theirs.sa_handler = countSignal;
+            sigemptyset(&theirs.sa_mask);
+            for (int i = 0; i <= SIGRTMAX - SIGRTMIN; ++i) {
+                saved.emplace_back();
+                sigaction(SIGRTMIN + i, &theirs, &saved.back());
+            }
+        }
+        ~AllTaken() { giveBack(); }
+        void giveBack()
+        {
+            for (size_t i = 0; i < saved.size(); ++i)
+                sigaction(SIGRTMIN + static_cast<int>(i), &saved[i], nullptr);
+            saved.clear();
+        }
+        std::vector<struct sigaction> saved;
+    } taken;
+    othersSignals = 0;
+
+    ScriptBridge::setLimits(unbudgeted(0.1));
+    testing::internal::CaptureStderr();
+    // A call a frame, for a second of play: the host asks the system
+    // once, not at each call, and the log holds one line of it.
+    startBare("n = 0 function update() n = n + 1 end");
+    frames(60);
+    const std::string quiet = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ScriptBridge::isHalted()) << ScriptBridge::getLastError();
+    EXPECT_GE(number("n"), 60);
+    EXPECT_EQ(occurrences(quiet, "no processor-time interrupt"), 1) << quiet;
+
+    // Without the interrupt the hook's own look at the clock stops a call
+    // in the virtual machine at its deadline.
+    testing::internal::CaptureStderr();
+    startBare("function update() while true do end end");
+    const double begun = ScriptLimits::threadCpuSeconds();
+    frames(3);
+    const std::string endless = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ScriptBridge::isHalted());
+    EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, 0.1 + 2 * kOneInstruction);
+    EXPECT_EQ(occurrences(endless, "no processor-time interrupt"), 1) << endless;
+    EXPECT_EQ(othersSignals, 0);
+
+    taken.giveBack();
+    // A signal come free is taken by the next state.
+    startBare("function update() while true do end end");
+    frames(1);
+    EXPECT_TRUE(ScriptBridge::isHalted());
+    EXPECT_GE(ScriptLimits::interruptSignal(), SIGRTMIN);
 }
 
 } // namespace
