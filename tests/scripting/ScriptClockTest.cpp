@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
 
 #include <cmath>
@@ -366,14 +367,20 @@ TEST_F(ScriptClockTest, TheInterruptTakesASignalNoOneElseHandlesAndLeavesOthersT
     // A signal on the interrupt's number that is not its timer's does what
     // it did before the game took the number: by default, end the process.
     // The process it ends is started afresh (a fork of this one, with the
-    // graphics driver's threads, can hang in a sanitizer build).
+    // graphics driver's threads, can hang in a sanitizer build) and runs
+    // this case up to here itself, so it raises the signal its own
+    // interrupt took: the first free one, which this process may have
+    // moved off since (a case run again in the same process).
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto killedByARealTimeSignal = [](int status) {
+        return WIFSIGNALED(status) && WTERMSIG(status) >= SIGRTMIN && WTERMSIG(status) <= SIGRTMAX;
+    };
     EXPECT_EXIT(
         {
             raise(first);
             std::exit(0);
         },
-        ::testing::KilledBySignal(first), "");
+        killedByARealTimeSignal, "");
 
     // Something else takes that signal meanwhile (a library, say): its
     // handler is kept and hears its own signals only, and the interrupt
