@@ -192,6 +192,11 @@ bool ourHandlerOn(int signal)
            current.sa_sigaction == onInterrupt;
 }
 
+void sayNoInterrupt(const char* why)
+{
+    cocos2d::log("Script host: no processor-time interrupt (%s); the budget alone bounds a call", why);
+}
+
 // The interrupt's signal: the one taken before while our handler is still
 // on it, else a free one.
 bool takeSignal()
@@ -207,8 +212,7 @@ bool takeSignal()
     if (signal == 0 || sigaction(signal, &action, &before) != 0) {
         // The signal taken before, if any, stays paired with what it did
         // before us: should our handler be put back on it, it is taken again.
-        cocos2d::log("Script host: no processor-time interrupt (no free real-time signal); the budget alone bounds a "
-                     "call");
+        sayNoInterrupt("no free real-time signal");
         return false;
     }
     interrupt.signal = signal;
@@ -228,8 +232,7 @@ bool makeTimer()
     event.sigev_value.sival_ptr = &interrupt;
     event._sigev_un._tid = currentThread();
     if (timer_create(CLOCK_MONOTONIC, &event, &interrupt.timer) != 0) {
-        cocos2d::log("Script host: no processor-time interrupt (the system gave no timer); the budget alone bounds a "
-                     "call");
+        sayNoInterrupt("the system gave no timer");
         return false;
     }
     interrupt.thread.store(currentThread(), std::memory_order_relaxed);

@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../TextLines.h"
 #include "AppFixture.h"
 #include "CrashHandler.h"
 #include "app/Constants.h"
@@ -194,14 +195,6 @@ protected:
         return false;
     }
 
-    static int count(const std::string& text, const std::string& what)
-    {
-        int n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            ++n;
-        return n;
-    }
-
     // The file-size limit the game is started under (ulimit -f).
     rlim_t fileSizeLimit = RLIM_INFINITY;
 
@@ -225,7 +218,7 @@ TEST_F(StartupTest, StoreClientFailuresShowOneMessageAndEndWithMinusOne)
         SCOPED_TRACE(c.failure);
         Outcome outcome = runGame({std::string("TESSIVAR_STEAM_FAIL=") + c.failure});
         EXPECT_EQ(outcome.status, 255) << "exit code -1";
-        EXPECT_EQ(count(outcome.errors, "Steam Error: "), 1) << outcome.errors;
+        EXPECT_EQ(occurrencesOf(outcome.errors, "Steam Error: "), 1) << outcome.errors;
         EXPECT_NE(outcome.errors.find(c.message), std::string::npos) << outcome.errors;
         // The launch step never ran: no version was recorded.
         EXPECT_FALSE(std::filesystem::exists(profileDir() + "/settings.txt"));

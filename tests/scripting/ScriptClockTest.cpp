@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../TextLines.h"
 #include "ScriptFixture.h"
 #include "app/SettingsStore.h"
 
@@ -406,15 +407,6 @@ TEST_F(ScriptClockTest, TheInterruptTakesASignalNoOneElseHandlesAndLeavesOthersT
     sigaction(first, &before, nullptr);
 }
 
-// How often `text` stands in `in`.
-int occurrences(const std::string& in, const std::string& text)
-{
-    int count = 0;
-    for (size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + text.size()))
-        ++count;
-    return count;
-}
-
 TEST_F(ScriptClockTest, WithNoRealTimeSignalFreeTheGameSaysSoOnceAndTheClockStillStopsAnEndlessScript)
 {
     // Every real-time signal is someone else's, until the case ends.
@@ -449,7 +441,7 @@ TEST_F(ScriptClockTest, WithNoRealTimeSignalFreeTheGameSaysSoOnceAndTheClockStil
     const std::string quiet = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(ScriptBridge::isHalted()) << ScriptBridge::getLastError();
     EXPECT_GE(number("n"), 60);
-    EXPECT_EQ(occurrences(quiet, "no processor-time interrupt"), 1) << quiet;
+    EXPECT_EQ(occurrencesOf(quiet, "no processor-time interrupt"), 1) << quiet;
 
     // Without the interrupt the hook's own look at the clock stops a call
     // in the virtual machine at its deadline.
@@ -460,7 +452,7 @@ TEST_F(ScriptClockTest, WithNoRealTimeSignalFreeTheGameSaysSoOnceAndTheClockStil
     const std::string endless = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(ScriptBridge::isHalted());
     EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, 0.1 + 2 * kOneInstruction);
-    EXPECT_EQ(occurrences(endless, "no processor-time interrupt"), 1) << endless;
+    EXPECT_EQ(occurrencesOf(endless, "no processor-time interrupt"), 1) << endless;
     EXPECT_EQ(othersSignals, 0);
 
     taken.giveBack();
