@@ -47,7 +47,12 @@ long parserWork(const char* text, size_t size, long limit);
 // (LUA_ERRSYNTAX or LUA_ERRRUN). Like lua_load, it raises nothing itself.
 int load(lua_State* L, const char* text, size_t size, const char* name, double cpuSeconds);
 
+// The clock a compile's deadline is read on: this thread's processor time
+// when none is given.
+using Clock = double (*)();
+
 // The same without the bounds on the text (the deadline alone).
-int compile(lua_State* L, const char* text, size_t size, const char* name, double cpuSeconds);
+int compile(lua_State* L, const char* text, size_t size, const char* name, double cpuSeconds,
+            Clock clock = nullptr);
 
 } // namespace ScriptCompiler

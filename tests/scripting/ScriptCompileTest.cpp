@@ -5,6 +5,7 @@
 #include "ScriptFixture.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +29,20 @@ const Quadratic kQuadratic[] = {{"nested scopes", nestedScopes},
                                 {"gotos out of a block", gotosOutOfABlock},
                                 {"forward gotos to one label", forwardGotos, true},
                                 {"breaks in one loop", breaksInALoop, true}};
+
+// A clock for the compile's deadline that reads 0 until a given read, and
+// a second from then on; and counts its reads.
+struct StepClock {
+    static inline int reads = 0;
+    static inline int lateFrom = INT_MAX;
+    static double now() { return ++reads >= lateFrom ? 1.0 : 0.0; }
+};
+
+// A clock a thousand times slower than any machine: a millisecond a read.
+struct SlowClock {
+    static inline int reads = 0;
+    static double now() { return ++reads * 0.001; }
+};
 
 } // namespace
 
@@ -111,32 +126,43 @@ TEST_F(ScriptCompileTest, TheCompilesDeadlineCoversTheParsersLastStepAndAnyMachi
     lua_State* L = ScriptBridge::getState();
     ASSERT_NE(L, nullptr);
     // Much of these compiles' work comes in one step of the parser after
-    // the last piece of text, far past a deadline the text's pieces all
-    // come within: refused, not compiled late.
+    // the last piece of text: a clock that first reads late after that
+    // step (its last read) refuses the compile, not only one read between
+    // two pieces.
     for (const Quadratic& c : {kQuadratic[3], kQuadratic[4]}) {
         SCOPED_TRACE(c.name);
         const std::string longest = c.make(ScriptCompiler::kMaxScriptBytes);
-        // Not scaled by the build's pace: the parser is the system's Lua,
-        // as fast in a sanitizer build as in the optimised one, and the
-        // step after the last piece takes tens of milliseconds in any build.
-        const double deadline = 0.01;
-        const double begun = ScriptLimits::threadCpuSeconds();
-        EXPECT_NE(ScriptCompiler::compile(L, longest.data(), longest.size(), "late", deadline), LUA_OK);
-        EXPECT_GT(ScriptLimits::threadCpuSeconds() - begun, deadline) << "the last step came past the deadline";
-        EXPECT_EQ(lua_tostring(L, -1), refusedAfter(deadline));
+        StepClock::reads = 0;
+        StepClock::lateFrom = INT_MAX;
+        ASSERT_EQ(ScriptCompiler::compile(L, longest.data(), longest.size(), "timely", 0.01, StepClock::now), LUA_OK);
+        lua_pop(L, 1);
+        const int reads = StepClock::reads;
+        ASSERT_GT(reads, int(longest.size() / ScriptCompiler::kPieceBytes)) << "a read before each piece";
+        StepClock::reads = 0;
+        StepClock::lateFrom = reads;
+        EXPECT_NE(ScriptCompiler::compile(L, longest.data(), longest.size(), "late", 0.01, StepClock::now), LUA_OK);
+        EXPECT_EQ(lua_tostring(L, -1), refusedAfter(0.01));
         lua_pop(L, 1);
     }
 
     // On a machine a thousand times slower the longest ordinary script
-    // misses its deadline: it is refused soon after, as a script with a
-    // syntax error is (the frame's time it used may stop the script as well).
+    // misses its deadline: refused at the first piece past it, not when the
+    // whole text is compiled.
     const std::string longest = flatCode(ScriptCompiler::kMaxScriptBytes);
-    ScriptLimits::Settings slow = limits;
-    slow.cpuTimeLimit = limits.cpuTimeLimit / 1000;
-    ScriptBridge::setLimits(slow);
-    EXPECT_LT(timedStart(longest), slow.cpuTimeLimit + 0.05 * ScriptLimits::kBuildSlowdown);
-    // (Its deadline is what the start's time has left; in a slow build the
-    // frame's time may run out first, and the script is stopped instead.)
+    SlowClock::reads = 0;
+    EXPECT_NE(ScriptCompiler::compile(L, longest.data(), longest.size(), "slow", 0.0105, SlowClock::now), LUA_OK);
+    EXPECT_EQ(lua_tostring(L, -1), refusedAfter(0.0105));
+    lua_pop(L, 1);
+    EXPECT_EQ(SlowClock::reads, 12) << "the deadline set, ten pieces handed within it, refused at the next read";
+
+    // End to end, with the script's time a thousandth of a millisecond: the
+    // compile of the longest ordinary script takes hundreds of times more
+    // on any machine, and the run goes on without the script.
+    ScriptLimits::Settings tiny = limits;
+    tiny.cpuTimeLimit = 1e-6;
+    ScriptBridge::setLimits(tiny);
+    startBare(longest);
+    // (The frame's time may run out first, and the script is stopped instead.)
     const std::string error = ScriptBridge::getLastError();
     EXPECT_TRUE(error.rfind("script refused: compiling it took more than its ", 0) == 0 ||
                 error == "script stopped: processor time for the frame used up")
