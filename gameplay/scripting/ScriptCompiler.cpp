@@ -57,12 +57,15 @@ int load(lua_State* L, const char* text, size_t size, const char* name, double c
         lua_pushstring(L, message);
         return LUA_ERRSYNTAX;
     }
-    const long work = parserWork(text, size, kMaxParserWork);
-    if (work > kMaxParserWork) {
-        char message[120];
-        std::snprintf(message, sizeof message,
-                      "script refused: compiling it takes the parser more than the %ld steps a script may take",
-                      kMaxParserWork);
+    const ParserWork work = parserWork(text, size, kMaxParserWork);
+    if (!work.within(kMaxParserWork)) {
+        char message[160];
+        if (work.stopped)
+            std::snprintf(message, sizeof message, "script refused: line %d: %s", work.line, work.stopped);
+        else
+            std::snprintf(message, sizeof message,
+                          "script refused: compiling it takes the parser more than the %ld steps a script may take",
+                          kMaxParserWork);
         lua_pushstring(L, message);
         return LUA_ERRSYNTAX;
     }
