@@ -10,7 +10,8 @@
 // that bound adds: the parser's longest step between two pieces, which is
 // measured too at the lengths a script may have. Last, the slowest start a
 // script of each kind can have: the longest text whose parser's work is
-// within the game's bound on it.
+// within the game's bound on it, with the steps counted for each
+// millisecond of its compile.
 //
 // Run by hand: bench/bench_script_compile
 // BENCH_REPEATS sets the number of interleaved rounds (default 11);
@@ -144,27 +145,50 @@ int main()
         }
     }
     // The slowest start a script can have: of each kind, the longest text
-    // whose parser's work is within the bound, against ordinary code of its
-    // length.
-    for (const Case& c : cases) {
+    // whose parser's work is within the game's bound on it, against
+    // ordinary code of its length; and the steps counted for each
+    // millisecond its bare compile takes (how well the count follows the
+    // parser's real work: the lower, the longer the slowest accepted
+    // compile of that kind).
+    const Case bounded[] = {cases[0],
+                            cases[1],
+                            cases[2],
+                            cases[3],
+                            cases[4],
+                            {"a long chain of ands", hostilescripts::andChain},
+                            {"ands through tables", hostilescripts::tableChain},
+                            {"numbers whose hashes meet", hostilescripts::collidingNumbers}};
+    double slowest = 0.0;
+    std::string slowestName;
+    for (const Case& c : bounded) {
         const size_t low = hostilescripts::longestWithinParserWork(c.make);
         const std::string hostile = c.make(low), flat = hostilescripts::flatCode(low);
-        const long work = ScriptCompiler::parserWork(hostile.data(), hostile.size(), ScriptCompiler::kMaxParserWork);
-        std::vector<double> ordinary, after, count;
+        const long work =
+            ScriptCompiler::parserWork(hostile.data(), hostile.size(), ScriptCompiler::kMaxParserWork).steps;
+        std::vector<double> ordinary, after, count, compile;
         std::string outcome;
         for (int i = 0; i < rounds; ++i) {
             ordinary.push_back(gameStart(flat) * 1000.0);
             after.push_back(gameStart(hostile) * 1000.0);
+            outcome = ScriptBridge::getDroppedErrorCount() ? ScriptBridge::getLastError() : "compiled";
             const double before = ScriptLimits::threadCpuSeconds();
             ScriptCompiler::parserWork(hostile.data(), hostile.size(), ScriptCompiler::kMaxParserWork);
             count.push_back((ScriptLimits::threadCpuSeconds() - before) * 1000.0);
-            outcome = ScriptBridge::getDroppedErrorCount() ? ScriptBridge::getLastError() : "compiled";
+            compile.push_back(bareCompile(hostile) * 1000.0);
         }
-        char extra[160];
-        std::snprintf(extra, sizeof extra, "(%zu bytes, %ld steps, counted in %.3f ms; %s)", low, work,
-                      bench::summarise(count).median, outcome.c_str());
+        const double compiled = bench::summarise(compile).median;
+        if (compiled > slowest) {
+            slowest = compiled;
+            slowestName = c.name;
+        }
+        char extra[240];
+        std::snprintf(extra, sizeof extra,
+                      "(%zu bytes, %ld steps, counted in %.3f ms, bare compile %.2f ms: %.0f steps a ms; %s)", low, work,
+                      bench::summarise(count).median, compiled, compiled > 0 ? work / compiled : 0.0, outcome.c_str());
         bench::report(std::string(c.name) + ", slowest start within the bound", "ms", ordinary, after, extra);
     }
+    std::printf("the slowest compile within the bound: %.2f ms (%s, median of %d)\n", slowest, slowestName.c_str(),
+                rounds);
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);

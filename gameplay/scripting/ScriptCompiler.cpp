@@ -15,6 +15,7 @@ struct Reader {
     size_t left = 0;
     double deadline = 0.0;
     double cpuSeconds = 0.0;
+    Clock clock = nullptr;
 };
 
 // Called by the parser, inside its own protected call, whenever it has
@@ -32,7 +33,7 @@ const char* readPiece(lua_State* L, void* data, size_t* size)
 {
     auto* reader = static_cast<Reader*>(data);
     *size = 0;
-    if (ScriptLimits::threadCpuSeconds() > reader->deadline) {
+    if (reader->clock() > reader->deadline) {
         pushTooLong(L, reader->cpuSeconds);
         lua_error(L);
     }
@@ -56,30 +57,34 @@ int load(lua_State* L, const char* text, size_t size, const char* name, double c
         lua_pushstring(L, message);
         return LUA_ERRSYNTAX;
     }
-    const long work = parserWork(text, size, kMaxParserWork);
-    if (work > kMaxParserWork) {
-        char message[120];
-        std::snprintf(message, sizeof message,
-                      "script refused: compiling it takes the parser more than the %ld steps a script may take",
-                      kMaxParserWork);
+    const ParserWork work = parserWork(text, size, kMaxParserWork);
+    if (!work.within(kMaxParserWork)) {
+        char message[160];
+        if (work.stopped)
+            std::snprintf(message, sizeof message, "script refused: line %d: %s", work.line, work.stopped);
+        else
+            std::snprintf(message, sizeof message,
+                          "script refused: compiling it takes the parser more than the %ld steps a script may take",
+                          kMaxParserWork);
         lua_pushstring(L, message);
         return LUA_ERRSYNTAX;
     }
     return compile(L, text, size, name, cpuSeconds);
 }
 
-int compile(lua_State* L, const char* text, size_t size, const char* name, double cpuSeconds)
+int compile(lua_State* L, const char* text, size_t size, const char* name, double cpuSeconds, Clock clock)
 {
     Reader reader;
     reader.next = text;
     reader.left = size;
     reader.cpuSeconds = cpuSeconds;
-    reader.deadline = ScriptLimits::threadCpuSeconds() + cpuSeconds;
+    reader.clock = clock ? clock : ScriptLimits::threadCpuSeconds;
+    reader.deadline = reader.clock() + cpuSeconds;
     // Text only: a binary chunk could break the virtual machine.
     const int status = lua_load(L, readPiece, &reader, name, "t");
     // The parser's last step comes after the last piece (a label that
     // closes every goto before it, the end of a loop of breaks).
-    if (status == LUA_OK && ScriptLimits::threadCpuSeconds() > reader.deadline) {
+    if (status == LUA_OK && reader.clock() > reader.deadline) {
         lua_pop(L, 1);
         pushTooLong(L, cpuSeconds);
         return LUA_ERRRUN;

@@ -10,20 +10,34 @@
 //    closes moves the rest of the list down one place), and at a block's
 //    end every pending goto against the enclosing block's labels; a loop's
 //    end closes its breaks as a label does;
-//  - each `and`, `or` and `elseif` follows a list of jumps to its end;
-//  - each new number is hashed into the function's constants, where
-//    numbers that differ only in their last bits all meet.
+//  - each `and`, `or` and comparison of one expression, and each `elseif`,
+//    follows a list of jumps to its end;
+//  - each number is looked up in its function's constants, a hash table
+//    where numbers whose hashes meet share one chain.
 // Each is counted here as the longest it can be (every list gone through
 // to its end, every name looked up in every scope), so the count is never
 // less than the parser's work, and the count itself goes through the text
 // once. Names of one or two scopes the parser would tell apart (a local of
 // an expression that ends, a repeat's locals seen by its condition) are
 // counted as seen a little longer.
+//
+// The text is read token by token as Lua's own lexer reads it (its
+// escapes, line breaks, numerals, long brackets). Wherever the count
+// cannot follow the text (a token Lua's lexer refuses too, a bracket or
+// block closed that is not open, nesting deeper than it follows) it says
+// so and the script is refused: it never hands back a part of the count.
 
 #include "gameplay/scripting/ScriptCompiler.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,20 +48,34 @@ namespace {
 
 // Upvalues a Lua 5.2 function may have.
 constexpr long kMostUpvalues = 255;
-// Nested scopes (functions and blocks together) past which Lua's parser
-// gives up ("too many syntax levels"): the count stops there too.
-constexpr size_t kMostScopes = 250;
+// Lua's parser counts a level for each statement and each expression it is
+// inside and refuses a script past 200 of them. Here a block, a function
+// and a bracket open count one each: each holds a statement or an
+// expression of its own, except that a table's bracketed key (`{[k] = v}`)
+// counts two for Lua's one. So no script Lua compiles nests past twice its
+// levels here, nor holds more functions one inside another than its levels.
+constexpr int kLuaLevels = 200;
+constexpr int kMostNesting = 2 * kLuaLevels;
+constexpr size_t kMostFunctions = kLuaLevels;
 
-enum class Kind { NAME, KEYWORD, NUMBER, STRING, SYMBOL, END };
+enum class Kind { NAME, KEYWORD, NUMBER, STRING, SYMBOL, END, ERROR };
 
 struct Token {
     Kind kind = Kind::END;
-    std::string_view text;
+    std::string_view text; // of names, keywords, numerals and symbols
+    double value = 0.0;    // of a numeral
+    const char* error = nullptr;
+    int line = 1;
 };
 
-bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
+constexpr int kEnd = -1;
+
+bool isAlpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isAlnum(int c) { return isAlpha(c) || isDigit(c); }
+bool isHexDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isNewline(int c) { return c == '\n' || c == '\r'; }
 
 bool isKeyword(std::string_view word)
 {
@@ -61,137 +89,401 @@ bool isKeyword(std::string_view word)
     return false;
 }
 
-// Lua's tokens, with the text of names, numbers and symbols; strings and
-// comments skipped. Stops at a lexical error, where the parser stops too.
+// A numeral's value as Lua reads it: the C library's conversion (Lua's
+// own on this system, hexadecimal included) of the whole text, in the C
+// locale; false where Lua calls the numeral malformed.
+bool numeralValue(std::string_view text, double& value)
+{
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    if (text.find_first_of("nN") != std::string_view::npos)
+        return false;
+    char shortOne[64];
+    std::string longOne;
+    const char* numeral = shortOne;
+    if (text.size() < sizeof shortOne) {
+        std::memcpy(shortOne, text.data(), text.size());
+        shortOne[text.size()] = '\0';
+    } else {
+        longOne.assign(text);
+        numeral = longOne.c_str();
+    }
+    char* end = nullptr;
+    value = strtod_l(numeral, &end, c);
+    return end != numeral && end == numeral + text.size();
+}
+
+// Lua 5.2's tokens, read as its lexer (llex.c) reads them; strings and
+// comments skipped. A text Lua's lexer refuses gives an ERROR token.
 class Lexer {
 public:
     Lexer(const char* text, size_t size) : at(text), end(text + size) {}
 
     Token next()
     {
-        skipSpaceAndComments();
-        Token token;
-        if (at >= end)
-            return token;
-        const char* start = at;
-        const char c = *at;
-        if (isNameStart(c)) {
-            while (at < end && isNameChar(*at))
+        for (;;) {
+            const int c = current();
+            switch (c) {
+            case kEnd:
+                return make(Kind::END, at);
+            case '\n':
+            case '\r':
+                newline();
+                continue;
+            case ' ':
+            case '\f':
+            case '\t':
+            case '\v':
                 ++at;
-            token.text = std::string_view(start, static_cast<size_t>(at - start));
-            token.kind = isKeyword(token.text) ? Kind::KEYWORD : Kind::NAME;
-        } else if (isDigit(c) || (c == '.' && at + 1 < end && isDigit(at[1]))) {
-            number();
-            token.kind = Kind::NUMBER;
-            token.text = std::string_view(start, static_cast<size_t>(at - start));
-        } else if (c == '"' || c == '\'') {
-            if (!quoted(c))
-                return Token();
-            token.kind = Kind::STRING;
-        } else if (c == '[' && longBracketLevel() >= 0) {
-            if (!longBracket())
-                return Token();
-            token.kind = Kind::STRING;
-        } else {
-            static const char* const symbols[] = {"...", "..", "==", "~=", "<=", ">=", "::"};
-            size_t length = 1;
-            for (const char* symbol : symbols) {
-                const size_t n = std::strlen(symbol);
-                if (static_cast<size_t>(end - at) >= n && std::memcmp(at, symbol, n) == 0) {
-                    length = n;
-                    break;
+                continue;
+            case '-': {
+                if (peek(1) != '-')
+                    return symbol(1);
+                at += 2;
+                if (current() == '[') {
+                    const int level = skipSeparator();
+                    if (level >= 0) {
+                        if (!longBracket(level))
+                            return error("unfinished long comment");
+                        continue;
+                    }
                 }
+                while (current() != kEnd && !isNewline(current()))
+                    ++at;
+                continue;
             }
-            at += length;
-            token.kind = Kind::SYMBOL;
-            token.text = std::string_view(start, length);
+            case '[': {
+                const char* start = at;
+                const int level = skipSeparator();
+                if (level >= 0) {
+                    if (!longBracket(level))
+                        return error("unfinished long string");
+                    return make(Kind::STRING, start);
+                }
+                if (level == -1)
+                    return make(Kind::SYMBOL, start);
+                return error("invalid long string delimiter");
+            }
+            case '=':
+            case '<':
+            case '>':
+                return symbol(peek(1) == '=' ? 2 : 1);
+            case '~':
+                if (peek(1) == '=')
+                    return symbol(2);
+                return error("unexpected symbol");
+            case ':':
+                return symbol(peek(1) == ':' ? 2 : 1);
+            case '"':
+            case '\'':
+                return quoted(c);
+            case '.':
+                if (peek(1) == '.')
+                    return symbol(peek(2) == '.' ? 3 : 2);
+                if (!isDigit(peek(1)))
+                    return symbol(1);
+                return numeral();
+            default:
+                if (isDigit(c))
+                    return numeral();
+                if (isAlpha(c)) {
+                    const char* start = at;
+                    while (isAlnum(current()))
+                        ++at;
+                    return make(isKeyword(std::string_view(start, static_cast<size_t>(at - start))) ? Kind::KEYWORD
+                                                                                                     : Kind::NAME,
+                                start);
+                }
+                if (c != 0 && std::strchr("+*/%^#(){}];,", c))
+                    return symbol(1);
+                return error("unexpected symbol");
+            }
         }
-        return token;
     }
 
 private:
-    void skipSpaceAndComments()
+    int current() const { return at < end ? static_cast<unsigned char>(*at) : kEnd; }
+    int peek(size_t ahead) const
     {
-        while (at < end) {
-            const char c = *at;
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
-                ++at;
-            } else if (c == '-' && at + 1 < end && at[1] == '-') {
-                at += 2;
-                if (at < end && *at == '[' && longBracketLevel() >= 0) {
-                    if (!longBracket())
-                        at = end;
-                } else {
-                    while (at < end && *at != '\n' && *at != '\r')
-                        ++at;
+        return static_cast<size_t>(end - at) > ahead ? static_cast<unsigned char>(at[ahead]) : kEnd;
+    }
+
+    Token make(Kind kind, const char* start) const
+    {
+        Token token;
+        token.kind = kind;
+        token.text = std::string_view(start, static_cast<size_t>(at - start));
+        token.line = line;
+        return token;
+    }
+    Token symbol(size_t length)
+    {
+        const char* start = at;
+        at += length;
+        return make(Kind::SYMBOL, start);
+    }
+    Token error(const char* message) const
+    {
+        Token token;
+        token.kind = Kind::ERROR;
+        token.error = message;
+        token.line = line;
+        return token;
+    }
+
+    // A line break: \n, \r, \n\r or \r\n.
+    void newline()
+    {
+        const int first = current();
+        ++at;
+        if (isNewline(current()) && current() != first)
+            ++at;
+        ++line;
+    }
+
+    // At a '[' or ']': past it and its '='s; their count when the same
+    // bracket follows (left unread), else minus the count less one.
+    int skipSeparator()
+    {
+        const int bracket = current();
+        ++at;
+        int count = 0;
+        while (current() == '=') {
+            ++at;
+            ++count;
+        }
+        return current() == bracket ? count : -count - 1;
+    }
+
+    // At the second '[' of a long bracket of `level`: past its end.
+    bool longBracket(int level)
+    {
+        ++at;
+        if (isNewline(current()))
+            newline();
+        for (;;) {
+            switch (current()) {
+            case kEnd:
+                return false;
+            case ']':
+                if (skipSeparator() == level) {
+                    ++at;
+                    return true;
                 }
-            } else {
-                return;
+                break;
+            case '\n':
+            case '\r':
+                newline();
+                break;
+            default:
+                ++at;
             }
         }
     }
 
-    void number()
+    Token numeral()
     {
-        const bool hex = *at == '0' && at + 1 < end && (at[1] == 'x' || at[1] == 'X');
-        if (hex)
-            at += 2;
-        while (at < end) {
-            const char c = *at;
-            const bool exponent = hex ? (c == 'p' || c == 'P') : (c == 'e' || c == 'E');
-            if (exponent && at + 1 < end && (at[1] == '+' || at[1] == '-'))
-                at += 2;
-            else if (isNameChar(c) || c == '.')
+        const char* start = at;
+        if (current() == '.')
+            ++at;
+        const int first = current();
+        ++at;
+        const char* exponent = "Ee";
+        if (first == '0' && (current() == 'x' || current() == 'X')) {
+            ++at;
+            exponent = "Pp";
+        }
+        for (;;) {
+            if (current() == exponent[0] || current() == exponent[1]) {
+                ++at;
+                if (current() == '+' || current() == '-')
+                    ++at;
+            }
+            if (isHexDigit(current()) || current() == '.')
                 ++at;
             else
                 break;
         }
+        Token token = make(Kind::NUMBER, start);
+        if (!numeralValue(token.text, token.value))
+            return error("malformed number");
+        return token;
     }
 
-    bool quoted(char quote)
+    Token quoted(int quote)
     {
+        const char* start = at;
         ++at;
-        while (at < end) {
-            const char c = *at++;
-            if (c == quote)
-                return true;
-            if (c == '\n' || c == '\r')
-                return false;
-            if (c == '\\' && at < end)
-                ++at; // whatever it escapes, a line break too
-        }
-        return false;
-    }
-
-    // At a '[': the level of the long bracket that opens here, or -1.
-    int longBracketLevel() const
-    {
-        const char* p = at + 1;
-        while (p < end && *p == '=')
-            ++p;
-        return p < end && *p == '[' ? static_cast<int>(p - at - 1) : -1;
-    }
-
-    bool longBracket()
-    {
-        const int level = longBracketLevel();
-        at += level + 2;
-        while (at < end) {
-            if (*at++ != ']')
+        for (;;) {
+            const int c = current();
+            if (c == quote) {
+                ++at;
+                return make(Kind::STRING, start);
+            }
+            if (c == kEnd || isNewline(c))
+                return error("unfinished string");
+            ++at;
+            if (c != '\\')
                 continue;
-            const char* p = at;
-            while (p < end && *p == '=')
-                ++p;
-            if (p < end && *p == ']' && p - at == level) {
-                at = p + 1;
-                return true;
+            const int escaped = current();
+            switch (escaped) {
+            case 'a':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+            case 'v':
+            case '\\':
+            case '"':
+            case '\'':
+                ++at;
+                break;
+            case 'x':
+                ++at;
+                for (int i = 0; i < 2; ++i) {
+                    if (!isHexDigit(current()))
+                        return error("hexadecimal digit expected");
+                    ++at;
+                }
+                break;
+            case '\n':
+            case '\r':
+                newline();
+                break;
+            case kEnd:
+                break; // unfinished, found at the next turn
+            case 'z':
+                ++at;
+                while (isSpace(current())) {
+                    if (isNewline(current()))
+                        newline();
+                    else
+                        ++at;
+                }
+                break;
+            default: {
+                if (!isDigit(escaped))
+                    return error("invalid escape sequence");
+                int value = 0;
+                for (int i = 0; i < 3 && isDigit(current()); ++i, ++at)
+                    value = 10 * value + (current() - '0');
+                if (value > UCHAR_MAX)
+                    return error("decimal escape too large");
+            }
             }
         }
-        return false;
     }
 
     const char* at;
     const char* end;
+    int line = 1;
+};
+
+// The numbers among one function's constants, kept as Lua keeps its
+// constants: in a table whose hash part has 2^k nodes, where a number's
+// main node is its hash (the two halves of the bits of the number plus
+// one, added) modulo 2^k - 1, and a lookup walks the chain of the keys
+// that share its main node. Lua sizes that part by all the constants,
+// strings too, whose hashes are seeded anew for every state; so the size
+// is not known here, and a lookup is charged the longest its chain can be
+// at any size the table may have, and never more keys than that size
+// holds. Strings meet a number's chain only by chance: one step for them.
+class Constants {
+public:
+    // A number looked up, and added if new: the steps it takes.
+    long lookup(double value)
+    {
+        // Zero and NaN are kept under a string of their bytes.
+        if (value == 0.0 || std::isnan(value))
+            return 2;
+        const int32_t hash = luaHash(value);
+        track();
+        long chain = 0;
+        for (int k = 0; k <= tracked; ++k)
+            chain = std::max(chain, std::min(size(k), static_cast<long>(tallies[k][residue(hash, k)])));
+        long steps = chain + 2;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        if (!keys.insert(bits).second)
+            return steps;
+        // A new key whose main node another chain's key holds moves that
+        // key, finding the node before it along its chain.
+        long walk = 0;
+        for (int k = 0; k <= tracked; ++k)
+            walk = std::max(walk, std::min(size(k), longest[k]));
+        steps += walk;
+        hashes.push_back(hash);
+        for (int k = 0; k <= tracked; ++k)
+            add(hash, k);
+        return steps;
+    }
+
+    // Names and strings of the function: constants too, which may make
+    // the table larger.
+    void more() { ++others; }
+
+    // The table's growth: at each size it may have had, every key put
+    // back along its chain, and moved out of another chain's way.
+    long grown() const
+    {
+        long steps = 0;
+        const long count = static_cast<long>(hashes.size());
+        for (int k = 1; k <= tracked; ++k) {
+            const long nodes = size(k);
+            steps += std::min(pairs[k], nodes * (nodes - 1) / 2) +
+                     std::min(count, nodes) * (1 + std::min(nodes, longest[k]));
+        }
+        return steps;
+    }
+
+private:
+    // Lua 5.2's hash of a number (its IEEE 754 trick on this machine).
+    static int32_t luaHash(double value)
+    {
+        const double shifted = value + 1.0;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &shifted, sizeof bits);
+        const auto hash = static_cast<int32_t>(static_cast<uint32_t>(bits) + static_cast<uint32_t>(bits >> 32));
+        if (hash >= 0)
+            return hash;
+        return hash == INT32_MIN ? 0 : -hash;
+    }
+    static long size(int k) { return 1L << k; }
+    static uint32_t modulus(int k) { return (static_cast<uint32_t>(size(k)) - 1) | 1u; }
+    static uint32_t residue(int32_t hash, int k) { return static_cast<uint32_t>(hash) % modulus(k); }
+
+    void add(int32_t hash, int k)
+    {
+        const int32_t before = tallies[k][residue(hash, k)]++;
+        pairs[k] += before;
+        longest[k] = std::max(longest[k], static_cast<long>(before) + 1);
+    }
+
+    // The sizes the table may have: up to the first power of two past all
+    // its keys and the one being added.
+    void track()
+    {
+        const long most = static_cast<long>(hashes.size()) + others + 2;
+        while (tracked < 0 || (tracked < kLargest && size(tracked) < most)) {
+            const int k = ++tracked;
+            tallies.emplace_back(modulus(k), 0);
+            pairs.push_back(0);
+            longest.push_back(0);
+            for (int32_t hash : hashes)
+                add(hash, k);
+        }
+    }
+
+    // No script the game takes holds more keys than this.
+    static constexpr int kLargest = 17;
+
+    std::unordered_set<uint64_t> keys;
+    std::vector<int32_t> hashes;
+    long others = 0;
+    int tracked = -1;
+    std::vector<std::vector<int32_t>> tallies;
+    std::vector<long> pairs;   // of keys sharing a main node, at each size
+    std::vector<long> longest; // chain, at each size
 };
 
 using Names = std::unordered_map<std::string_view, long>;
@@ -214,16 +506,43 @@ struct Construct {
     long branches = 0; // of an if: jumps over the branches so far
 };
 
+// An open bracket, and the jumps of the expression around it: an index, a
+// table or a call's arguments are expressions of their own, a parenthesis
+// goes on with the one around it.
+struct Bracket {
+    char closer;
+    bool nests;    // a level of nesting (a function's parameters are none)
+    bool grouping; // a parenthesis in an expression
+    long outerJumps;
+};
+
+// Numerals and the arithmetic around them, which the parser folds into
+// constants of their own.
+struct Folded {
+    enum Type : char { NUMBER, OPERATOR, MINUS, OPEN, CLOSE, UNKNOWN } type;
+    char op = 0;
+    double value = 0.0;
+};
+
+// Past this many, a row is looked at in parts, the part before standing
+// for an operand not known: a value folded across two parts is not seen,
+// but no more than one a part.
+constexpr size_t kLongestRow = 4096;
+
 struct Function {
     std::vector<Block> blocks;
     std::vector<Construct> constructs;
+    std::vector<Bracket> brackets;
     long locals = 0;
     long carried = 0;   // locals of a closed repeat its condition still sees
     long jumps = 0;     // in the expression being read
     int loopHeads = 0;  // while and for still waiting for their do
-    std::unordered_set<std::string_view> numbers;
     long openedAt = 0;  // the reference that came before it
     long namesSince = 0; // distinct names referenced since (bounds its upvalues)
+    Constants constants;
+    std::vector<Folded> folding;
+    int foldingOpen = 0;
+    bool foldingTaken = false;
 };
 
 class Count {
@@ -234,46 +553,260 @@ public:
         functions.back().blocks.emplace_back();
     }
 
-    long run()
+    ScriptCompiler::ParserWork run()
     {
         Token previous;
+        previous.kind = Kind::SYMBOL; // the text starts as after a statement
         Token token = lexer.next();
-        while (token.kind != Kind::END && work <= limit && scopes <= kMostScopes) {
+        while (!result.stopped && work <= limit) {
+            if (token.kind == Kind::ERROR) {
+                stop(token.error, token.line);
+                break;
+            }
+            if (token.kind == Kind::END) {
+                finish();
+                break;
+            }
             const Token next = lexer.next();
+            line = token.line;
             step(previous, token, next);
             previous = token;
             token = next;
         }
-        return work;
+        result.steps = work;
+        return result;
     }
 
 private:
     Function& fn() { return functions.back(); }
     Block& block() { return fn().blocks.back(); }
-    static bool is(const Token& token, const char* text) { return token.text == text; }
+    static bool is(const Token& token, const char* text)
+    {
+        return (token.kind == Kind::SYMBOL || token.kind == Kind::KEYWORD) && token.text == text;
+    }
+
+    void stop(const char* why, int where)
+    {
+        if (!result.stopped) {
+            result.stopped = why;
+            result.line = where;
+        }
+    }
 
     void step(const Token& previous, const Token& token, const Token& next)
     {
+        fold(previous, token);
+        if (token.kind == Kind::NAME || token.kind == Kind::STRING)
+            fn().constants.more();
         if (declaring(previous, token))
             return;
         switch (token.kind) {
         case Kind::NAME:
             name(previous, token, next);
             break;
-        case Kind::NUMBER:
-            if (fn().numbers.insert(token.text).second)
-                work += static_cast<long>(fn().numbers.size());
-            break;
         case Kind::KEYWORD:
             keyword(previous, token, next);
             break;
         case Kind::SYMBOL:
-            symbol(token);
+            symbol(previous, token);
             break;
         default:
             break;
         }
     }
+
+    // The end of the text: every open function ends (a block left open is
+    // the parser's syntax error).
+    void finish()
+    {
+        while (!functions.empty()) {
+            foldAll();
+            work += fn().constants.grown();
+            functions.pop_back();
+        }
+    }
+
+    // ---- numbers ----
+
+    // What ends an operand: a minus after it takes one away.
+    static bool endsOperand(const Token& token)
+    {
+        return token.kind == Kind::NAME || token.kind == Kind::NUMBER || token.kind == Kind::STRING ||
+               is(token, ")") || is(token, "]") || is(token, "}") || is(token, "...") || is(token, "nil") ||
+               is(token, "true") || is(token, "false") || is(token, "end");
+    }
+
+    // What a parenthesis after it calls.
+    static bool callable(const Token& token)
+    {
+        return token.kind == Kind::NAME || token.kind == Kind::STRING || is(token, ")") || is(token, "]") ||
+               is(token, "}");
+    }
+
+    // Numerals, arithmetic and parentheses in a row are gathered; anything
+    // else ends the row, and the values the parser may keep of it are
+    // looked up among the function's constants.
+    void fold(const Token& previous, const Token& token)
+    {
+        Function& f = fn();
+        std::vector<Folded>& row = f.folding;
+        const auto isOperand = [](const Folded* item) {
+            return item && (item->type == Folded::NUMBER || item->type == Folded::CLOSE || item->type == Folded::UNKNOWN);
+        };
+        if (row.size() >= kLongestRow && isOperand(&row.back()) && token.kind == Kind::SYMBOL &&
+            token.text.size() == 1 && std::strchr("+-*/%^", token.text[0])) {
+            const bool taken = f.foldingTaken;
+            foldAll();
+            row.push_back({Folded::UNKNOWN});
+            f.foldingTaken = taken;
+        }
+        const Folded* last = row.empty() ? nullptr : &row.back();
+        const bool afterOperand = isOperand(last);
+        // A row after an operator takes its first operand from it (x * 2 + 3
+        // keeps 2 and 3): then every value of the row may be kept.
+        if (row.empty())
+            f.foldingTaken = previous.kind == Kind::SYMBOL && previous.text.size() == 1 &&
+                             std::strchr("+-*/%^", previous.text[0]);
+        if (token.kind == Kind::NUMBER) {
+            row.push_back({Folded::NUMBER, 0, token.value});
+            return;
+        }
+        if (token.kind == Kind::SYMBOL && token.text.size() == 1) {
+            const char c = token.text[0];
+            if (std::strchr("+-*/%^", c)) {
+                if (afterOperand) {
+                    row.push_back({Folded::OPERATOR, c});
+                    return;
+                }
+                if (c == '-' && (last || !endsOperand(previous))) {
+                    row.push_back({Folded::MINUS});
+                    return;
+                }
+            } else if (c == '(' && !afterOperand && !callable(previous)) {
+                row.push_back({Folded::OPEN});
+                ++f.foldingOpen;
+                return;
+            } else if (c == ')' && f.foldingOpen > 0) {
+                row.push_back({Folded::CLOSE});
+                --f.foldingOpen;
+                return;
+            }
+        }
+        foldAll();
+    }
+
+    void foldAll()
+    {
+        Function& f = fn();
+        if (f.folding.empty())
+            return;
+        size_t at = 0;
+        while (at < f.folding.size() && !result.stopped) {
+            const size_t from = at;
+            keep(f, folded(f, at, 0, 0));
+            if (at == from)
+                ++at;
+        }
+        f.folding.clear();
+        f.foldingOpen = 0;
+    }
+
+    static int leftPriority(char op) { return op == '^' ? 10 : (op == '+' || op == '-') ? 6 : 7; }
+    static int rightPriority(char op) { return op == '^' ? 9 : (op == '+' || op == '-') ? 6 : 7; }
+
+    // The value of the row's expression from `at` whose operators bind
+    // tighter than `limit`, as the parser folds it, or none when it is not
+    // a number the parser knows. The parser keeps a number among its
+    // constants where it is not folded into another (an operand of an
+    // operation it does not fold, a whole expression).
+    std::optional<double> folded(Function& f, size_t& at, int limit, int depth)
+    {
+        const std::vector<Folded>& row = f.folding;
+        // Each operand nested costs Lua's parser a level.
+        if (depth > kMostNesting)
+            stop("blocks, functions and brackets nested too deep", line);
+        if (at >= row.size() || result.stopped)
+            return std::nullopt;
+        std::optional<double> value;
+        switch (row[at].type) {
+        case Folded::NUMBER:
+            value = row[at++].value;
+            break;
+        case Folded::UNKNOWN:
+            ++at;
+            break;
+        case Folded::MINUS: {
+            ++at;
+            const std::optional<double> operand = folded(f, at, 8, depth + 1);
+            if (operand)
+                value = -*operand;
+            break;
+        }
+        case Folded::OPEN:
+            ++at;
+            value = folded(f, at, 0, depth + 1);
+            if (at < row.size() && row[at].type == Folded::CLOSE) {
+                ++at;
+            } else {
+                keep(f, value); // the parenthesis closes after other tokens
+                value.reset();
+            }
+            break;
+        default:
+            return std::nullopt;
+        }
+        kept(f, value);
+        while (at < row.size() && row[at].type == Folded::OPERATOR && leftPriority(row[at].op) > limit) {
+            const char op = row[at++].op;
+            const std::optional<double> right = folded(f, at, rightPriority(op), depth + 1);
+            if (value && right && !((op == '/' || op == '%') && *right == 0.0)) {
+                value = arithmetic(op, *value, *right);
+                kept(f, value);
+            } else {
+                keep(f, value);
+                keep(f, right);
+                value.reset();
+            }
+        }
+        return value;
+    }
+
+    // A value the parser keeps among its constants.
+    void keep(Function& f, std::optional<double> value)
+    {
+        if (value)
+            work += f.constants.lookup(*value);
+    }
+
+    // A value the parser may keep: if the row took its first operand from
+    // the operator before it, its other values are kept in ways the row
+    // does not show.
+    void kept(Function& f, std::optional<double> value)
+    {
+        if (f.foldingTaken)
+            keep(f, value);
+    }
+
+    // Lua 5.2's arithmetic on numbers.
+    static double arithmetic(char op, double a, double b)
+    {
+        switch (op) {
+        case '+':
+            return a + b;
+        case '-':
+            return a - b;
+        case '*':
+            return a * b;
+        case '/':
+            return a / b;
+        case '%':
+            return a - std::floor(a / b) * b;
+        default:
+            return std::pow(a, b);
+        }
+    }
+
+    // ---- names ----
 
     // The names a `local`, a for's head, a function's name and its
     // parameters declare: true when the token was one of those.
@@ -284,8 +817,7 @@ private:
             return false;
         case Heading::LOCALS:
             if (token.kind == Kind::NAME && (is(previous, "local") || is(previous, ","))) {
-                ++block().locals;
-                ++fn().locals;
+                declare(1);
                 return true;
             }
             if (is(token, ","))
@@ -303,27 +835,26 @@ private:
             return false;
         case Heading::FUNCTION_NAME:
             if (token.kind == Kind::NAME && localFunction) {
-                ++block().locals;
-                ++fn().locals;
+                declare(1);
                 return true;
             }
             if (is(token, ":"))
                 method = true;
             if (is(token, "(")) {
-                brackets.push_back('(');
                 openFunction();
+                fn().brackets.push_back({')', false, false, 0});
                 heading = Heading::PARAMETERS;
                 return true;
             }
             return false; // the name: a lookup and its fields
         case Heading::PARAMETERS:
             if (token.kind == Kind::NAME) {
-                ++block().locals;
-                ++fn().locals;
+                declare(1);
             } else if (is(token, ")")) {
-                if (!brackets.empty())
-                    brackets.pop_back();
+                closeBracket(')');
                 heading = Heading::NONE;
+            } else if (!is(token, ",") && !is(token, "...")) {
+                stop("unexpected symbol", line);
             }
             return true;
         }
@@ -347,16 +878,27 @@ private:
         // the environment's upvalue (for a global). A function's upvalues
         // are names it used of the functions around it: no more than those
         // have locals (and the environment), nor than the names it used.
-        long seen = 0;
-        long outer = 0;
-        long innermost = 0;
-        for (const Function& f : functions) {
-            const long own = f.locals + f.carried;
-            innermost = own + std::min({kMostUpvalues, f.namesSince, 1 + outer});
-            seen += innermost;
-            outer += own;
+        if (namesChanged) {
+            long outer = 0;
+            nameSteps = 0;
+            innermostSteps = 0;
+            for (const Function& f : functions) {
+                const long own = f.locals + f.carried;
+                innermostSteps = own + std::min({kMostUpvalues, f.namesSince, 1 + outer});
+                nameSteps += innermostSteps;
+                outer += own;
+            }
+            namesChanged = false;
         }
-        work += seen + innermost + 1;
+        work += nameSteps + innermostSteps + 1;
+    }
+
+    // Names the innermost block declares.
+    void declare(long count)
+    {
+        block().locals += count;
+        fn().locals += count;
+        namesChanged = true;
     }
 
     // Counts the name among those each open function may take as an upvalue.
@@ -370,22 +912,56 @@ private:
             if (f->namesSince >= kMostUpvalues)
                 break; // and so is every function around it
             ++f->namesSince;
+            namesChanged = true;
         }
     }
 
-    bool inTable() const { return !brackets.empty() && brackets.back() == '{'; }
+    // ---- brackets and expressions ----
 
-    void symbol(const Token& token)
+    bool inTable() { return !fn().brackets.empty() && fn().brackets.back().closer == '}'; }
+
+    void nest()
+    {
+        if (++nesting > kMostNesting)
+            stop("blocks, functions and brackets nested too deep", line);
+    }
+
+    void openBracket(char closer, bool grouping)
+    {
+        fn().brackets.push_back({closer, true, grouping, fn().jumps});
+        if (!grouping)
+            fn().jumps = 0;
+        nest();
+    }
+
+    void closeBracket(char closer)
+    {
+        if (fn().brackets.empty() || fn().brackets.back().closer != closer) {
+            stop("unexpected symbol", line);
+            return;
+        }
+        const Bracket done = fn().brackets.back();
+        fn().brackets.pop_back();
+        if (!done.grouping)
+            fn().jumps = done.outerJumps;
+        if (done.nests)
+            --nesting;
+    }
+
+    void symbol(const Token& previous, const Token& token)
     {
         const std::string_view s = token.text;
-        if (s == "(" || s == "[" || s == "{") {
-            brackets.push_back(s[0]);
+        if (s == "(") {
+            openBracket(')', !callable(previous));
+        } else if (s == "[") {
+            openBracket(']', false);
+        } else if (s == "{") {
+            openBracket('}', false);
         } else if (s == ")" || s == "]" || s == "}") {
-            if (!brackets.empty())
-                brackets.pop_back();
+            closeBracket(s[0]);
         } else if (s == "==" || s == "~=" || s == "<" || s == ">" || s == "<=" || s == ">=") {
             ++fn().jumps;
-        } else if (s == "=" || s == ";") {
+        } else if (s == "=" || s == ";" || s == ",") {
             endOfExpression();
         } else if (s == "::") {
             endOfExpression();
@@ -398,8 +974,13 @@ private:
     void endOfExpression()
     {
         fn().jumps = 0;
-        fn().carried = 0;
+        if (fn().carried) {
+            fn().carried = 0;
+            namesChanged = true;
+        }
     }
+
+    // ---- blocks ----
 
     void keyword(const Token& previous, const Token& token, const Token& next)
     {
@@ -407,18 +988,24 @@ private:
             work += ++fn().jumps;
             return;
         }
-        if (is(token, "not") || is(token, "nil") || is(token, "true") || is(token, "false") || is(token, "in"))
+        if (is(token, "not") || is(token, "nil") || is(token, "true") || is(token, "false"))
             return;
         // A function in an expression: the expression goes on after it.
-        if (!is(token, "function"))
-            endOfExpression();
-        if (is(token, "local")) {
-            if (!is(next, "function"))
-                heading = Heading::LOCALS;
-        } else if (is(token, "function")) {
+        if (is(token, "function")) {
             heading = Heading::FUNCTION_NAME;
             localFunction = is(previous, "local");
             method = false;
+            return;
+        }
+        endOfExpression();
+        // Every other keyword stands between statements, never in a bracket.
+        if (!fn().brackets.empty()) {
+            stop("unexpected symbol", line);
+            return;
+        }
+        if (is(token, "local")) {
+            if (!is(next, "function"))
+                heading = Heading::LOCALS;
         } else if (is(token, "goto")) {
             if (next.kind == Kind::NAME)
                 jump(next.text);
@@ -426,7 +1013,7 @@ private:
             jump("break");
         } else if (is(token, "for")) {
             ++fn().loopHeads;
-            open(Opened::LOOP, 0);
+            open(Opened::LOOP);
             push(true);
             forNames = 0;
             heading = Heading::FOR;
@@ -435,33 +1022,35 @@ private:
         } else if (is(token, "do")) {
             loopBody();
         } else if (is(token, "if")) {
-            open(Opened::IF, 0);
+            open(Opened::IF);
         } else if (is(token, "then")) {
-            if (inside(Opened::IF))
-                push(false);
+            if (!inside(Opened::IF))
+                return stop("unexpected symbol", line);
+            push(false);
         } else if (is(token, "elseif") || is(token, "else")) {
-            if (inside(Opened::IF)) {
-                if (fn().constructs.back().blocks > 0) {
-                    pop();
-                    --fn().constructs.back().blocks;
-                }
-                work += ++fn().constructs.back().branches;
-                if (is(token, "else"))
-                    push(false);
+            if (!inside(Opened::IF))
+                return stop("unexpected symbol", line);
+            if (fn().constructs.back().blocks > 0) {
+                pop();
+                --fn().constructs.back().blocks;
             }
+            work += ++fn().constructs.back().branches;
+            if (is(token, "else"))
+                push(false);
         } else if (is(token, "repeat")) {
-            open(Opened::REPEAT, 0);
+            open(Opened::REPEAT);
             push(true);
             push(false);
         } else if (is(token, "until")) {
-            if (inside(Opened::REPEAT)) {
-                // The condition still sees the body's locals.
-                long seen = 0;
-                for (size_t i = 0; i < 2 && i < fn().blocks.size(); ++i)
-                    seen += fn().blocks[fn().blocks.size() - 1 - i].locals;
-                close();
-                fn().carried = seen;
-            }
+            if (!inside(Opened::REPEAT))
+                return stop("unexpected symbol", line);
+            // The condition still sees the body's locals.
+            long seen = 0;
+            for (size_t i = 0; i < 2 && i < fn().blocks.size(); ++i)
+                seen += fn().blocks[fn().blocks.size() - 1 - i].locals;
+            close();
+            fn().carried = seen;
+            namesChanged = true;
         } else if (is(token, "end")) {
             close();
         }
@@ -471,7 +1060,7 @@ private:
     void loopBody()
     {
         if (fn().loopHeads == 0) {
-            open(Opened::DO, 0);
+            open(Opened::DO);
             push(false);
             return;
         }
@@ -479,10 +1068,9 @@ private:
         if (inside(Opened::LOOP) && fn().constructs.back().blocks == 1) {
             // A for: the block of its three hidden variables and its names.
             push(false);
-            block().locals = 3 + forNames;
-            fn().locals += 3 + forNames;
+            declare(3 + forNames);
         } else {
-            open(Opened::LOOP, 0); // a while
+            open(Opened::LOOP); // a while
             push(true);
         }
         push(false);
@@ -490,10 +1078,10 @@ private:
 
     bool inside(Opened what) { return !fn().constructs.empty() && fn().constructs.back().what == what; }
 
-    void open(Opened what, int blocks)
+    void open(Opened what)
     {
-        fn().constructs.push_back({what, blocks, 0});
-        ++scopes;
+        fn().constructs.push_back({what, 0, 0});
+        nest();
     }
 
     void push(bool loop)
@@ -502,22 +1090,24 @@ private:
         fn().blocks.back().loop = loop;
         if (!fn().constructs.empty())
             ++fn().constructs.back().blocks;
-        ++scopes;
     }
 
     // The innermost construct ends, or else the innermost function.
     void close()
     {
         if (fn().constructs.empty()) {
-            if (functions.size() > 1) {
-                scopes -= fn().blocks.size();
-                functions.pop_back();
-            }
-            return; // else an `end` too many: the parser reports it
+            if (functions.size() == 1)
+                return stop("unexpected symbol", line); // an `end` too many
+            foldAll();
+            work += fn().constants.grown();
+            functions.pop_back();
+            namesChanged = true;
+            --nesting;
+            return;
         }
         const Construct done = fn().constructs.back();
         fn().constructs.pop_back();
-        --scopes;
+        --nesting;
         for (int i = 0; i < done.blocks && fn().blocks.size() > 1; ++i)
             pop();
     }
@@ -532,8 +1122,8 @@ private:
             label("break");
         Block ended = std::move(f.blocks.back());
         f.blocks.pop_back();
-        --scopes;
         f.locals -= ended.locals;
+        namesChanged = true;
         Block& outer = f.blocks.back();
         work += ended.pendingCount * (1 + static_cast<long>(outer.labels.size()));
         if (ended.pendingCount == 0)
@@ -591,14 +1181,17 @@ private:
 
     void openFunction()
     {
+        if (functions.size() > kMostFunctions) {
+            stop("functions nested too deep", line);
+            return;
+        }
         functions.emplace_back();
         functions.back().blocks.emplace_back();
         functions.back().openedAt = references;
-        ++scopes;
-        if (method) {
-            ++block().locals; // self
-            ++fn().locals;
-        }
+        namesChanged = true;
+        nest();
+        if (method)
+            declare(1); // self
     }
 
     enum class Heading { NONE, LOCALS, FOR, FUNCTION_NAME, PARAMETERS };
@@ -606,11 +1199,16 @@ private:
     Lexer lexer;
     long limit;
     long work = 0;
-    size_t scopes = 2;
+    ScriptCompiler::ParserWork result;
+    int line = 1;
+    int nesting = 0;
     std::vector<Function> functions;
-    std::vector<char> brackets;
     std::unordered_map<std::string_view, long> lastReference;
     long references = 0;
+    // What looking a name up costs, while no scope changes.
+    bool namesChanged = true;
+    long nameSteps = 0;
+    long innermostSteps = 0;
     bool inLabel = false;
     std::string_view labelName;
     Heading heading = Heading::NONE;
@@ -621,7 +1219,7 @@ private:
 
 } // namespace
 
-long ScriptCompiler::parserWork(const char* text, size_t size, long limit)
+ScriptCompiler::ParserWork ScriptCompiler::parserWork(const char* text, size_t size, long limit)
 {
     return Count(text, size, limit).run();
 }

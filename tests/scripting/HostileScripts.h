@@ -5,6 +5,9 @@
 // compile benchmark. Each defines init, which sets inited = true.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -49,7 +52,7 @@ inline std::string nestedScopes(size_t size)
     for (size_t i = 0; i < depth; ++i)
         script += "function f() " + locals + "\n";
     script += "y=x";
-    while (script.size() + 2 + 4 * depth <= size)
+    while (script.size() + 2 + 1 + 4 * depth <= size)
         script += "+x";
     script += "\n";
     for (size_t i = 0; i < depth; ++i)
@@ -95,25 +98,77 @@ inline std::string gotosOutOfABlock(size_t size)
     return filled(script + "end ::z::", size);
 }
 
+// `head`, then `piece` as often as it fits before `tail`, filled up to `size`.
+inline std::string repeatedWithin(size_t size, const std::string& head, const std::string& piece,
+                                  const std::string& tail)
+{
+    std::string script = head;
+    while (script.size() + piece.size() + tail.size() <= size)
+        script += piece;
+    return filled(script + tail, size);
+}
+
 // Forward gotos in one block, then the one label they go to: the label
 // closes each of them in one step of the parser, moving the rest of the
 // list down each time; the step comes after the last piece of text.
-inline std::string forwardGotos(size_t size)
-{
-    std::string script = kInit;
-    while (script.size() + 7 + 5 <= size)
-        script += "goto z ";
-    return filled(script + "::z::", size);
-}
+inline std::string forwardGotos(size_t size) { return repeatedWithin(size, kInit, "goto z ", "::z::"); }
 
 // Breaks in one loop: closed one by one at the loop's end, in one step of
 // the parser after the last piece of text.
 inline std::string breaksInALoop(size_t size)
 {
-    std::string script = std::string(kInit) + "while x do ";
-    while (script.size() + 6 + 4 <= size)
-        script += "break ";
-    return filled(script + "end", size);
+    return repeatedWithin(size, std::string(kInit) + "while x do ", "break ", "end");
+}
+
+// One expression of `and`s: each follows the list of jumps of those
+// before it to its end.
+inline std::string andChain(size_t size) { return repeatedWithin(size, std::string(kInit) + "x = a", " and a", "\n"); }
+
+// The same chain through tables, whose fields are expressions of their
+// own that do not end the chain around them.
+inline std::string tableChain(size_t size)
+{
+    return repeatedWithin(size, std::string(kInit) + "x = a", " and {a;}", "\n");
+}
+
+// Numbers whose hashes meet in Lua's tables (the two halves of the bits of
+// the number plus one add up the same), in one table: each new one walks
+// the chain of all those before it, at every size of the table.
+inline std::string collidingNumbers(size_t size)
+{
+    std::string script = std::string(kInit) + "t = {";
+    for (uint32_t i = 1;; ++i) {
+        const uint64_t bits = (uint64_t(0x40000000u + 7 * i) << 32) | (0x12345678u - 7 * i);
+        double shifted = 0.0;
+        std::memcpy(&shifted, &bits, sizeof shifted);
+        char numeral[40];
+        std::snprintf(numeral, sizeof numeral, "%a,", shifted - 1.0);
+        if (script.size() + std::strlen(numeral) + 2 > size)
+            break;
+        script += numeral;
+    }
+    return filled(script + "}\n", size);
+}
+
+// A recorded path: `count` distinct decimals in one table.
+inline std::string recordedPath(size_t count)
+{
+    std::string script = std::string(kInit) + "path = {";
+    for (size_t i = 0; i < count; ++i) {
+        char numeral[32];
+        std::snprintf(numeral, sizeof numeral, "%zu.%02zu,", 40 + (i * 7919) % 1200, (i * 37) % 100);
+        script += numeral;
+    }
+    return script + "}\n";
+}
+
+// Set-up calls, each argument with a default.
+inline std::string setUpCalls(size_t count)
+{
+    std::string script = std::string(kInit) + "local function place(x, y, r) end\n";
+    for (size_t i = 0; i < count; ++i)
+        script += "place(a or 0, b or 0, c or 0)\n";
+    return script;
 }
 
 // Ordinary code: assignments one after another, then done = true.
@@ -137,8 +192,8 @@ inline size_t longestWithinParserWork(const std::function<std::string(size_t)>& 
     while (high - low > step) {
         const size_t middle = (low + high) / 2;
         const std::string text = make(middle);
-        if (ScriptCompiler::parserWork(text.data(), text.size(), ScriptCompiler::kMaxParserWork) <=
-            ScriptCompiler::kMaxParserWork)
+        if (ScriptCompiler::parserWork(text.data(), text.size(), ScriptCompiler::kMaxParserWork)
+                .within(ScriptCompiler::kMaxParserWork))
             low = middle;
         else
             high = middle;

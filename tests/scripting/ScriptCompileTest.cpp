@@ -5,6 +5,7 @@
 #include "ScriptFixture.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +29,75 @@ const Quadratic kQuadratic[] = {{"nested scopes", nestedScopes},
                                 {"gotos out of a block", gotosOutOfABlock},
                                 {"forward gotos to one label", forwardGotos, true},
                                 {"breaks in one loop", breaksInALoop, true}};
+// Every construction the bound on the parser's work is made for.
+const Quadratic kCostly[] = {kQuadratic[0],
+                             kQuadratic[1],
+                             kQuadratic[2],
+                             kQuadratic[3],
+                             kQuadratic[4],
+                             {"a long chain of ands", andChain},
+                             {"a chain of ands through tables", tableChain},
+                             {"numbers whose hashes meet", collidingNumbers}};
+
+// What the text stands inside: the first part, and the last.
+struct Around {
+    const char* name;
+    std::string before, after;
+};
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+// Texts every token of which Lua's lexer reads, some in ways a reader of
+// its own easily gets wrong.
+std::vector<Around> trickyTexts()
+{
+    return {{"125 nested blocks", repeated("do ", 125), repeated(" end", 125)},
+            {"a \\z string over lines", "s = 'a\\z \r\n\t \n\r  b'\n", ""},
+            {"a backslash before CRLF", "s = 'a\\\r\nb'\n", ""},
+            {"a backslash before LFCR, CR and LF", "s = 'a\\\n\rb\\\rc\\\nd'\n", ""},
+            {"a keyword glued to a numeral", "x = 1while not x do ", " end"},
+            {"escapes", "s = '\\x41\\065\\255\\0\\a\\b\\f\\n\\r\\t\\v\\\\\\\"\\''\n", ""},
+            {"long brackets and comments of levels", "s = [==[ ]] ]=] ]===]]==] --[[ x ]] --[=[ ]] \n ]=]\n", ""},
+            {"a long bracket's first line break", "s = [[\r\n]] .. [=[\n\r]=] --\r\n x = 1\n", ""},
+            {"numerals", "x = 0x1.8p+3 + 0xA.Bp-2 + 0x.8 + 5. + .5e-1 + 3e+2 + 0x1e+5 + 1e999 + 0x1or 2\n", ""}};
+}
+
+// Steps counted for a text, the count followed it to its end.
+long counted(const std::string& text)
+{
+    const ScriptCompiler::ParserWork work = ScriptCompiler::parserWork(text.data(), text.size(), LONG_MAX);
+    EXPECT_EQ(work.stopped, nullptr) << work.stopped << " on line " << work.line;
+    return work.steps;
+}
+
+// Whether Lua's own parser compiles the text (in a plain state).
+bool luaCompiles(const std::string& text)
+{
+    lua_State* L = luaL_newstate();
+    const bool compiles = luaL_loadbufferx(L, text.data(), text.size(), "text", "t") == LUA_OK;
+    lua_close(L);
+    return compiles;
+}
+
+// A clock for the compile's deadline that reads 0 until a given read, and
+// a second from then on; and counts its reads.
+struct StepClock {
+    static inline int reads = 0;
+    static inline int lateFrom = INT_MAX;
+    static double now() { return ++reads >= lateFrom ? 1.0 : 0.0; }
+};
+
+// A clock a thousand times slower than any machine: a millisecond a read.
+struct SlowClock {
+    static inline int reads = 0;
+    static double now() { return ++reads * 0.001; }
+};
 
 } // namespace
 
@@ -94,7 +164,7 @@ TEST_F(ScriptCompileTest, AQuadraticCompileNeverHoldsTheStartPastTheScriptsTime)
         // whatever the machine and its load, before the parser sees it.
         const std::string longest = c.make(ScriptCompiler::kMaxScriptBytes);
         ASSERT_EQ(longest.size(), ScriptCompiler::kMaxScriptBytes);
-        EXPECT_GT(ScriptCompiler::parserWork(longest.data(), longest.size(), ScriptCompiler::kMaxParserWork),
+        EXPECT_GT(ScriptCompiler::parserWork(longest.data(), longest.size(), ScriptCompiler::kMaxParserWork).steps,
                   ScriptCompiler::kMaxParserWork);
         EXPECT_LT(timedStart(longest), limits.cpuTimeLimit / 4);
         EXPECT_EQ(ScriptBridge::getLastError(), refusedForWork());
@@ -111,32 +181,43 @@ TEST_F(ScriptCompileTest, TheCompilesDeadlineCoversTheParsersLastStepAndAnyMachi
     lua_State* L = ScriptBridge::getState();
     ASSERT_NE(L, nullptr);
     // Much of these compiles' work comes in one step of the parser after
-    // the last piece of text, far past a deadline the text's pieces all
-    // come within: refused, not compiled late.
+    // the last piece of text: a clock that first reads late after that
+    // step (its last read) refuses the compile, not only one read between
+    // two pieces.
     for (const Quadratic& c : {kQuadratic[3], kQuadratic[4]}) {
         SCOPED_TRACE(c.name);
         const std::string longest = c.make(ScriptCompiler::kMaxScriptBytes);
-        // Not scaled by the build's pace: the parser is the system's Lua,
-        // as fast in a sanitizer build as in the optimised one, and the
-        // step after the last piece takes tens of milliseconds in any build.
-        const double deadline = 0.01;
-        const double begun = ScriptLimits::threadCpuSeconds();
-        EXPECT_NE(ScriptCompiler::compile(L, longest.data(), longest.size(), "late", deadline), LUA_OK);
-        EXPECT_GT(ScriptLimits::threadCpuSeconds() - begun, deadline) << "the last step came past the deadline";
-        EXPECT_EQ(lua_tostring(L, -1), refusedAfter(deadline));
+        StepClock::reads = 0;
+        StepClock::lateFrom = INT_MAX;
+        ASSERT_EQ(ScriptCompiler::compile(L, longest.data(), longest.size(), "timely", 0.01, StepClock::now), LUA_OK);
+        lua_pop(L, 1);
+        const int reads = StepClock::reads;
+        ASSERT_GT(reads, int(longest.size() / ScriptCompiler::kPieceBytes)) << "a read before each piece";
+        StepClock::reads = 0;
+        StepClock::lateFrom = reads;
+        EXPECT_NE(ScriptCompiler::compile(L, longest.data(), longest.size(), "late", 0.01, StepClock::now), LUA_OK);
+        EXPECT_EQ(lua_tostring(L, -1), refusedAfter(0.01));
         lua_pop(L, 1);
     }
 
     // On a machine a thousand times slower the longest ordinary script
-    // misses its deadline: it is refused soon after, as a script with a
-    // syntax error is (the frame's time it used may stop the script as well).
+    // misses its deadline: refused at the first piece past it, not when the
+    // whole text is compiled.
     const std::string longest = flatCode(ScriptCompiler::kMaxScriptBytes);
-    ScriptLimits::Settings slow = limits;
-    slow.cpuTimeLimit = limits.cpuTimeLimit / 1000;
-    ScriptBridge::setLimits(slow);
-    EXPECT_LT(timedStart(longest), slow.cpuTimeLimit + 0.05 * ScriptLimits::kBuildSlowdown);
-    // (Its deadline is what the start's time has left; in a slow build the
-    // frame's time may run out first, and the script is stopped instead.)
+    SlowClock::reads = 0;
+    EXPECT_NE(ScriptCompiler::compile(L, longest.data(), longest.size(), "slow", 0.0105, SlowClock::now), LUA_OK);
+    EXPECT_EQ(lua_tostring(L, -1), refusedAfter(0.0105));
+    lua_pop(L, 1);
+    EXPECT_EQ(SlowClock::reads, 12) << "the deadline set, ten pieces handed within it, refused at the next read";
+
+    // End to end, with the script's time a thousandth of a millisecond: the
+    // compile of the longest ordinary script takes hundreds of times more
+    // on any machine, and the run goes on without the script.
+    ScriptLimits::Settings tiny = limits;
+    tiny.cpuTimeLimit = 1e-6;
+    ScriptBridge::setLimits(tiny);
+    startBare(longest);
+    // (The frame's time may run out first, and the script is stopped instead.)
     const std::string error = ScriptBridge::getLastError();
     EXPECT_TRUE(error.rfind("script refused: compiling it took more than its ", 0) == 0 ||
                 error == "script stopped: processor time for the frame used up")
@@ -152,7 +233,7 @@ TEST_F(ScriptCompileTest, ScriptsUnderTheBoundOnTheParsersWorkCompileFarWithinTh
     // bound: it compiles, in a small part of the start's time.
     const ScriptLimits::Settings limits;
     ScriptBridge::setLimits(limits);
-    for (const Quadratic& c : kQuadratic) {
+    for (const Quadratic& c : kCostly) {
         SCOPED_TRACE(c.name);
         const size_t low = longestWithinParserWork(c.make, 64);
         const std::string largest = c.make(low);
@@ -193,7 +274,7 @@ TEST_F(ScriptCompileTest, EveryShippedScriptCompilesWithRoomToSpare)
         content << file.rdbuf();
         const std::string script = content.str();
         EXPECT_LT(script.size() * 8, ScriptCompiler::kMaxScriptBytes);
-        const long work = ScriptCompiler::parserWork(script.data(), script.size(), ScriptCompiler::kMaxParserWork);
+        const long work = counted(script);
         most = std::max(most, work);
         EXPECT_LT(work * 50, ScriptCompiler::kMaxParserWork);
         startBare(script);
@@ -203,4 +284,154 @@ TEST_F(ScriptCompileTest, EveryShippedScriptCompilesWithRoomToSpare)
     }
     EXPECT_GT(scripts, 0);
     std::printf("the most parser's work of a shipped script: %ld steps\n", most);
+}
+
+TEST_F(ScriptCompileTest, NoTextLuaReadsStopsTheCountBeforeACostlyConstruction)
+{
+    // Each text before (and around) each construction the bound is made
+    // for, at the longest a script may be: the count reads the text as
+    // Lua does and goes on to the construction, which it refuses.
+    for (const Around& around : trickyTexts()) {
+        SCOPED_TRACE(around.name);
+        ASSERT_TRUE(luaCompiles(around.before + "x = 1" + around.after));
+        for (const Quadratic& c : kCostly) {
+            SCOPED_TRACE(c.name);
+            const std::string script =
+                around.before +
+                c.make(ScriptCompiler::kMaxScriptBytes - around.before.size() - around.after.size()) + around.after;
+            ASSERT_EQ(script.size(), ScriptCompiler::kMaxScriptBytes);
+            const ScriptCompiler::ParserWork work =
+                ScriptCompiler::parserWork(script.data(), script.size(), ScriptCompiler::kMaxParserWork);
+            EXPECT_EQ(work.stopped, nullptr) << work.stopped << " on line " << work.line;
+            EXPECT_GT(work.steps, ScriptCompiler::kMaxParserWork);
+            startBare(script);
+            EXPECT_EQ(ScriptBridge::getLastError(), refusedForWork());
+            EXPECT_EQ(text("inited"), "nil");
+        }
+    }
+    expectRunGoesOn();
+}
+
+TEST_F(ScriptCompileTest, WhereTheCountCannotFollowTheTextTheScriptIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* why;
+        int line;
+    };
+    const std::string deepest = "x = " + repeated("(", 401) + "1" + repeated(")", 401);
+    std::string functions;
+    for (int i = 0; i < 201; ++i)
+        functions += "function f()\n";
+    functions += repeated(" end", 201);
+    const Case cases[] = {
+        {"an unfinished string", "x = 1\ns = 'abc\nx = 2", "unfinished string", 2},
+        {"a string ending in a backslash", "s = 'abc\\", "unfinished string", 1},
+        {"a line break after a backslash taken as two", "s = 'a\\\r\rb'", "unfinished string", 2},
+        {"an unfinished long string", "s = [==[ abc ]=] ]]", "unfinished long string", 1},
+        {"an unfinished long comment", "x = 1 --[[ abc\n\n", "unfinished long comment", 3},
+        {"a long bracket's broken opening", "s = [=x", "invalid long string delimiter", 1},
+        {"an escape Lua does not know", "s = '\\q'", "invalid escape sequence", 1},
+        {"a short hexadecimal escape", "s = '\\x4'", "hexadecimal digit expected", 1},
+        {"a decimal escape past a byte", "s = '\\256'", "decimal escape too large", 1},
+        {"a keyword glued to a numeral Lua misreads", "x = 1do end", "malformed number", 1},
+        {"a numeral with two points", "x = 3..2", "malformed number", 1},
+        {"a hexadecimal numeral with no digit", "x = 0x", "malformed number", 1},
+        {"a tilde", "x = 1 ~ 2", "unexpected symbol", 1},
+        {"a byte past ASCII", "x = 1 \x80", "unexpected symbol", 1},
+        {"a zero byte", std::string("x = 1 \0", 7), "unexpected symbol", 1},
+        {"an end too many", "do end end", "unexpected symbol", 1},
+        {"a bracket closed by another", "x = f(1]", "unexpected symbol", 1},
+        {"a statement inside a bracket", "x = f(1 do end)", "unexpected symbol", 1},
+        {"an until with no repeat", "x = 1 until x", "unexpected symbol", 1},
+        {"brackets nested past Lua's levels", deepest, "blocks, functions and brackets nested too deep", 1},
+        {"functions nested past Lua's levels", functions, "functions nested too deep", 201},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Lua's parser refuses each of them too.
+        EXPECT_FALSE(luaCompiles(c.script));
+        const ScriptCompiler::ParserWork work =
+            ScriptCompiler::parserWork(c.script.data(), c.script.size(), ScriptCompiler::kMaxParserWork);
+        ASSERT_NE(work.stopped, nullptr);
+        EXPECT_STREQ(work.stopped, c.why);
+        EXPECT_EQ(work.line, c.line);
+        startBare(c.script);
+        EXPECT_EQ(ScriptBridge::getLastError(), "script refused: line " + std::to_string(c.line) + ": " + c.why);
+    }
+    expectRunGoesOn();
+}
+
+TEST_F(ScriptCompileTest, TheCountFollowsAsDeepAsLuaCompiles)
+{
+    // Of each kind of nesting, the deepest text Lua's parser compiles:
+    // never too deep for the count.
+    struct Kind {
+        const char* name;
+        const char *before, *open, *middle, *close;
+    };
+    const Kind kinds[] = {{"blocks", "", "do ", "", " end"},
+                          {"loops", "", "while x do ", "", " end"},
+                          {"functions", "", "function f() ", "", " end"},
+                          {"functions in expressions", "", "return function() ", "", " end"},
+                          {"parentheses", "x = ", "(", "1", ")"},
+                          {"tables", "x = ", "{", "1", "}"},
+                          {"tables' bracketed keys", "x = ", "{[", "1", "] = 1}"},
+                          {"calls", "x = ", "f(", "1", ")"}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const auto nested = [&kind](int depth) {
+            return kind.before + repeated(kind.open, depth) + kind.middle + repeated(kind.close, depth);
+        };
+        int depth = 1;
+        while (luaCompiles(nested(depth + 1)))
+            ++depth;
+        EXPECT_GT(depth, 40);
+        counted(nested(depth));
+    }
+}
+
+TEST_F(ScriptCompileTest, LegitimateScriptsAreAccepted)
+{
+    struct Case {
+        const char* name;
+        std::string script;
+    };
+    std::vector<Case> cases = {{"3,000 distinct decimals in one table", recordedPath(3000)},
+                               {"1,000 calls with defaults", setUpCalls(1000)},
+                               {"ordinary code at the longest", flatCode(ScriptCompiler::kMaxScriptBytes)}};
+    for (const Around& around : trickyTexts())
+        cases.push_back({around.name, around.before + kInit + around.after});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.script.size(), ScriptCompiler::kMaxScriptBytes);
+        EXPECT_LT(counted(c.script) * 4, ScriptCompiler::kMaxParserWork);
+        startBare(c.script);
+        EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 0) << ScriptBridge::getLastError();
+    }
+    startBare(recordedPath(3000));
+    EXPECT_EQ(text("inited"), "true");
+}
+
+TEST_F(ScriptCompileTest, ChainsAndNumbersAreCountedAtLeastAsTheyCost)
+{
+    // An `and` after a table walks the chain of jumps as one after a name
+    // does: the table's fields do not end the chain around it.
+    std::string names = "x = a", tables = "x = a";
+    for (int i = 0; i < 2000; ++i) {
+        names += " and a";
+        tables += " and {a;}";
+    }
+    EXPECT_GE(counted(tables), counted(names));
+    EXPECT_GT(counted(tables), 2000L * 2000 / 2);
+    // A call's arguments and a table's fields are expressions of their own:
+    // their chains add up no more than one at a time.
+    EXPECT_LT(counted(setUpCalls(1000)), counted(setUpCalls(500)) * 5 / 2);
+    // Numbers whose hashes meet: each new one is charged the chain of
+    // those before it; distinct decimals meet no more than by chance.
+    const std::string colliding = collidingNumbers(ScriptCompiler::kMaxScriptBytes / 2);
+    const long numbers = long(std::count(colliding.begin(), colliding.end(), ','));
+    EXPECT_GT(counted(colliding), numbers * numbers / 2);
+    EXPECT_LT(counted(recordedPath(3000)), 3000L * 3000 / 20);
 }
