@@ -42,6 +42,9 @@ constexpr double kLongestFrame = 0.1;
 // to a hair over half a second, which is not more than half of it.
 constexpr double kTimeSlack = 1e-6;
 
+// The processor clock a test put in place of this thread's, if any.
+double (*testClock)() = nullptr;
+
 // This thread's id, asked of the system once per thread (the signal
 // handler may read it too).
 thread_local pid_t thisThread = 0;
@@ -68,7 +71,7 @@ Clock::time_point after(double seconds)
 // included.
 double usedCpu()
 {
-    return limits.frameCpu + (limits.clockRunning ? threadCpuSeconds() - limits.cpuAtStart : 0.0);
+    return limits.frameCpu + (limits.clockRunning ? processorSeconds() - limits.cpuAtStart : 0.0);
 }
 
 // How much of `used` was the game's work: what the wall clock gave it, and
@@ -284,7 +287,7 @@ void disarm()
 void startClock()
 {
     limits.clockRunning = true;
-    limits.cpuAtStart = threadCpuSeconds();
+    limits.cpuAtStart = processorSeconds();
     const double left = std::max(0.0, timeLeft(limits.frameCpu));
     limits.nextCpuLook = after(left);
     arm(left);
@@ -293,7 +296,7 @@ void startClock()
 void stopClock()
 {
     disarm();
-    limits.frameCpu += threadCpuSeconds() - limits.cpuAtStart;
+    limits.frameCpu += processorSeconds() - limits.cpuAtStart;
     limits.clockRunning = false;
 }
 
@@ -339,7 +342,11 @@ double ScriptLimits::threadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+void ScriptLimits::setProcessorClock(double (*clock)()) { testClock = clock; }
+
 namespace ScriptLimits::detail {
+
+double processorSeconds() { return testClock ? testClock() : threadCpuSeconds(); }
 
 long hookInterval() { return std::max(1L, std::min(kHookInterval, limits.settings.instructionBudget)); }
 
@@ -468,9 +475,9 @@ StopReason endFrame(double frameSeconds)
 {
     if (limits.L && limits.depth == 0 && limits.allocatedSinceStep > 0) {
         // The collector's share of the frame is the script's time.
-        const double before = threadCpuSeconds();
+        const double before = processorSeconds();
         detail::collectStep(limits.L, 2 * limits.allocatedSinceStep / 1024);
-        limits.frameCpu += threadCpuSeconds() - before;
+        limits.frameCpu += processorSeconds() - before;
     }
     const double work = gameWorkOf(limits.frameCpu);
     const double used = limits.frameCpu - work;

@@ -102,7 +102,9 @@ struct Limits {
 // The one script host's limits (one state at a time).
 extern Limits limits;
 
-using ScriptLimits::threadCpuSeconds;
+// The processor clock every limit reads: this thread's, or the one a test
+// put in its place.
+double processorSeconds();
 
 // ---- the clock and the budget (ScriptClock.cpp) ----
 

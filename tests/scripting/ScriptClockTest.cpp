@@ -276,7 +276,9 @@ TEST_F(ScriptClockTest, TheLastSecondOfPlayIsTheFramesWhoseTimeStepsMakeASecondA
 {
     // The frame budget is 4 ms for a sixtieth of a second, the window's
     // 0.5 s a second; each case spends a share of the processor that is
-    // the same at every frame rate.
+    // the same at every frame rate, on the test's clock: exactly that
+    // share, whatever else a frame of the build takes.
+    useTestClock();
     ScriptLimits::Settings limits = unbudgeted(1.0);
     limits.frameCpuBudget = 0.004;
     limits.windowCpuBudget = 0.5;
@@ -301,9 +303,8 @@ TEST_F(ScriptClockTest, TheLastSecondOfPlayIsTheFramesWhoseTimeStepsMakeASecondA
         SCOPED_TRACE(c.name);
         ScriptBridge::setLimits(limits);
         const std::string spent = std::to_string(c.spent);
-        startBare("n = 0 function update(dt) n = n + 1 spin(" +
+        startBare("n = 0 function update(dt) n = n + 1 use(" +
                   (c.everyOther ? "n % 2 == 0 and " + spent + " or 0" : spent) + ") end");
-        registerFunction("spin", spin);
         const int framesInTwoSeconds = static_cast<int>(std::lround(2.0 / c.dt));
         frames(framesInTwoSeconds, c.dt);
         EXPECT_EQ(ScriptBridge::isHalted(), c.stopped) << ScriptBridge::getLastError();
