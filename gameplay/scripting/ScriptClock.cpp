@@ -41,6 +41,14 @@ constexpr double kLongestFrame = 0.1;
 // Frame times are floats: thirty frames of a sixtieth of a second add up
 // to a hair over half a second, which is not more than half of it.
 constexpr double kTimeSlack = 1e-6;
+// The game's work a script asks for is settled against the processor clock
+// when a call of it starts or ends this long after the clock was last
+// read. What of a settled stretch the thread did not run is taken off the
+// game's work, so no wait hides the script's own time; should the thread
+// lose the processor in the script's own part of the stretch, the script
+// is charged at most this much of the game's work. A loop of calls reads
+// the clock (a system call) about once in this time, not at every call.
+constexpr double kWorkSettleSeconds = 0.00025;
 
 // The processor clock a test put in place of this thread's, if any.
 double (*testClock)() = nullptr;
@@ -67,16 +75,41 @@ Clock::time_point after(double seconds)
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(bounded));
 }
 
+// The game's work timed by the wall clock since the processor clock was
+// last read becomes processor time: what of that stretch the thread did
+// not run (waiting in the game's work, or the machine busy) is taken off
+// it. The script's own time in the stretch is counted in full either way.
+void settleWork(double cpu, Clock::time_point wall)
+{
+    if (limits.inGameWork) {
+        limits.pendingWork += secondsBetween(limits.workStart, wall);
+        limits.workStart = wall;
+    }
+    if (limits.pendingWork > 0.0) {
+        const double idle = std::max(0.0, secondsBetween(limits.workMarkWall, wall) - (cpu - limits.workMarkCpu));
+        limits.gameWork += std::max(0.0, limits.pendingWork - idle);
+        limits.pendingWork = 0.0;
+    }
+    limits.workMarkCpu = cpu;
+    limits.workMarkWall = wall;
+}
+
+// This thread's processor time now, with the game's work settled against it.
+double readProcessorClock()
+{
+    const double cpu = processorSeconds();
+    settleWork(cpu, Clock::now());
+    return cpu;
+}
+
 // Processor time of this frame's calls so far, the game's work for them
 // included.
 double usedCpu()
 {
-    return limits.frameCpu + (limits.clockRunning ? processorSeconds() - limits.cpuAtStart : 0.0);
+    return limits.frameCpu + (limits.clockRunning ? readProcessorClock() - limits.cpuAtStart : 0.0);
 }
 
-// How much of `used` was the game's work: what the wall clock gave it, and
-// never more than all of it (a busy machine stretches the wall clock, not
-// the processor's).
+// How much of `used` was the game's work (settled), never more than all of it.
 double gameWorkOf(double used) { return std::min(limits.gameWork, used); }
 
 // The script's own processor time of this frame: the game's work left out.
@@ -287,7 +320,7 @@ void disarm()
 void startClock()
 {
     limits.clockRunning = true;
-    limits.cpuAtStart = processorSeconds();
+    limits.cpuAtStart = readProcessorClock();
     const double left = std::max(0.0, timeLeft(limits.frameCpu));
     limits.nextCpuLook = after(left);
     arm(left);
@@ -296,27 +329,35 @@ void startClock()
 void stopClock()
 {
     disarm();
-    limits.frameCpu += processorSeconds() - limits.cpuAtStart;
+    limits.frameCpu += readProcessorClock() - limits.cpuAtStart;
     limits.clockRunning = false;
 }
+
+bool settleDue(Clock::time_point now) { return secondsBetween(limits.workMarkWall, now) >= kWorkSettleSeconds; }
 
 // The game's work for the script starts, or goes on after a callback.
 void startGameWork()
 {
+    const Clock::time_point now = Clock::now();
+    if (settleDue(now))
+        settleWork(processorSeconds(), now);
     limits.inGameWork = true;
-    limits.workStart = Clock::now();
+    limits.workStart = now;
 }
 
 void stopGameWork()
 {
-    limits.gameWork += secondsBetween(limits.workStart, Clock::now());
+    const Clock::time_point now = Clock::now();
+    limits.pendingWork += secondsBetween(limits.workStart, now);
     limits.inGameWork = false;
+    if (settleDue(now))
+        settleWork(processorSeconds(), now);
 }
 
-// Runs the binding in the first upvalue as the game's work. No processor
-// clock is read and no timer set: the frame's clock and its interrupt run
-// on through the work, and the wall clock tells the work apart from the
-// script's own time.
+// Runs the binding in the first upvalue as the game's work. No timer is
+// set: the frame's clock and its interrupt run on through the work, which
+// the wall clock tells apart from the script's own time, settled against
+// the processor clock now and then (settleWork).
 int gameWorkCall(lua_State* L)
 {
     ScriptLimits::charge(L, kGameWorkUnits);
@@ -490,6 +531,7 @@ StopReason endFrame(double frameSeconds)
         (seconds > 0.0 && used > limits.settings.frameCpuBudget * seconds / kFrameBudgetSeconds) || limits.spent;
     limits.frameCpu = 0.0;
     limits.gameWork = 0.0;
+    limits.pendingWork = 0.0;
     limits.remaining = limits.settings.instructionBudget;
     limits.spent = false;
     // The start (the chunk, init and the level's first spawns) is no frame of play.

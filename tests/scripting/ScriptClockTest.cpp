@@ -10,10 +10,12 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../TextLines.h"
@@ -139,12 +141,17 @@ TEST_F(ScriptClockTest, TheGamesOwnWorkIsNotTheScriptsTimeYetHasLimitsOfItsOwn)
 
     // The game's work may add only so much to the script's frame: past it,
     // once the call that went over it ends, the script is stopped.
+    // (Timed from a frame of its own: the start's frame, with the chunk,
+    // takes its own time.)
     limits.gameWorkCpuLimit = 0.02;
     ScriptBridge::setLimits(limits);
-    startBare(script);
+    startBare("function update() if go then for i = 1, 4 do work(0.05) end done = true end end");
     L = ScriptBridge::getState();
     ScriptLimits::pushGameWork(L, spin);
     lua_setglobal(L, "work");
+    frames(1);
+    lua_pushboolean(L, 1);
+    lua_setglobal(L, "go");
     const double begun = ScriptLimits::threadCpuSeconds();
     frames(1);
     EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, 0.12 + 0.05 + 0.05 * ScriptLimits::kBuildSlowdown);
@@ -178,6 +185,67 @@ TEST_F(ScriptClockTest, TheGamesOwnWorkIsNotTheScriptsTimeYetHasLimitsOfItsOwn)
     EXPECT_NE(ScriptBridge::getLastError().find("instruction budget"), std::string::npos)
         << ScriptBridge::getLastError();
     EXPECT_LT(ScriptLimits::threadCpuSeconds() - looped, ScriptBridge::getLimits().cpuTimeLimit);
+}
+
+// wait(seconds): the game's work that waits that long (for a lock, say)
+// and uses next to no processor time.
+int waitAWhile(lua_State* L)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(lua_tonumber(L, 1)));
+    return 0;
+}
+
+TEST_F(ScriptClockTest, TheGamesWorkThatWaitsHidesNoneOfTheScriptsTimeAndFillsNoWindow)
+{
+    // The game's work may wait (a lock, the texture decoder) or lose the
+    // processor to another program: what it did not run is neither the
+    // game's work nor taken off the script's own time.
+    struct Case {
+        const char* name;
+        const char* update;
+        int frames;
+        // What stops the script, by its message; nothing when null.
+        const char* stoppedBy;
+    };
+    const Case cases[] = {
+        // 70 ms of its own in a frame that may have 50, around a wait of 80.
+        {"a frame's processor time", "spin(0.035) wait(0.08) spin(0.035)", 1, "used up its 50 ms"},
+        // 7 ms a frame of its own against a frame budget of 4, and a wait of 9.
+        {"the frame rule", "spin(0.007) wait(0.009)", 60, "more than 4.0 ms of processor time a frame"},
+        // 3 ms of its own and a wait of 10 ms a frame: 0.18 s a second,
+        // all of it the script's, next to none the game's work (of the
+        // 0.1 s the game's work may take a second).
+        {"the game's work over the last second", "spin(0.003) wait(0.01)", 60, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptLimits::Settings limits = unbudgeted(0.05);
+        limits.gameWorkCpuLimit = 1.0;
+        limits.frameCpuBudget = c.frames > 1 && c.stoppedBy ? 0.004 : 1e9;
+        limits.gameWorkWindowBudget = 0.1;
+        ScriptBridge::setLimits(limits);
+        startBare(std::string("n = 0 function update() ") + c.update + " n = n + 1 end");
+        lua_State* L = ScriptBridge::getState();
+        registerFunction("spin", spin);
+        ScriptLimits::pushGameWork(L, waitAWhile);
+        lua_setglobal(L, "wait");
+        testing::internal::CaptureStderr();
+        frames(c.frames);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.stoppedBy) {
+            EXPECT_TRUE(ScriptBridge::isHalted());
+            EXPECT_EQ(occurrencesOf(said, c.stoppedBy), 1) << said;
+        } else {
+            EXPECT_FALSE(ScriptBridge::isHalted()) << said;
+            EXPECT_EQ(number("n"), c.frames);
+            // The script's own time shows as its own; what the waits took
+            // of the processor is a small part of the second's (a
+            // sanitizer's build takes most of it).
+            EXPECT_GE(ScriptLimits::worstFrameCpuSeconds(), 0.003);
+            EXPECT_GE(ScriptLimits::worstWindowCpuSeconds(), 0.15);
+            EXPECT_LT(ScriptLimits::worstWindowWorkSeconds(), 0.09) << "waiting is no work";
+        }
+    }
 }
 
 // Ways a callback of the game's work uses up the frame.
