@@ -6,14 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +27,26 @@
 #include "../TextLines.h"
 #include "ScriptFixture.h"
 #include "app/SettingsStore.h"
+
+// While a case watches, a signal comes on a real-time number the moment a
+// handler that takes a signal's details (as the script's interrupt does)
+// has gone on it: after the system put the handler in place, before the
+// caller's next instruction. Else the system's sigaction as it is.
+std::atomic<bool> signalAsHandlerGoesOn{false};
+std::atomic<int> signalsAsHandlersWentOn{0};
+
+extern "C" int sigaction(int signal, const struct sigaction* action, struct sigaction* before) noexcept
+{
+    using Sigaction = int (*)(int, const struct sigaction*, struct sigaction*);
+    static const auto system = reinterpret_cast<Sigaction>(dlsym(RTLD_NEXT, "sigaction"));
+    const int result = system(signal, action, before);
+    if (result == 0 && action && (action->sa_flags & SA_SIGINFO) && signal >= SIGRTMIN && signal <= SIGRTMAX &&
+        signalAsHandlerGoesOn.load()) {
+        signalsAsHandlersWentOn.fetch_add(1);
+        raise(signal);
+    }
+    return result;
+}
 
 namespace {
 
@@ -530,6 +556,168 @@ TEST_F(ScriptClockTest, WithNoRealTimeSignalFreeTheGameSaysSoOnceAndTheClockStil
     frames(1);
     EXPECT_TRUE(ScriptBridge::isHalted());
     EXPECT_GE(ScriptLimits::interruptSignal(), SIGRTMIN);
+}
+
+TEST_F(ScriptClockTest, AForeignSignalThatComesAsTheInterruptsHandlerGoesOnDoesWhatItDidBefore)
+{
+    // Something ignores every real-time signal, and one comes on the signal
+    // the interrupt takes in the very moment its handler goes on. It did
+    // nothing before the game took the signal, and does nothing now: the
+    // game goes on, and its interrupt still stops an endless script. (In a
+    // fresh process, as the interrupt takes its first signal.)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScriptBridge::setLimits(unbudgeted(0.1));
+    EXPECT_EXIT(
+        {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+                sigaction(signal, &ignore, nullptr);
+            signalAsHandlerGoesOn = true;
+            startBare("function update() while true do end end");
+            frames(1);
+            signalAsHandlerGoesOn = false;
+            const bool fine = ScriptBridge::isHalted() && ScriptLimits::interruptSignal() >= SIGRTMIN &&
+                              signalsAsHandlersWentOn.load() > 0;
+            std::exit(fine ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A thread that keeps the signal `kept` blocked, or every signal there is,
+// and reads `kept` with sigwaitinfo (as a library does that reads its
+// signal so) or waits for nothing (as the graphics driver's threads do,
+// which block every signal to shield themselves); it counts what it reads:
+// its own signals, sent to it alone, and any the script's interrupt sent.
+class SignalReader {
+public:
+    SignalReader(int kept, bool everySignal, bool reads) : kept(kept), reads(reads)
+    {
+        thread = std::thread([this, everySignal] {
+            sigset_t mask;
+            sigemptyset(&mask);
+            if (everySignal)
+                sigfillset(&mask);
+            else
+                sigaddset(&mask, this->kept);
+            pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+            tid = static_cast<pid_t>(syscall(SYS_gettid));
+            sigset_t waited;
+            sigemptyset(&waited);
+            sigaddset(&waited, this->kept);
+            const timespec nap{0, 5000000};
+            while (!done) {
+                siginfo_t info{};
+                if (!this->reads)
+                    nanosleep(&nap, nullptr);
+                else if (sigwaitinfo(&waited, &info) == this->kept && !done)
+                    ++(info.si_code == SI_TIMER ? timers : own);
+            }
+        });
+        while (tid == 0)
+            std::this_thread::yield();
+        // Until it waits in the system for its signal, as it does from then on.
+        for (int i = 0; i < 2000 && reads && !waiting(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~SignalReader()
+    {
+        done = true;
+        if (reads)
+            sendOwn();
+        thread.join();
+    }
+    void sendOwn() { syscall(SYS_tgkill, getpid(), tid.load(), kept); }
+    bool waiting() const
+    {
+        std::ifstream call("/proc/self/task/" + std::to_string(tid.load()) + "/syscall");
+        long number = -1;
+        return call >> number && number == SYS_rt_sigtimedwait;
+    }
+
+    const int kept;
+    const bool reads;
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> done{false};
+    std::atomic<int> own{0};
+    std::atomic<int> timers{0};
+    std::thread thread;
+};
+
+TEST_F(ScriptClockTest, TheInterruptTakesNoSignalAThreadKeepsBlocked)
+{
+    // A signal read with signalfd or sigwaitinfo has no handler: it is
+    // blocked in the threads that read it, or in every thread. The
+    // interrupt leaves it to them, in this thread or another, and still
+    // stops a script at its deadline; a thread that blocks every signal
+    // and reads none keeps none in particular.
+    ScriptBridge::setLimits(unbudgeted(0.1));
+    const char* endless = "function update() while true do end end";
+    struct Case {
+        const char* name;
+        bool thisThread;
+        bool everySignal;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"this thread, with a signalfd", true, false, true},
+        {"another thread, with sigwaitinfo", false, false, true},
+        {"another thread that blocks every signal, with sigwaitinfo", false, true, true},
+        {"another thread that blocks every signal and reads none", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The signal the interrupt holds while no thread keeps any.
+        startBare(endless);
+        frames(1);
+        const int held = ScriptLimits::interruptSignal();
+        ASSERT_GE(held, SIGRTMIN);
+        ASSERT_LE(held, SIGRTMAX);
+
+        std::unique_ptr<SignalReader> reader;
+        sigset_t heldOnly;
+        sigemptyset(&heldOnly);
+        sigaddset(&heldOnly, held);
+        int fd = -1;
+        if (c.thisThread) {
+            pthread_sigmask(SIG_BLOCK, &heldOnly, nullptr);
+            fd = signalfd(-1, &heldOnly, SFD_NONBLOCK | SFD_CLOEXEC);
+            ASSERT_GE(fd, 0);
+        } else {
+            reader = std::make_unique<SignalReader>(held, c.everySignal, c.reads);
+        }
+
+        startBare(endless);
+        const double begun = ScriptLimits::threadCpuSeconds();
+        frames(1);
+        EXPECT_TRUE(ScriptBridge::isHalted());
+        EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, 0.2 * ScriptLimits::kBuildSlowdown);
+        if (c.reads)
+            EXPECT_NE(ScriptLimits::interruptSignal(), held) << "the interrupt took a signal a thread keeps";
+        else
+            EXPECT_EQ(ScriptLimits::interruptSignal(), held);
+
+        if (c.thisThread) {
+            // What the signalfd reads: its own signal, none of the timer's.
+            syscall(SYS_tgkill, getpid(), static_cast<pid_t>(syscall(SYS_gettid)), held);
+            int own = 0, timers = 0;
+            signalfd_siginfo info{};
+            while (read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+                ++(info.ssi_code == SI_TIMER ? timers : own);
+            close(fd);
+            pthread_sigmask(SIG_UNBLOCK, &heldOnly, nullptr);
+            EXPECT_EQ(own, 1);
+            EXPECT_EQ(timers, 0);
+        } else if (c.reads) {
+            reader->sendOwn();
+            for (int i = 0; i < 400 && reader->own == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_EQ(reader->own.load(), 1);
+            EXPECT_EQ(reader->timers.load(), 0);
+        }
+        reader.reset();
+    }
 }
 
 } // namespace
