@@ -2,8 +2,12 @@
 // frame's calls may take, the interrupt that stops a call at its deadline,
 // and the frame and window rules over the last second of play.
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,6 +15,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <lua5.2/lauxlib.h>
 #include <lua5.2/lua.h>
@@ -41,6 +49,17 @@ constexpr double kLongestFrame = 0.1;
 // Frame times are floats: thirty frames of a sixtieth of a second add up
 // to a hair over half a second, which is not more than half of it.
 constexpr double kTimeSlack = 1e-6;
+// The game's work a script asks for is settled against the processor clock
+// when a call of it starts or ends this long after the clock was last
+// read. What of a settled stretch the thread did not run is taken off the
+// game's work, so no wait hides the script's own time; should the thread
+// lose the processor in the script's own part of the stretch, the script
+// is charged at most this much of the game's work. A loop of calls reads
+// the clock (a system call) about once in this time, not at every call.
+constexpr double kWorkSettleSeconds = 0.00025;
+
+// The processor clock a test put in place of this thread's, if any.
+double (*testClock)() = nullptr;
 
 // This thread's id, asked of the system once per thread (the signal
 // handler may read it too).
@@ -64,16 +83,41 @@ Clock::time_point after(double seconds)
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(bounded));
 }
 
+// The game's work timed by the wall clock since the processor clock was
+// last read becomes processor time: what of that stretch the thread did
+// not run (waiting in the game's work, or the machine busy) is taken off
+// it. The script's own time in the stretch is counted in full either way.
+void settleWork(double cpu, Clock::time_point wall)
+{
+    if (limits.inGameWork) {
+        limits.pendingWork += secondsBetween(limits.workStart, wall);
+        limits.workStart = wall;
+    }
+    if (limits.pendingWork > 0.0) {
+        const double idle = std::max(0.0, secondsBetween(limits.workMarkWall, wall) - (cpu - limits.workMarkCpu));
+        limits.gameWork += std::max(0.0, limits.pendingWork - idle);
+        limits.pendingWork = 0.0;
+    }
+    limits.workMarkCpu = cpu;
+    limits.workMarkWall = wall;
+}
+
+// This thread's processor time now, with the game's work settled against it.
+double readProcessorClock()
+{
+    const double cpu = processorSeconds();
+    settleWork(cpu, Clock::now());
+    return cpu;
+}
+
 // Processor time of this frame's calls so far, the game's work for them
 // included.
 double usedCpu()
 {
-    return limits.frameCpu + (limits.clockRunning ? threadCpuSeconds() - limits.cpuAtStart : 0.0);
+    return limits.frameCpu + (limits.clockRunning ? readProcessorClock() - limits.cpuAtStart : 0.0);
 }
 
-// How much of `used` was the game's work: what the wall clock gave it, and
-// never more than all of it (a busy machine stretches the wall clock, not
-// the processor's).
+// How much of `used` was the game's work (settled), never more than all of it.
 double gameWorkOf(double used) { return std::min(limits.gameWork, used); }
 
 // The script's own processor time of this frame: the game's work left out.
@@ -141,27 +185,146 @@ struct Interrupt {
     timer_t timer{};
     bool hasTimer = false;
     bool armed = false;
-    // The real-time signal taken, and what it did before (a signal on it
-    // that is not the timer's goes there).
+    // The real-time signal taken, and what it did before: nothing (it was
+    // ignored) or the default, which ends the process. What the handler
+    // does with a signal on it that is not the timer's is kept for every
+    // signal before our handler goes on it, so one that comes while the
+    // handler is being put in place finds it already.
     int signal = 0;
-    struct sigaction before {};
+    std::atomic<bool> endedProcess[_NSIG] = {};
     // The thread the system gave no timer for: not asked again (a few
     // dozen system calls and a line in the log each time) until the next
     // state is made.
     pid_t refused = 0;
 } interrupt;
 
-// The first real-time signal no one handles, from SIGRTMIN + 4 on (libraries
-// that take one tend to take the first few), or 0.
-int freeSignal()
+// A signal's bit in a mask as /proc shows it and as maskOf() makes it.
+uint64_t bitOf(int signal) { return signal >= 1 && signal <= 64 ? uint64_t(1) << (signal - 1) : 0; }
+
+uint64_t maskOf(const sigset_t& set)
+{
+    uint64_t mask = 0;
+    for (int signal = 1; signal <= 64 && signal < _NSIG; ++signal)
+        if (sigismember(&set, signal) == 1)
+            mask |= bitOf(signal);
+    return mask;
+}
+
+// The text of /proc/self/task/<tid>/<what>, cut to the buffer; false when
+// the thread has gone.
+template <size_t N> bool readTaskFile(const char* tid, const char* what, char (&text)[N])
+{
+    char path[sizeof "/proc/self/task//" + sizeof(dirent64::d_name) + 16];
+    std::snprintf(path, sizeof path, "/proc/self/task/%s/%s", tid, what);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    size_t size = 0;
+    while (size < N - 1) {
+        const ssize_t got = read(fd, text + size, N - 1 - size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += static_cast<size_t>(got);
+    }
+    close(fd);
+    text[size] = '\0';
+    return size > 0;
+}
+
+// The signals the thread blocks.
+uint64_t blockedBy(const char* tid)
+{
+    char text[4096];
+    if (!readTaskFile(tid, "status", text))
+        return 0;
+    const char* line = std::strstr(text, "\nSigBlk:");
+    return line ? std::strtoull(line + 8, nullptr, 16) : 0;
+}
+
+// The signals the thread waits for in sigwaitinfo, sigtimedwait or sigwait:
+// while it waits, the system shows them as not blocked.
+uint64_t waitedForBy(const char* tid)
+{
+    char text[256];
+    if (!readTaskFile(tid, "syscall", text))
+        return 0;
+    char* at = nullptr;
+    const long call = std::strtol(text, &at, 10);
+    if (at == text || call != SYS_rt_sigtimedwait)
+        return 0;
+    // The first argument: where the waited set lies, in this process.
+    const uintptr_t set = static_cast<uintptr_t>(std::strtoull(at, nullptr, 16));
+    uint64_t waited = 0;
+    iovec here{&waited, sizeof waited};
+    iovec there{reinterpret_cast<void*>(set), sizeof waited};
+    // Read as the system reads another process: a set no longer there
+    // (the wait ended, its stack went) is an error, not a crash.
+    if (set == 0 || process_vm_readv(getpid(), &here, 1, &there, 1, 0) != static_cast<ssize_t>(sizeof waited))
+        return 0;
+    return waited;
+}
+
+// The signals some thread of the process keeps for itself: those this
+// thread blocks (the interrupt's signal could not reach it), those any
+// thread waits for in sigwaitinfo, and those any other thread blocks, as a
+// library that reads a signal with signalfd or sigwaitinfo does, no
+// handler showing. A thread that blocks every real-time signal only
+// shields itself from them all (the graphics driver's, the C library's
+// and the sanitizers' threads do) and keeps none in particular. Read from
+// /proc with plain system calls into buffers on the stack: this runs
+// where a script's error may unwind with longjmp, so nothing here may be
+// left to free, and no lock is held that another thread could hold too.
+uint64_t keptSignals()
+{
+    sigset_t own;
+    sigemptyset(&own);
+    pthread_sigmask(SIG_BLOCK, nullptr, &own);
+    uint64_t kept = maskOf(own);
+    uint64_t realTime = 0;
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        realTime |= bitOf(signal);
+    const int dir = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return kept;
+    alignas(8) char entries[4096];
+    for (;;) {
+        const ssize_t got = getdents64(dir, entries, sizeof entries);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+            at += entry->d_reclen;
+            if (entry->d_name[0] == '.')
+                continue;
+            const uint64_t waited = waitedForBy(entry->d_name);
+            const uint64_t blocked = blockedBy(entry->d_name);
+            kept |= waited;
+            if (((blocked | waited) & realTime) != realTime)
+                kept |= blocked;
+        }
+    }
+    close(dir);
+    return kept;
+}
+
+// Whether the signal does nothing, or only what the system does by default:
+// no handler of anyone's on it.
+bool unhandled(const struct sigaction& action)
+{
+    return !(action.sa_flags & SA_SIGINFO) && (action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN);
+}
+
+// The first real-time signal no one handles or keeps blocked, from
+// SIGRTMIN + 4 on (libraries that take one tend to take the first few), or 0.
+int freeSignal(uint64_t kept)
 {
     const int count = SIGRTMAX - SIGRTMIN + 1;
     for (int i = 0; i < count; ++i) {
         const int candidate = SIGRTMIN + (4 + i) % count;
         struct sigaction current {};
-        if (sigaction(candidate, nullptr, &current) != 0)
-            continue;
-        if (!(current.sa_flags & SA_SIGINFO) && (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN))
+        if (!(kept & bitOf(candidate)) && sigaction(candidate, nullptr, &current) == 0 && unhandled(current))
             return candidate;
     }
     return 0;
@@ -174,7 +337,7 @@ void onInterrupt(int signal, siginfo_t* info, void*)
         lua_State* L = interrupt.state.load(std::memory_order_relaxed);
         if (L && currentThread() == interrupt.thread.load(std::memory_order_relaxed))
             lua_sethook(L, interruptHook, LUA_MASKCOUNT, 1);
-    } else if (interrupt.before.sa_handler == SIG_DFL) {
+    } else if (signal > 0 && signal < _NSIG && interrupt.endedProcess[signal].load(std::memory_order_relaxed)) {
         // Someone else's signal does what it would have done without us.
         struct sigaction fallback {};
         fallback.sa_handler = SIG_DFL;
@@ -197,27 +360,64 @@ void sayNoInterrupt(const char* why)
     cocos2d::log("Script host: no processor-time interrupt (%s); the budget alone bounds a call", why);
 }
 
-// The interrupt's signal: the one taken before while our handler is still
-// on it, else a free one.
-bool takeSignal()
+// Gives the signal back what it did before us.
+void giveBack(int signal)
 {
-    if (ourHandlerOn(interrupt.signal))
-        return true;
-    const int signal = freeSignal();
+    struct sigaction before {};
+    before.sa_handler = interrupt.endedProcess[signal].load(std::memory_order_relaxed) ? SIG_DFL : SIG_IGN;
+    sigemptyset(&before.sa_mask);
+    sigaction(signal, &before, nullptr);
+}
+
+// Puts our handler on the signal; false when someone else's handler came
+// on it meanwhile (it stays).
+bool handleSignal(int signal)
+{
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0 || !unhandled(current))
+        return false;
+    // Before the handler goes on: a signal that comes meanwhile must find it.
+    interrupt.endedProcess[signal].store(current.sa_handler == SIG_DFL, std::memory_order_relaxed);
     struct sigaction action {};
     action.sa_sigaction = onInterrupt;
     action.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&action.sa_mask);
-    struct sigaction before {};
-    if (signal == 0 || sigaction(signal, &action, &before) != 0) {
-        // The signal taken before, if any, stays paired with what it did
-        // before us: should our handler be put back on it, it is taken again.
-        sayNoInterrupt("no free real-time signal");
+    struct sigaction replaced {};
+    if (sigaction(signal, &action, &replaced) != 0)
+        return false;
+    if (!unhandled(replaced)) {
+        // Another thread's handler went on between the two looks: it stays.
+        sigaction(signal, &replaced, nullptr);
         return false;
     }
-    interrupt.signal = signal;
-    interrupt.before = before;
+    interrupt.endedProcess[signal].store(replaced.sa_handler == SIG_DFL, std::memory_order_relaxed);
     return true;
+}
+
+// The interrupt's signal: the one taken before while our handler is still
+// on it and no thread keeps it blocked, else a free one.
+bool takeSignal()
+{
+    const uint64_t kept = keptSignals();
+    if (ourHandlerOn(interrupt.signal)) {
+        if (!(kept & bitOf(interrupt.signal)))
+            return true;
+        // Some thread has kept it for itself since: it gets it back as it was.
+        giveBack(interrupt.signal);
+    }
+    for (int tries = 0; tries < 4; ++tries) {
+        const int signal = freeSignal(kept);
+        if (signal == 0)
+            break;
+        if (handleSignal(signal)) {
+            interrupt.signal = signal;
+            return true;
+        }
+    }
+    // The signal taken before, if any, stays paired with what it did
+    // before us: should our handler be put back on it, it is taken again.
+    sayNoInterrupt("no free real-time signal");
+    return false;
 }
 
 // A timer for the calling thread; false when the system gives none (the
@@ -248,20 +448,25 @@ void dropTimer()
     interrupt.thread.store(0, std::memory_order_relaxed);
 }
 
+// A timer for this thread, unless it has one or the system refused it one
+// since the state was made.
+bool haveTimer()
+{
+    if (interrupt.hasTimer && interrupt.thread.load(std::memory_order_relaxed) == currentThread())
+        return true;
+    if (interrupt.refused == currentThread())
+        return false;
+    dropTimer(); // made for another thread
+    interrupt.hasTimer = makeTimer();
+    if (!interrupt.hasTimer)
+        interrupt.refused = currentThread();
+    return interrupt.hasTimer;
+}
+
 void arm(double seconds)
 {
-    if (limits.spent)
-        return; // off until the next frame
-    if (!interrupt.hasTimer || interrupt.thread.load(std::memory_order_relaxed) != currentThread()) {
-        if (interrupt.refused == currentThread())
-            return;
-        dropTimer(); // made for another thread
-        interrupt.hasTimer = makeTimer();
-        if (!interrupt.hasTimer) {
-            interrupt.refused = currentThread();
-            return;
-        }
-    }
+    if (limits.spent || !haveTimer())
+        return; // off until the next frame, or no timer
     const double wait = std::clamp(seconds, 1e-6, 3.2e7);
     itimerspec when{};
     when.it_value.tv_sec = static_cast<time_t>(wait);
@@ -284,7 +489,7 @@ void disarm()
 void startClock()
 {
     limits.clockRunning = true;
-    limits.cpuAtStart = threadCpuSeconds();
+    limits.cpuAtStart = readProcessorClock();
     const double left = std::max(0.0, timeLeft(limits.frameCpu));
     limits.nextCpuLook = after(left);
     arm(left);
@@ -293,27 +498,35 @@ void startClock()
 void stopClock()
 {
     disarm();
-    limits.frameCpu += threadCpuSeconds() - limits.cpuAtStart;
+    limits.frameCpu += readProcessorClock() - limits.cpuAtStart;
     limits.clockRunning = false;
 }
+
+bool settleDue(Clock::time_point now) { return secondsBetween(limits.workMarkWall, now) >= kWorkSettleSeconds; }
 
 // The game's work for the script starts, or goes on after a callback.
 void startGameWork()
 {
+    const Clock::time_point now = Clock::now();
+    if (settleDue(now))
+        settleWork(processorSeconds(), now);
     limits.inGameWork = true;
-    limits.workStart = Clock::now();
+    limits.workStart = now;
 }
 
 void stopGameWork()
 {
-    limits.gameWork += secondsBetween(limits.workStart, Clock::now());
+    const Clock::time_point now = Clock::now();
+    limits.pendingWork += secondsBetween(limits.workStart, now);
     limits.inGameWork = false;
+    if (settleDue(now))
+        settleWork(processorSeconds(), now);
 }
 
-// Runs the binding in the first upvalue as the game's work. No processor
-// clock is read and no timer set: the frame's clock and its interrupt run
-// on through the work, and the wall clock tells the work apart from the
-// script's own time.
+// Runs the binding in the first upvalue as the game's work. No timer is
+// set: the frame's clock and its interrupt run on through the work, which
+// the wall clock tells apart from the script's own time, settled against
+// the processor clock now and then (settleWork).
 int gameWorkCall(lua_State* L)
 {
     ScriptLimits::charge(L, kGameWorkUnits);
@@ -339,7 +552,11 @@ double ScriptLimits::threadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+void ScriptLimits::setProcessorClock(double (*clock)()) { testClock = clock; }
+
 namespace ScriptLimits::detail {
+
+double processorSeconds() { return testClock ? testClock() : threadCpuSeconds(); }
 
 long hookInterval() { return std::max(1L, std::min(kHookInterval, limits.settings.instructionBudget)); }
 
@@ -387,8 +604,11 @@ void spendAll(lua_State* L, ScriptLimits::StopReason why)
 void openInterrupt(lua_State* L)
 {
     interrupt.state.store(L, std::memory_order_relaxed);
-    // A signal or timer may have come free since the last state.
+    // A signal or timer may have come free since the last state. Taken
+    // now, outside any call into the script, whose time the look for a
+    // free signal (through every thread of the process) is not.
     interrupt.refused = 0;
+    haveTimer();
 }
 
 void closeInterrupt()
@@ -468,9 +688,9 @@ StopReason endFrame(double frameSeconds)
 {
     if (limits.L && limits.depth == 0 && limits.allocatedSinceStep > 0) {
         // The collector's share of the frame is the script's time.
-        const double before = threadCpuSeconds();
+        const double before = processorSeconds();
         detail::collectStep(limits.L, 2 * limits.allocatedSinceStep / 1024);
-        limits.frameCpu += threadCpuSeconds() - before;
+        limits.frameCpu += processorSeconds() - before;
     }
     const double work = gameWorkOf(limits.frameCpu);
     const double used = limits.frameCpu - work;
@@ -483,6 +703,7 @@ StopReason endFrame(double frameSeconds)
         (seconds > 0.0 && used > limits.settings.frameCpuBudget * seconds / kFrameBudgetSeconds) || limits.spent;
     limits.frameCpu = 0.0;
     limits.gameWork = 0.0;
+    limits.pendingWork = 0.0;
     limits.remaining = limits.settings.instructionBudget;
     limits.spent = false;
     // The start (the chunk, init and the level's first spawns) is no frame of play.

@@ -127,6 +127,10 @@ void sandbox(lua_State* L);
 // This thread's processor time, in seconds: what every limit on a
 // script's time (and its compile's) is measured in.
 double threadCpuSeconds();
+// For tests: a clock the limits on a script's frames read in place of this
+// thread's processor clock (null puts that back), so a case of the frame
+// and window rules spends exactly what it says on any machine and build.
+void setProcessorClock(double (*clock)());
 
 // Around every call from the game into the script (nested calls and all
 // the calls of one frame share one budget). leave() returns true when the

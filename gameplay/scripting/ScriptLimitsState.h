@@ -68,16 +68,25 @@ struct Limits {
     double cpuAtStart = 0.0;
     Clock::time_point nextCpuLook;
     // Processor time of this frame's calls so far (the clock's running
-    // stretch left out), and how much of it at most was the game's own work
-    // for the script: timed by the wall clock, which never runs slower than
-    // the processor's, from when the game's work began (workStart, while
-    // inGameWork) to when it ended or called back into the script. A busy
-    // machine makes it more, never less: the script's own time, the rest,
-    // is never taken for more than it was.
+    // stretch left out), and how much of it was the game's own work for
+    // the script. The game's work is timed by the wall clock from when it
+    // began (workStart, while inGameWork) to when it ended or called back
+    // into the script, and the time so taken since the processor clock was
+    // last read (at workMarkCpu, workMarkWall) stays pendingWork until the
+    // next reading settles it: whatever of that stretch the thread did not
+    // run (a wait for a lock, the machine busy) is taken off it, so no
+    // wait counts as the game's work and the script's own time, the rest,
+    // is never taken for less than it was. The clock is read when the game's
+    // work starts or ends a while after the last reading, so the stretch
+    // holds at most that while of the script's own time (the reading is a
+    // system call, too dear for every call).
     double frameCpu = 0.0;
     double gameWork = 0.0;
+    double pendingWork = 0.0;
     bool inGameWork = false;
     Clock::time_point workStart;
+    double workMarkCpu = 0.0;
+    Clock::time_point workMarkWall;
     // For each call into the script still running, innermost last: whether
     // the game's work for the script called it.
     std::vector<char> calledFromGameWork;
@@ -102,7 +111,9 @@ struct Limits {
 // The one script host's limits (one state at a time).
 extern Limits limits;
 
-using ScriptLimits::threadCpuSeconds;
+// The processor clock every limit reads: this thread's, or the one a test
+// put in its place.
+double processorSeconds();
 
 // ---- the clock and the budget (ScriptClock.cpp) ----
 

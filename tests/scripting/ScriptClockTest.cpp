@@ -6,19 +6,47 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../TextLines.h"
 #include "ScriptFixture.h"
 #include "app/SettingsStore.h"
+
+// While a case watches, a signal comes on a real-time number the moment a
+// handler that takes a signal's details (as the script's interrupt does)
+// has gone on it: after the system put the handler in place, before the
+// caller's next instruction. Else the system's sigaction as it is.
+std::atomic<bool> signalAsHandlerGoesOn{false};
+std::atomic<int> signalsAsHandlersWentOn{0};
+
+extern "C" int sigaction(int signal, const struct sigaction* action, struct sigaction* before) noexcept
+{
+    using Sigaction = int (*)(int, const struct sigaction*, struct sigaction*);
+    static const auto system = reinterpret_cast<Sigaction>(dlsym(RTLD_NEXT, "sigaction"));
+    const int result = system(signal, action, before);
+    if (result == 0 && action && (action->sa_flags & SA_SIGINFO) && signal >= SIGRTMIN && signal <= SIGRTMAX &&
+        signalAsHandlerGoesOn.load()) {
+        signalsAsHandlersWentOn.fetch_add(1);
+        raise(signal);
+    }
+    return result;
+}
 
 namespace {
 
@@ -139,12 +167,17 @@ TEST_F(ScriptClockTest, TheGamesOwnWorkIsNotTheScriptsTimeYetHasLimitsOfItsOwn)
 
     // The game's work may add only so much to the script's frame: past it,
     // once the call that went over it ends, the script is stopped.
+    // (Timed from a frame of its own: the start's frame, with the chunk,
+    // takes its own time.)
     limits.gameWorkCpuLimit = 0.02;
     ScriptBridge::setLimits(limits);
-    startBare(script);
+    startBare("function update() if go then for i = 1, 4 do work(0.05) end done = true end end");
     L = ScriptBridge::getState();
     ScriptLimits::pushGameWork(L, spin);
     lua_setglobal(L, "work");
+    frames(1);
+    lua_pushboolean(L, 1);
+    lua_setglobal(L, "go");
     const double begun = ScriptLimits::threadCpuSeconds();
     frames(1);
     EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, 0.12 + 0.05 + 0.05 * ScriptLimits::kBuildSlowdown);
@@ -178,6 +211,67 @@ TEST_F(ScriptClockTest, TheGamesOwnWorkIsNotTheScriptsTimeYetHasLimitsOfItsOwn)
     EXPECT_NE(ScriptBridge::getLastError().find("instruction budget"), std::string::npos)
         << ScriptBridge::getLastError();
     EXPECT_LT(ScriptLimits::threadCpuSeconds() - looped, ScriptBridge::getLimits().cpuTimeLimit);
+}
+
+// wait(seconds): the game's work that waits that long (for a lock, say)
+// and uses next to no processor time.
+int waitAWhile(lua_State* L)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(lua_tonumber(L, 1)));
+    return 0;
+}
+
+TEST_F(ScriptClockTest, TheGamesWorkThatWaitsHidesNoneOfTheScriptsTimeAndFillsNoWindow)
+{
+    // The game's work may wait (a lock, the texture decoder) or lose the
+    // processor to another program: what it did not run is neither the
+    // game's work nor taken off the script's own time.
+    struct Case {
+        const char* name;
+        const char* update;
+        int frames;
+        // What stops the script, by its message; nothing when null.
+        const char* stoppedBy;
+    };
+    const Case cases[] = {
+        // 70 ms of its own in a frame that may have 50, around a wait of 80.
+        {"a frame's processor time", "spin(0.035) wait(0.08) spin(0.035)", 1, "used up its 50 ms"},
+        // 7 ms a frame of its own against a frame budget of 4, and a wait of 9.
+        {"the frame rule", "spin(0.007) wait(0.009)", 60, "more than 4.0 ms of processor time a frame"},
+        // 3 ms of its own and a wait of 10 ms a frame: 0.18 s a second,
+        // all of it the script's, next to none the game's work (of the
+        // 0.1 s the game's work may take a second).
+        {"the game's work over the last second", "spin(0.003) wait(0.01)", 60, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptLimits::Settings limits = unbudgeted(0.05);
+        limits.gameWorkCpuLimit = 1.0;
+        limits.frameCpuBudget = c.frames > 1 && c.stoppedBy ? 0.004 : 1e9;
+        limits.gameWorkWindowBudget = 0.1;
+        ScriptBridge::setLimits(limits);
+        startBare(std::string("n = 0 function update() ") + c.update + " n = n + 1 end");
+        lua_State* L = ScriptBridge::getState();
+        registerFunction("spin", spin);
+        ScriptLimits::pushGameWork(L, waitAWhile);
+        lua_setglobal(L, "wait");
+        testing::internal::CaptureStderr();
+        frames(c.frames);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.stoppedBy) {
+            EXPECT_TRUE(ScriptBridge::isHalted());
+            EXPECT_EQ(occurrencesOf(said, c.stoppedBy), 1) << said;
+        } else {
+            EXPECT_FALSE(ScriptBridge::isHalted()) << said;
+            EXPECT_EQ(number("n"), c.frames);
+            // The script's own time shows as its own; what the waits took
+            // of the processor is a small part of the second's (a
+            // sanitizer's build takes most of it).
+            EXPECT_GE(ScriptLimits::worstFrameCpuSeconds(), 0.003);
+            EXPECT_GE(ScriptLimits::worstWindowCpuSeconds(), 0.15);
+            EXPECT_LT(ScriptLimits::worstWindowWorkSeconds(), 0.09) << "waiting is no work";
+        }
+    }
 }
 
 // Ways a callback of the game's work uses up the frame.
@@ -276,7 +370,9 @@ TEST_F(ScriptClockTest, TheLastSecondOfPlayIsTheFramesWhoseTimeStepsMakeASecondA
 {
     // The frame budget is 4 ms for a sixtieth of a second, the window's
     // 0.5 s a second; each case spends a share of the processor that is
-    // the same at every frame rate.
+    // the same at every frame rate, on the test's clock: exactly that
+    // share, whatever else a frame of the build takes.
+    useTestClock();
     ScriptLimits::Settings limits = unbudgeted(1.0);
     limits.frameCpuBudget = 0.004;
     limits.windowCpuBudget = 0.5;
@@ -301,9 +397,8 @@ TEST_F(ScriptClockTest, TheLastSecondOfPlayIsTheFramesWhoseTimeStepsMakeASecondA
         SCOPED_TRACE(c.name);
         ScriptBridge::setLimits(limits);
         const std::string spent = std::to_string(c.spent);
-        startBare("n = 0 function update(dt) n = n + 1 spin(" +
+        startBare("n = 0 function update(dt) n = n + 1 use(" +
                   (c.everyOther ? "n % 2 == 0 and " + spent + " or 0" : spent) + ") end");
-        registerFunction("spin", spin);
         const int framesInTwoSeconds = static_cast<int>(std::lround(2.0 / c.dt));
         frames(framesInTwoSeconds, c.dt);
         EXPECT_EQ(ScriptBridge::isHalted(), c.stopped) << ScriptBridge::getLastError();
@@ -461,6 +556,168 @@ TEST_F(ScriptClockTest, WithNoRealTimeSignalFreeTheGameSaysSoOnceAndTheClockStil
     frames(1);
     EXPECT_TRUE(ScriptBridge::isHalted());
     EXPECT_GE(ScriptLimits::interruptSignal(), SIGRTMIN);
+}
+
+TEST_F(ScriptClockTest, AForeignSignalThatComesAsTheInterruptsHandlerGoesOnDoesWhatItDidBefore)
+{
+    // Something ignores every real-time signal, and one comes on the signal
+    // the interrupt takes in the very moment its handler goes on. It did
+    // nothing before the game took the signal, and does nothing now: the
+    // game goes on, and its interrupt still stops an endless script. (In a
+    // fresh process, as the interrupt takes its first signal.)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScriptBridge::setLimits(unbudgeted(0.1));
+    EXPECT_EXIT(
+        {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+                sigaction(signal, &ignore, nullptr);
+            signalAsHandlerGoesOn = true;
+            startBare("function update() while true do end end");
+            frames(1);
+            signalAsHandlerGoesOn = false;
+            const bool fine = ScriptBridge::isHalted() && ScriptLimits::interruptSignal() >= SIGRTMIN &&
+                              signalsAsHandlersWentOn.load() > 0;
+            std::exit(fine ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A thread that keeps the signal `kept` blocked, or every signal there is,
+// and reads `kept` with sigwaitinfo (as a library does that reads its
+// signal so) or waits for nothing (as the graphics driver's threads do,
+// which block every signal to shield themselves); it counts what it reads:
+// its own signals, sent to it alone, and any the script's interrupt sent.
+class SignalReader {
+public:
+    SignalReader(int kept, bool everySignal, bool reads) : kept(kept), reads(reads)
+    {
+        thread = std::thread([this, everySignal] {
+            sigset_t mask;
+            sigemptyset(&mask);
+            if (everySignal)
+                sigfillset(&mask);
+            else
+                sigaddset(&mask, this->kept);
+            pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+            tid = static_cast<pid_t>(syscall(SYS_gettid));
+            sigset_t waited;
+            sigemptyset(&waited);
+            sigaddset(&waited, this->kept);
+            const timespec nap{0, 5000000};
+            while (!done) {
+                siginfo_t info{};
+                if (!this->reads)
+                    nanosleep(&nap, nullptr);
+                else if (sigwaitinfo(&waited, &info) == this->kept && !done)
+                    ++(info.si_code == SI_TIMER ? timers : own);
+            }
+        });
+        while (tid == 0)
+            std::this_thread::yield();
+        // Until it waits in the system for its signal, as it does from then on.
+        for (int i = 0; i < 2000 && reads && !waiting(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~SignalReader()
+    {
+        done = true;
+        if (reads)
+            sendOwn();
+        thread.join();
+    }
+    void sendOwn() { syscall(SYS_tgkill, getpid(), tid.load(), kept); }
+    bool waiting() const
+    {
+        std::ifstream call("/proc/self/task/" + std::to_string(tid.load()) + "/syscall");
+        long number = -1;
+        return call >> number && number == SYS_rt_sigtimedwait;
+    }
+
+    const int kept;
+    const bool reads;
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> done{false};
+    std::atomic<int> own{0};
+    std::atomic<int> timers{0};
+    std::thread thread;
+};
+
+TEST_F(ScriptClockTest, TheInterruptTakesNoSignalAThreadKeepsBlocked)
+{
+    // A signal read with signalfd or sigwaitinfo has no handler: it is
+    // blocked in the threads that read it, or in every thread. The
+    // interrupt leaves it to them, in this thread or another, and still
+    // stops a script at its deadline; a thread that blocks every signal
+    // and reads none keeps none in particular.
+    ScriptBridge::setLimits(unbudgeted(0.1));
+    const char* endless = "function update() while true do end end";
+    struct Case {
+        const char* name;
+        bool thisThread;
+        bool everySignal;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"this thread, with a signalfd", true, false, true},
+        {"another thread, with sigwaitinfo", false, false, true},
+        {"another thread that blocks every signal, with sigwaitinfo", false, true, true},
+        {"another thread that blocks every signal and reads none", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The signal the interrupt holds while no thread keeps any.
+        startBare(endless);
+        frames(1);
+        const int held = ScriptLimits::interruptSignal();
+        ASSERT_GE(held, SIGRTMIN);
+        ASSERT_LE(held, SIGRTMAX);
+
+        std::unique_ptr<SignalReader> reader;
+        sigset_t heldOnly;
+        sigemptyset(&heldOnly);
+        sigaddset(&heldOnly, held);
+        int fd = -1;
+        if (c.thisThread) {
+            pthread_sigmask(SIG_BLOCK, &heldOnly, nullptr);
+            fd = signalfd(-1, &heldOnly, SFD_NONBLOCK | SFD_CLOEXEC);
+            ASSERT_GE(fd, 0);
+        } else {
+            reader = std::make_unique<SignalReader>(held, c.everySignal, c.reads);
+        }
+
+        startBare(endless);
+        const double begun = ScriptLimits::threadCpuSeconds();
+        frames(1);
+        EXPECT_TRUE(ScriptBridge::isHalted());
+        EXPECT_LT(ScriptLimits::threadCpuSeconds() - begun, 0.2 * ScriptLimits::kBuildSlowdown);
+        if (c.reads)
+            EXPECT_NE(ScriptLimits::interruptSignal(), held) << "the interrupt took a signal a thread keeps";
+        else
+            EXPECT_EQ(ScriptLimits::interruptSignal(), held);
+
+        if (c.thisThread) {
+            // What the signalfd reads: its own signal, none of the timer's.
+            syscall(SYS_tgkill, getpid(), static_cast<pid_t>(syscall(SYS_gettid)), held);
+            int own = 0, timers = 0;
+            signalfd_siginfo info{};
+            while (read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+                ++(info.ssi_code == SI_TIMER ? timers : own);
+            close(fd);
+            pthread_sigmask(SIG_UNBLOCK, &heldOnly, nullptr);
+            EXPECT_EQ(own, 1);
+            EXPECT_EQ(timers, 0);
+        } else if (c.reads) {
+            reader->sendOwn();
+            for (int i = 0; i < 400 && reader->own == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_EQ(reader->own.load(), 1);
+            EXPECT_EQ(reader->timers.load(), 0);
+        }
+        reader.reset();
+    }
 }
 
 } // namespace

@@ -73,6 +73,7 @@ protected:
             bare.reset();
         }
         ScriptBridge::setLimits(savedLimits);
+        ScriptLimits::setProcessorClock(nullptr);
         GameplayFixture::TearDown();
     }
 
@@ -109,6 +110,8 @@ protected:
             bare->playerSpec.reset(makePlayerSpec());
             bare->director.setPlayer(static_cast<unsigned int>(bare->playerSpec->create(&bare->director)));
         }
+        if (onTestClock)
+            lua_register(ScriptBridge::getState(), "use", use);
         ids.clear();
         for (const ProbeObject::Spec& spec : objects)
             ids.push_back(spec.create(&bare->director));
@@ -132,6 +135,38 @@ protected:
         spec.name = name;
         giveCircle(spec, 0.5f, false);
         return spec;
+    }
+
+    // ---- a processor clock of the test's own ----
+
+    // From here to the end of the case the script's limits read a clock
+    // that stands still but for what the script spends with use(seconds)
+    // (in its frames, not its chunk): a case of the frame and window rules
+    // spends exactly what it says, on any machine, loaded or not, and in
+    // any build. The scripts started from now on have use().
+    void useTestClock()
+    {
+        testSeconds() = 0.0;
+        ScriptLimits::setProcessorClock([] { return testSeconds(); });
+        onTestClock = true;
+        if (ScriptBridge::getState())
+            lua_register(ScriptBridge::getState(), "use", use);
+    }
+    // The thread's own processor clock again.
+    void useThreadClock()
+    {
+        ScriptLimits::setProcessorClock(nullptr);
+        onTestClock = false;
+    }
+    static double& testSeconds()
+    {
+        static double seconds = 0.0;
+        return seconds;
+    }
+    static int use(lua_State* L)
+    {
+        testSeconds() += lua_tonumber(L, 1);
+        return 0;
     }
 
     // ---- the script's side ----
@@ -182,6 +217,7 @@ protected:
     }
 
     ScriptLimits::Settings savedLimits;
+    bool onTestClock = false;
     std::unique_ptr<BareRun> bare;
     std::vector<int> ids; // the probes of the last bare run, in order
 };

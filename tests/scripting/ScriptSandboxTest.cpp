@@ -464,21 +464,17 @@ constexpr double kSlowdown = ScriptLimits::kBuildSlowdown;
 
 TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetInMostOfTheLastSecondIsStopped)
 {
+    // The frame rule alone: the window's limit out of the way.
     ScriptLimits::Settings limits;
-    // A light frame of a sanitizer build on a busy machine has been seen
-    // to take over a millisecond: twice that keeps the light frames clear.
-    limits.frameCpuBudget = 0.002;
-    // The frame rule alone: heavy frames under load may take more of the
-    // second's processor time than the window allows.
     limits.windowCpuBudget = 1e9;
-    ScriptBridge::setLimits(limits);
-    // 8 million instructions a frame take well over two milliseconds on
-    // any machine and stay within a frame's limits; a tenth of that is
-    // spent in each of ten stun callbacks.
-    const std::string heavy = "local x = 0 for i = 1, 4e6 do x = x + i end";
-    const std::string light = "local x = 0 for i = 1, 100 do x = x + i end";
+    // On the test's clock a heavy frame takes 3 ms, a light one 1 ms,
+    // against a budget of 2 ms, whatever the machine and the build; ten
+    // stun callbacks take a tenth of a heavy frame each.
+    const double budget = 0.002;
+    const std::string heavy = "use(0.003)";
+    const std::string light = "use(0.001)";
     const auto heavyWhen = [&](const std::string& when) {
-        return "n = 0 function update() n = n + 1 if " + when + " then " + heavy + " end end";
+        return "n = 0 function update() n = n + 1 if " + when + " then " + heavy + " else " + light + " end end";
     };
     struct Case {
         const char* name;
@@ -486,25 +482,42 @@ TEST_F(ScriptSandboxTest, AScriptOverItsFrameBudgetInMostOfTheLastSecondIsStoppe
         int frames;
         int stunsPerFrame;
         bool stopped;
+        // End to end, on this thread's own processor clock, against this
+        // budget (0: the game's own).
+        bool threadClock = false;
+        double threadBudget = 0.0;
     };
     const Case cases[] = {
-        {"a heavy update", "n = 0 function update() n = n + 1 " + heavy + " end", 40, 0, true},
+        // 8 million instructions a frame take many times 2 ms on any
+        // machine, and stay within a frame's limits.
+        {"a heavy update, on the thread's clock",
+         "n = 0 function update() n = n + 1 local x = 0 for i = 1, 4e6 do x = x + i end end", 40, 0, true, true,
+         budget},
+        // A hundred take a small part of the game's own budget in any build.
+        {"a light update, on the thread's clock",
+         "n = 0 function update() n = n + 1 local x = 0 for i = 1, 100 do x = x + i end end", 100, 0, false, true},
         {"heavy callbacks, a light update",
          "n = 0 function init() ObjectManager.addSpawnListener(function(id) Object.onStun(id, function() "
-         "local x = 0 for i = 1, 4e5 do x = x + i end end) end) end function update() n = n + 1 end",
+         "use(0.0003) end) end) end function update() n = n + 1 end",
          40, 10, true},
         {"a light update", "n = 0 function update() n = n + 1 " + light + " end", 100, 0, false},
         // A light frame does not wipe the count.
         {"a light frame every 20th", heavyWhen("n % 20 ~= 0"), 60, 0, true},
         {"heavy in 29 frames of 30", heavyWhen("n % 30 ~= 0"), 60, 0, true},
         {"heavy in 2 frames of 3", heavyWhen("n % 3 ~= 0"), 60, 0, true},
-        // Fewer than half of the frames is not more than half, even with a
-        // few light frames of a slow build under load over the budget too
-        // (exactly half, at a pace no build changes, is in the clock tests).
+        // Fewer than half of the frames is not more than half (exactly
+        // half is in the clock tests).
         {"heavy in 2 frames of 5", heavyWhen("n % 5 < 2"), 120, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        limits.frameCpuBudget =
+            !c.threadClock ? budget : c.threadBudget > 0.0 ? c.threadBudget : ScriptLimits::Settings().frameCpuBudget;
+        ScriptBridge::setLimits(limits);
+        if (c.threadClock)
+            useThreadClock();
+        else
+            useTestClock();
         startBare(c.script, {probe(ObjectType::DRONE, ObjectTrait::STUNABLE, "drone")});
         for (int i = 0; i < c.frames; ++i) {
             for (int k = 0; k < c.stunsPerFrame; ++k)
@@ -532,35 +545,44 @@ TEST_F(ScriptSandboxTest, AScriptHeavyInFewFramesIsStoppedByItsTimeOverTheLastSe
     // Each heavy frame stays far from its deadline and the heavy frames are
     // too few for the count of frames over budget, yet together they hold
     // every second of play back: the time over the last frames stops it.
-    // The window's time is set low so the cases stay short in every build.
+    // The window's time is set low so the cases stay short in every build;
+    // on the test's clock a heavy frame takes 20 ms, whatever the machine
+    // and the build.
     ScriptLimits::Settings limits;
     limits.windowCpuBudget = 0.05;
-    ScriptBridge::setLimits(limits);
-    const std::string heavy = "local x = 0 for i = 1, 3e6 do x = x + i end";
-    const auto heavyWhen = [&](const std::string& when) {
+    limits.frameCpuBudget = 0.004;
+    const auto heavyWhen = [&](const std::string& when, const std::string& heavy = "use(0.02)") {
         return "n = 0 function update() n = n + 1 if " + when + " then " + heavy + " end end";
     };
     struct Case {
         const char* name;
         std::string script;
         bool stopped;
+        bool threadClock = false;
     };
     const Case cases[] = {
+        // End to end, on this thread's own processor clock: 2 million
+        // instructions take well over 3 ms on any machine, 30 of them in a
+        // second many times the window's time.
+        {"heavy every other frame, on the thread's clock",
+         heavyWhen("n % 2 == 0", "local x = 0 for i = 1, 1e6 do x = x + i end"), true, true},
         {"heavy every other frame", heavyWhen("n % 2 == 0"), true},
         {"heavy in 5 frames of 30", heavyWhen("n % 6 == 0"), true},
-        {"light in every frame", heavyWhen("false"), false},
+        // 0.8 ms in every frame: 48 ms a second, within the window's 50.
+        {"light in every frame", heavyWhen("true", "use(0.0008)"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ScriptBridge::setLimits(limits);
+        if (c.threadClock)
+            useThreadClock();
+        else
+            useTestClock();
         startBare(c.script);
-        double worst = 0.0;
-        for (int frame = 1; frame <= 60; ++frame) {
-            const double before = ScriptLimits::threadCpuSeconds();
+        for (int frame = 1; frame <= 60; ++frame)
             frames(1);
-            worst = std::max(worst, ScriptLimits::threadCpuSeconds() - before);
-        }
         EXPECT_EQ(ScriptBridge::isHalted(), c.stopped) << ScriptBridge::getLastError();
-        EXPECT_LT(worst, limits.cpuTimeLimit * 0.9) << "no frame reached its deadline";
+        EXPECT_LT(ScriptLimits::worstFrameCpuSeconds(), limits.cpuTimeLimit * 0.9) << "no frame reached its deadline";
         EXPECT_LT(ScriptLimits::mostFramesOverInWindow(), 31) << "too few frames over budget for the count";
         EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 0) << ScriptBridge::getLastError();
         EXPECT_EQ(run().getState(), GameState::PLAYING);

@@ -17,15 +17,29 @@ namespace {
 
 constexpr double kSlowdown = ScriptLimits::kBuildSlowdown;
 
-// spin(seconds): a library call that runs no instruction for that long of
-// this thread's processor time.
-int spin(lua_State* L)
-{
-    const double until = ScriptLimits::threadCpuSeconds() + lua_tonumber(L, 1);
-    while (ScriptLimits::threadCpuSeconds() < until) {
+// Counts the pairs of bodies the physics world asks about (what a step
+// does for each body that came into its broad phase anew or changed its
+// filter), and asks the filter the world had.
+class PairCount : public b2ContactFilter {
+public:
+    explicit PairCount(b2World* world) : world(world), before(world->GetContactManager().m_contactFilter)
+    {
+        world->SetContactFilter(this);
     }
-    return 0;
-}
+    ~PairCount() override { world->SetContactFilter(before); }
+    PairCount(const PairCount&) = delete;
+    PairCount& operator=(const PairCount&) = delete;
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override
+    {
+        ++asked;
+        return before ? before->ShouldCollide(a, b) : b2ContactFilter::ShouldCollide(a, b);
+    }
+    long asked = 0;
+
+private:
+    b2World* world;
+    b2ContactFilter* before;
+};
 
 class ScriptSceneTest : public ScriptFixture {
 protected:
@@ -73,36 +87,51 @@ TEST_F(ScriptSceneTest, ABlockSwitchedOffAndOnAllFrameLongCostsThePhysicsStepNot
     ScriptBridge::setLimits(ScriptLimits::Settings());
     const std::string document = hostilearenas::gateDocument();
 
-    play(arenaOf(document, ""));
-    std::vector<double> bare;
-    for (int i = 0; i < 60; ++i)
-        bare.push_back(timedFrame());
+    // A second of play's frames: their processor time, and the pairs of
+    // bodies their physics steps asked about.
+    struct Played {
+        std::vector<double> times; // while the script ran
+        double worst = 0.0;
+        long pairs = 0;
+    };
+    const auto playFrames = [this, &document](const std::string& script, int count) {
+        Played played;
+        TessivarScene* scene = play(arenaOf(document, script));
+        PairCount pairs(scene->getPhysicsWorld());
+        for (int i = 0; i < count; ++i) {
+            const bool running = !ScriptBridge::isHalted();
+            const double frame = timedFrame();
+            played.worst = std::max(played.worst, frame);
+            if (running)
+                played.times.push_back(frame);
+        }
+        played.pairs = pairs.asked;
+        return played;
+    };
+    // The control: the gate switched on once, which the steps must meet.
+    const Played control = playFrames("local gate n = 0 function init() ObjectManager.addSpawnListener(function(id, "
+                                      "name) if name == 'gate' then gate = id end end) end function update() n = n "
+                                      "+ 1 if n == 5 then Object.enable(gate, true) end end",
+                                      10);
     runScene(cocos2d::Scene::create()); // the run leaves, as after the results
-
-    play(arenaOf(document, hostilearenas::kGateSwitcher));
-    std::vector<double> switched;
-    double worst = 0.0;
-    for (int i = 0; i < 60; ++i) {
-        const bool running = !ScriptBridge::isHalted();
-        const double frame = timedFrame();
-        worst = std::max(worst, frame);
-        if (running)
-            switched.push_back(frame);
-    }
+    const Played bare = playFrames("", 60);
+    runScene(cocos2d::Scene::create());
+    const Played switched = playFrames(hostilearenas::kGateSwitcher, 60);
     ASSERT_GT(number("switched"), 20) << ScriptBridge::getLastError();
-    std::printf("frames while switching: median %.2f ms, worst %.2f ms; without the script: median %.2f ms, worst "
-                "%.2f ms; %s\n",
-                median(switched) * 1000.0, worst * 1000.0, median(bare) * 1000.0,
-                *std::max_element(bare.begin(), bare.end()) * 1000.0,
+    std::printf("frames while switching: median %.2f ms, worst %.2f ms, %ld pairs asked about; without the script: "
+                "median %.2f ms, worst %.2f ms, %ld pairs; the gate switched on once: %ld pairs; %.0f frames "
+                "switched; %s\n",
+                median(switched.times) * 1000.0, switched.worst * 1000.0, switched.pairs, median(bare.times) * 1000.0,
+                bare.worst * 1000.0, bare.pairs, control.pairs, number("switched"),
                 ScriptBridge::isHalted() ? ScriptBridge::getLastError().c_str() : "not stopped");
     // No frame past the quarter second a script may cost the game.
-    EXPECT_LT(worst, 0.25 * kSlowdown);
-    // Beyond the arena's own frame, a frame of the script costs what its
-    // limits hold it to (its own time and the game's work its calls did),
-    // not a physics step that meets every body in the block's box once a
-    // switch.
-    const double script = ScriptLimits::worstFrameCpuSeconds() + ScriptLimits::worstFrameWorkSeconds();
-    EXPECT_LT(median(switched), median(bare) + script + 0.005 * kSlowdown);
+    EXPECT_LT(switched.worst, 0.25 * kSlowdown);
+    // The physics steps do what they do without the script: the gate
+    // switched off and on again, however often, is no change to them, not
+    // a step that meets every body in its box once a switch.
+    EXPECT_LE(switched.pairs, bare.pairs);
+    // The gate's box holds a hundred movable bodies.
+    EXPECT_GE(control.pairs, bare.pairs + 100);
     EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 0) << ScriptBridge::getLastError();
 }
 
@@ -113,14 +142,17 @@ TEST_F(ScriptSceneTest, ATutorialPopupsSlowMotionDoesNotStopAScriptWithinItsLimi
     // 0.5 s a second of play may take. While the popup is shown the game
     // runs at a third of its speed: three times as many frames of the
     // game's time, yet the same number a second.
+    // On the test's clock, so the script takes exactly that, whatever else
+    // a frame of the build takes.
+    useTestClock();
     ScriptBridge::setLimits(ScriptLimits::Settings());
     TessivarScene* scene = play(arenaOf("{\"cameraParams\":{\"viewWidth\":60,\"viewHeight\":60,\"viewFitPolicy\":"
                                         "\"FIT_HEIGHT\"},\"objects\":[]}",
-                                        "n = 0 function update() n = n + 1 if spin then spin(" +
+                                        "n = 0 function update() n = n + 1 if use then use(" +
                                             std::to_string(0.0035 * kSlowdown) +
                                             ") end if n == 30 then "
                                             "Director.showPopup('TUTORIAL_CONTROLS', true) end end"));
-    lua_register(ScriptBridge::getState(), "spin", spin);
+    lua_register(ScriptBridge::getState(), "use", use);
     cocos2d::Scheduler* clock = scene->getScheduler();
     float slowest = 1.0f;
     // Until the popup has gone and the game runs at full speed again.
