@@ -10,8 +10,23 @@
 // one ratio (frame per drone, large over small), and the median of the
 // ratios is printed with the load average.
 //
-// Run by hand from a Release build: ./bench_drone_scaling [pairs [small large [spread]]]
-// (spread < 1 packs the drones closer: 0.3 gives them a tenth of the room).
+// Each pair plays a game of its own: both its runs start the game's
+// generator from the pair's seed. The crowd, and everything else that
+// draws from that generator, comes out differently with every seed, and
+// so does the cost of a large crowd: how well the physics world's tree of
+// boxes keeps, and with it what each step's search for new contacts
+// costs, differs up to fourfold between games of the same size (the whole
+// large frame by up to a third). One draw more or less anywhere in the
+// game (a script's seed, a new effect) turns one seed into another game,
+// so a figure from a single seed follows that game's luck, not the code.
+// The first pair plays seed 7, the one game this benchmark used to play;
+// the others seeds spread far apart.
+//
+// Run by hand from a Release build:
+//   ./bench_drone_scaling [pairs [small large [spread [first]]]]
+// (spread < 1 packs the drones closer: 0.3 gives them a tenth of the room;
+// first: the number of the first pair's seed, so that runs of a few pairs
+// each can go on where the last one stopped).
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,15 +64,19 @@ struct Sample {
     double worldChildren = 0.0;
 };
 
-// One run of `count` drones: CPU milliseconds of the main thread per
-// stepped frame, with what the frame carried.
-Sample measure(int count, float spread)
+// The seed of pair number `pair`: 7 for the first, then spread far apart.
+unsigned int seedOf(int pair) { return 7u + static_cast<unsigned int>(pair) * 2654435761u; }
+
+// One run of `count` drones from the game's generator started at `seed`:
+// CPU milliseconds of the main thread per stepped frame, with what the
+// frame carried.
+Sample measure(int count, float spread, unsigned int seed)
 {
     const float scale = std::sqrt(float(count) / float(kReferenceDrones)) * spread;
     Arena* arena = loadSampleArenaHeadless();
     arena->script.clear(); // no waves and no end: only the crowd
     growArena(*arena, scale);
-    std::srand(7);
+    std::srand(seed);
     auto* director = cocos2d::Director::getInstance();
     TessivarScene* scene = TessivarScene::create(arena, 2, makeSpecialAbilitySpecs(0));
     director->runWithScene(scene);
@@ -96,7 +115,7 @@ Sample measure(int count, float spread)
 }
 
 // `measure` in a child process; a zero sample when it failed.
-Sample measureApart(int count, float spread)
+Sample measureApart(int count, float spread, unsigned int seed)
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -105,7 +124,7 @@ Sample measureApart(int count, float spread)
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        const Sample sample = measure(count, spread);
+        const Sample sample = measure(count, spread, seed);
         const ssize_t written = write(channel[1], &sample, sizeof sample);
         _exit(written == ssize_t(sizeof sample) ? 0 : 1);
     }
@@ -126,21 +145,23 @@ int main(int argc, char** argv)
     const int small = argc > 2 ? std::max(1, std::atoi(argv[2])) : 500;
     const int large = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5000;
     const float spread = argc > 4 ? std::max(0.05f, float(std::atof(argv[4]))) : 1.0f;
+    const int first = argc > 5 ? std::max(0, std::atoi(argv[5])) : 0;
     std::printf("Stepped frame per drone, %d against %d drones at the same density (spread %.2f), %d pairs\n", large,
                 small, spread, pairs);
     std::printf("load average at start: %s\n", bench::loadAverage().c_str());
-    std::printf("%4s %12s %12s %12s %12s %9s %9s %9s %9s %7s\n", "pair", "small ms", "large ms", "small us/d",
-                "large us/d", "effects", "effects", "children", "children", "ratio");
+    std::printf("%4s %10s %12s %12s %12s %12s %9s %9s %9s %9s %7s\n", "pair", "seed", "small ms", "large ms",
+                "small us/d", "large us/d", "effects", "effects", "children", "children", "ratio");
     std::vector<double> ratios, smallMs, largeMs;
-    for (int p = 0; p < pairs; ++p) {
+    for (int p = first; p < first + pairs; ++p) {
+        const unsigned int seed = seedOf(p);
         // Alternate which goes first, so drift on the machine hits both.
         Sample a, b;
         if (p % 2 == 0) {
-            a = measureApart(small, spread);
-            b = measureApart(large, spread);
+            a = measureApart(small, spread, seed);
+            b = measureApart(large, spread, seed);
         } else {
-            b = measureApart(large, spread);
-            a = measureApart(small, spread);
+            b = measureApart(large, spread, seed);
+            a = measureApart(small, spread, seed);
         }
         if (a.frameMs <= 0.0 || b.frameMs <= 0.0) {
             std::printf("%4d a run failed\n", p + 1);
@@ -150,8 +171,8 @@ int main(int argc, char** argv)
         ratios.push_back(perLarge / perSmall);
         smallMs.push_back(a.frameMs);
         largeMs.push_back(b.frameMs);
-        std::printf("%4d %12.3f %12.3f %12.3f %12.3f %9.0f %9.0f %9.0f %9.0f %7.3f\n", p + 1, a.frameMs, b.frameMs,
-                    perSmall, perLarge, a.liveEffects, b.liveEffects, a.worldChildren, b.worldChildren,
+        std::printf("%4d %10u %12.3f %12.3f %12.3f %12.3f %9.0f %9.0f %9.0f %9.0f %7.3f\n", p + 1, seed, a.frameMs,
+                    b.frameMs, perSmall, perLarge, a.liveEffects, b.liveEffects, a.worldChildren, b.worldChildren,
                     ratios.back());
         std::fflush(stdout);
     }

@@ -85,12 +85,17 @@ void ProximityTracker::update(float dt)
 
     std::map<int, std::shared_ptr<TrackingData>> kept;
     const b2Vec2 playerOrigin = playerBody->GetPosition();
-    for (b2Body* body : query->bodies) {
-        GameObject* object = gameObjectOfBody(body);
+    // The drones in the order they were made (ids count up), not by where
+    // their bodies lie in memory: the near misses of one frame are scored,
+    // and their marks made, in the same order in every run. A drone is
+    // followed by its own body.
+    for (unsigned int droneId : query->objectIds) {
+        const int id = static_cast<int>(droneId);
+        GameObject* object = objectManager->getObject(id);
+        b2Body* body = object ? object->getBody() : nullptr;
         // A stunned drone earns proximity but neither keeps nor starts a record.
-        if (!object || object->isStunned())
+        if (!body || !query->bodies.count(body) || object->isStunned())
             continue;
-        const int id = static_cast<int>(object->getId());
         std::shared_ptr<TrackingData> record;
         auto it = records.find(id);
         if (it != records.end()) {

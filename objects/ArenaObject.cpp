@@ -151,7 +151,7 @@ void ArenaObject::registerBody(b2Body* wallBody)
 {
     if (!wallBody)
         return;
-    bodies.insert(wallBody);
+    bodies.push_back(wallBody);
     wallBody->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<cocos2d::Node*>(this));
     if (getUserObject() != this)
         setUserObject(this);

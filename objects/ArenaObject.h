@@ -47,7 +47,8 @@ public:
     void addPlainWall(Polyline& polyline, const FixtureParams& params, b2World* world,
                       cocos2d::PartitionNode* sprites, cocos2d::PartitionNode* fills);
 
-    const std::set<b2Body*>& getBodies() const { return bodies; }
+    // In the order they were made.
+    const std::vector<b2Body*>& getBodies() const { return bodies; }
     cocos2d::PartitionNode* getSpriteLayer() const { return spriteLayer; }
     cocos2d::PartitionNode* getFillLayer() const { return fillLayer; }
 
@@ -60,7 +61,11 @@ private:
     static constexpr float kEdgeLineWidth = 0.45f;
     static constexpr float kEdgeLineShade = 0.5f;
 
-    std::set<b2Body*> bodies;
+    // In the order they were made, which is the order they leave the world
+    // in: the world hands a freed body's place to the next body made, so
+    // what comes after plays the same in every run whatever addresses the
+    // bodies got.
+    std::vector<b2Body*> bodies;
     // Typed outlines inside another one: their edge line is on the far side.
     std::set<const Polyline*> obstacleOutlines;
     cocos2d::PartitionNode* spriteLayer = nullptr; // children

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include <box2d/box2d.h>
 
 #include "GameplayFixture.h"
+#include "effects/NearMissEffect.h"
+#include "effects/SpecialEffectsManager.h"
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/ProximityTracker.h"
 #include "gameplay/Scoreboard.h"
@@ -131,6 +134,40 @@ TEST_F(ProximityTest, NearMissesPayMoreWithinTheCombo)
     EXPECT_FLOAT_EQ(tracker()->getComboMultiplier(), 1.0f);
     DroneProbe* third = addDrone(10.0f);
     EXPECT_EQ(flyBy(third), 50);
+}
+
+// Two drones pass on either side in the same frames, the later one's body
+// at a lower address than the earlier one's (it takes the place a removed
+// drone's body left): their near misses come in the order the drones were
+// made, whichever address each body got.
+TEST_F(ProximityTest, NearMissesOfOneFrameComeInTheOrderTheDronesWereMade)
+{
+    DroneProbe* gone = addDrone(40.0f);
+    DroneProbe* first = addDrone(40.0f);
+    manager()->removeObject(static_cast<int>(gone->getId()));
+    DroneProbe* second = addDrone(40.0f);
+    ASSERT_LT(first->getId(), second->getId());
+    ASSERT_LT(reinterpret_cast<uintptr_t>(second->getBody()), reinterpret_cast<uintptr_t>(first->getBody()))
+        << "the later drone's body should lie lower in memory";
+
+    const uint32_t before = SpecialEffect::nextId();
+    for (float x = 10.0f; x > 2.5f; x -= 0.5f) {
+        place(first, x);
+        place(second, -x);
+        tracker()->update(GameDirector::kStep);
+    }
+    for (float x = 2.5f; x <= 10.0f; x += 0.5f) {
+        place(first, x);
+        place(second, -x);
+        tracker()->update(GameDirector::kStep);
+    }
+    EXPECT_FLOAT_EQ(scores()->getStat(ScoreStat::NEAR_MISSES), 2.0f);
+    ASSERT_EQ(SpecialEffect::nextId(), before + 2);
+    auto* firstMark = dynamic_cast<NearMissEffect*>(gameDirector->getEffectsManager()->get(int(before)).get());
+    auto* secondMark = dynamic_cast<NearMissEffect*>(gameDirector->getEffectsManager()->get(int(before) + 1).get());
+    ASSERT_TRUE(firstMark && secondMark);
+    EXPECT_GT(firstMark->getSprite()->getPosition().x, 0.0f) << "the drone made first is heard first";
+    EXPECT_LT(secondMark->getSprite()->getPosition().x, 0.0f);
 }
 
 TEST_F(ProximityTest, StunnedDronesCountForProximityButNeverForANearMiss)

@@ -3,7 +3,9 @@
 // of wall from either side.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include <box2d/box2d.h>
 
@@ -44,6 +46,23 @@ size_t fixtureCount(b2Body* body)
         ++n;
     return n;
 }
+
+// Where the bodies were whose fixtures the world let go of, one entry a
+// body, in the order they went.
+class BodiesLeaving : public b2DestructionListener {
+public:
+    void SayGoodbye(b2Joint*) override {}
+    void SayGoodbye(b2Fixture* fixture) override
+    {
+        b2Body* body = fixture->GetBody();
+        if (bodies.empty() || bodies.back() != body) {
+            bodies.push_back(body);
+            xs.push_back(body->GetPosition().x);
+        }
+    }
+    std::vector<const b2Body*> bodies;
+    std::vector<float> xs;
+};
 
 } // namespace
 
@@ -142,6 +161,40 @@ TEST_F(ArenaWallsTest, ExternalWallsHaveNoBodyAndInternalOnesAClosedLoopSolidBot
             EXPECT_TRUE(static_cast<b2EdgeShape*>(f->GetShape())->m_oneSided);
         }
     }
+}
+
+// The world hands a freed body's place to the next body made, so the order
+// the walls' bodies leave in decides where what comes after lies. Here the
+// walls' bodies lie lower in memory the later they were made (they take
+// the places of bodies freed just before, last freed first): they leave in
+// the order they were made all the same.
+TEST_F(ArenaWallsTest, WallBodiesLeaveTheWorldInTheOrderTheyWereMade)
+{
+    std::vector<b2Body*> freed;
+    for (int i = 0; i < 4; ++i) {
+        b2BodyDef def;
+        freed.push_back(world->CreateBody(&def));
+    }
+    for (b2Body* body : freed)
+        world->DestroyBody(body);
+    // Thin walls, one body each.
+    ArenaObject* walls = makeWalls({makePolyline(square(0, 0, 5, false), true, 0.0f),
+                                    makePolyline(square(40, 0, 5, false), true, 0.0f),
+                                    makePolyline(square(80, 0, 5, false), true, 0.0f)});
+    ASSERT_NE(walls, nullptr);
+    // Made left to right.
+    std::vector<b2Body*> made(walls->getBodies().begin(), walls->getBodies().end());
+    ASSERT_EQ(made.size(), 3u);
+    std::sort(made.begin(), made.end(), [](b2Body* a, b2Body* b) { return a->GetPosition().x < b->GetPosition().x; });
+    for (size_t i = 1; i < made.size(); ++i)
+        ASSERT_LT(reinterpret_cast<uintptr_t>(made[i]), reinterpret_cast<uintptr_t>(made[i - 1]))
+            << "the walls' bodies should lie lower in memory the later they were made";
+
+    BodiesLeaving leaving;
+    world->SetDestructionListener(&leaving);
+    objects()->removeObject(static_cast<int>(walls->getId()));
+    world->SetDestructionListener(nullptr);
+    EXPECT_EQ(leaving.xs, (std::vector<float>{0.0f, 40.0f, 80.0f}));
 }
 
 TEST_F(ArenaWallsTest, ThickWallsLineEachSegmentWithCapsAndRepeatedPieces)
