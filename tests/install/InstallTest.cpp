@@ -38,6 +38,7 @@ namespace {
 
 const std::string kAppId = TESSIVAR_APP_ID;
 const std::string kBuild = TESSIVAR_TEST_BUILD_DIR;
+const std::string kVersion = TESSIVAR_VERSION;
 const std::vector<std::string> kSearchPaths = {"arenas", "lua", "fonts", "sfx", "gfx"};
 
 std::string readFile(const fs::path& path)
@@ -298,6 +299,13 @@ void checkInstalledTree(const fs::path& tree, const fs::path& prefix)
     const std::string meta = readFile(metainfo);
     EXPECT_NE(meta.find("<id>" + kAppId + "</id>"), std::string::npos);
     EXPECT_NE(meta.find("<launchable type=\"desktop-id\">" + kAppId + ".desktop</launchable>"), std::string::npos);
+    // This release: the game's own version, a date and what it brings.
+    std::smatch release;
+    ASSERT_TRUE(std::regex_search(meta, release,
+                                  std::regex(R"re(<release version="([^"]*)" date="([0-9]{4}-[0-9]{2}-[0-9]{2})">\s*)re"
+                                             R"re(<description>\s*<p>[^<]+</p>)re")))
+        << meta;
+    EXPECT_EQ(release[1], kVersion);
 
     std::map<std::string, std::string> entry = desktopEntry(entryPath);
     EXPECT_EQ(entry["Type"], "Application");
@@ -527,6 +535,7 @@ TEST(PackageTest, TheDebianPackageDependsOnWhatTheProgramLinksAndPlaysFromItsOwn
         return run({"dpkg-deb", "--field", deb.string(), name}).output;
     };
     EXPECT_EQ(field("Package"), "tessivar\n");
+    EXPECT_EQ(field("Version"), kVersion + "\n");
     EXPECT_EQ(field("Section"), "games\n");
     EXPECT_EQ(field("Architecture"), run({"dpkg", "--print-architecture"}).output);
     for (const std::string& line : linesOf(contents.output))
