@@ -582,13 +582,17 @@ void checkLintian(const fs::path& deb, const fs::path& scratch)
     EXPECT_EQ(lintian.status, 0) << lintian.output;
     // "I: tessivar: font-outside-font-dir [usr/share/...]" (its other lines
     // are about itself: that it runs as root, say)
-    const std::regex hint(R"(^([A-Z]): ([^ :]+)[^:]*: ([a-z0-9.+-]+))");
+    const std::regex hint(R"(^([A-Z]): [^:]+: ([a-z0-9.+-]+))");
     for (const std::string& line : linesOf(lintian.output)) {
         std::smatch found;
         if (!std::regex_search(line, found, hint))
             continue;
         EXPECT_TRUE(found[1] != "E" && found[1] != "W") << line;
-        EXPECT_TRUE(kAcceptedLintianNotes.count(found[3])) << "a note no reason was given for: " << line;
+        const auto accepted = kAcceptedLintianNotes.find(found[2]);
+        if (accepted == kAcceptedLintianNotes.end())
+            ADD_FAILURE() << "a note no reason was given for: " << line;
+        else
+            std::cout << "  " << found[2] << " stays: " << accepted->second << "\n";
     }
 }
 
