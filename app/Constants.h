@@ -10,7 +10,12 @@
 // the other small constants the game's source files share.
 
 // ---- identity ----
-inline constexpr const char* buildVersion = "1.1.5";
+// The version is the build's (CMake's project version), the one the
+// package and the software-centre entry carry too.
+#ifndef TESSIVAR_VERSION
+#error "TESSIVAR_VERSION comes from the build: link the target tessivar_game"
+#endif
+inline constexpr const char* buildVersion = TESSIVAR_VERSION;
 inline constexpr const char* buildDate = "20170211";
 // What a stored version reads as when it is absent at the comparison.
 inline constexpr const char* unknownVersionText = "unknown";

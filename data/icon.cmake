@@ -2,8 +2,8 @@
 # tools/icon/gen_app_icon.py: the SVG itself for the scalable size and
 # rsvg-convert's PNGs at the fixed sizes of the hicolor icon theme. Not a
 # file the game reads: it goes to share/icons/, named by the application id.
-# (Read after gfx.cmake, as the parts are read in name order: it uses its
-# Python, its rsvg-convert and its helper modules.)
+# (Read after gfx.cmake: it uses its Python, its rsvg-convert and its
+# helper modules.)
 set(ICON_OUT ${CMAKE_BINARY_DIR}/icon)
 set(ICON_GENERATOR ${CMAKE_SOURCE_DIR}/tools/icon/gen_app_icon.py)
 set(ICON_SVG ${ICON_OUT}/app_icon.svg)

@@ -224,7 +224,8 @@ std::string FileUtils::findResourceRoot()
     std::string exeDir = executableDir();
     if (!exeDir.empty()) {
         candidates.push_back(exeDir + "data");
-        candidates.push_back(exeDir + "../share/tessivar");
+        // An installed program: the data's place under the same prefix.
+        candidates.push_back(exeDir + TESSIVAR_DATA_FROM_PROGRAM);
     }
 #ifdef TESSIVAR_BUILD_DATA_DIR
     candidates.push_back(TESSIVAR_BUILD_DATA_DIR);

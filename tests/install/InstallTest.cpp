@@ -1,10 +1,12 @@
 // The game as a player installs it: `cmake --install` into a fresh prefix,
 // and the Debian package unpacked into a fresh root. Each tree holds the
-// program, the data it reads under share/tessivar/ and the desktop's entries
-// and icons, and nothing else of the build; the entries pass the desktop's
-// own validators; and the installed program, started by its menu entry's
-// command from another folder with a fresh home and no display, opens the
-// main menu from the installed data and ends cleanly when told to close.
+// program under games/, the data it reads under share/games/tessivar/, the
+// desktop's entries and icons, the manual page and the documents Debian's
+// policy asks for, and nothing else of the build; the entries pass the
+// desktop's own validators, the package passes lintian; and the installed
+// program, started by its menu entry's command from another folder with a
+// fresh home and no display, opens the main menu from the installed data
+// and ends cleanly when told to close.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,7 @@ namespace {
 
 const std::string kAppId = TESSIVAR_APP_ID;
 const std::string kBuild = TESSIVAR_TEST_BUILD_DIR;
+const std::string kVersion = TESSIVAR_VERSION;
 const std::vector<std::string> kSearchPaths = {"arenas", "lua", "fonts", "sfx", "gfx"};
 
 std::string readFile(const fs::path& path)
@@ -74,7 +77,8 @@ struct Ran {
 };
 
 // Runs a program (looked up on the PATH) in `cwd`, with the environment
-// `env` when given, else this one. One that runs past `seconds` is killed.
+// `env` when given, else this one. One that runs past `seconds` is killed
+// with everything it started (cpack's build, say).
 Ran run(const std::vector<std::string>& argv, const fs::path& cwd = {}, const std::vector<std::string>* env = nullptr,
         int seconds = 300)
 {
@@ -94,6 +98,7 @@ Ran run(const std::vector<std::string>& argv, const fs::path& cwd = {}, const st
         return ran;
     pid_t pid = ::fork();
     if (pid == 0) {
+        ::setpgid(0, 0);
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(out[1], STDERR_FILENO);
         ::close(out[0]);
@@ -120,6 +125,7 @@ Ran run(const std::vector<std::string>& argv, const fs::path& cwd = {}, const st
         }
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << argv[0] << " ran past " << seconds << " s";
+            ::kill(-pid, SIGKILL);
             ::kill(pid, SIGKILL);
             break;
         }
@@ -212,20 +218,22 @@ std::vector<std::string> execWords(const std::string& value)
 }
 
 // What a file of the installed tree may be: the program; the data the game
-// reads, by its five search paths; the desktop's entries and the icon at the
-// icon theme's sizes. Anything else (a build file, a library, a tool) is
-// not for players.
+// reads, by its five search paths; the manual page, the changelog and the
+// copyright file; the desktop's entries and the icon at the icon theme's
+// sizes. Anything else (a build file, a library, a tool) is not for players.
 bool expectedInTree(const std::string& relative)
 {
     static const std::vector<std::regex> kinds = [] {
         const std::string id = std::regex_replace(kAppId, std::regex("\\."), "\\.");
         return std::vector<std::regex>{
-            std::regex("bin/tessivar"),
-            std::regex("share/tessivar/arenas/[^/]+\\.bin"),
-            std::regex("share/tessivar/lua/[^/]+\\.lua"),
-            std::regex("share/tessivar/fonts/(Asap-Bold\\.ttf|LICENSE_FONT)"),
-            std::regex("share/tessivar/sfx/[^/]+\\.mp3"),
-            std::regex("share/tessivar/gfx/[^/]+\\.(webp|json)"),
+            std::regex("games/tessivar"),
+            std::regex("share/games/tessivar/arenas/[^/]+\\.bin"),
+            std::regex("share/games/tessivar/lua/[^/]+\\.lua"),
+            std::regex("share/games/tessivar/fonts/(Asap-Bold\\.ttf|LICENSE_FONT)"),
+            std::regex("share/games/tessivar/sfx/[^/]+\\.mp3"),
+            std::regex("share/games/tessivar/gfx/[^/]+\\.(webp|json)"),
+            std::regex("share/man/man6/tessivar\\.6\\.gz"),
+            std::regex("share/doc/tessivar/(copyright|changelog\\.gz)"),
             std::regex("share/applications/" + id + "\\.desktop"),
             std::regex("share/metainfo/" + id + "\\.metainfo\\.xml"),
             std::regex("share/icons/hicolor/(48x48|64x64|128x128|256x256)/apps/" + id + "\\.png"),
@@ -234,6 +242,41 @@ bool expectedInTree(const std::string& relative)
     }();
     return std::any_of(kinds.begin(), kinds.end(),
                        [&](const std::regex& kind) { return std::regex_match(relative, kind); });
+}
+
+// A gzip-compressed file's text, "" when it can't be read.
+std::string unzipped(const fs::path& path)
+{
+    Ran gunzip = run({"gzip", "-dc", path.string()});
+    return gunzip.status == 0 ? gunzip.output : "";
+}
+
+// The manual page and the changelog name the game's own version; the
+// copyright file holds the menu font's licence word for word.
+void checkDocuments(const fs::path& tree)
+{
+    const std::string manual = unzipped(tree / "share/man/man6/tessivar.6.gz");
+    EXPECT_NE(manual.find("\n.TH TESSIVAR 6 "), std::string::npos) << manual.substr(0, 400);
+    EXPECT_NE(manual.find("\"Tessivar " + kVersion + "\""), std::string::npos) << manual.substr(0, 400);
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "CONTROLS", "FILES", "ENVIRONMENT", "REPORTING BUGS"})
+        EXPECT_NE(manual.find(std::string("\n.SH ") + section + "\n"), std::string::npos) << section;
+    const std::string changelog = unzipped(tree / "share/doc/tessivar/changelog.gz");
+    EXPECT_EQ(changelog.rfind("tessivar (" + kVersion + ") ", 0), 0u) << changelog;
+
+    const std::string copyright = readFile(tree / "share/doc/tessivar/copyright");
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+    EXPECT_NE(copyright.find("\nLicense: OFL-1.1\n Copyright "), std::string::npos) << copyright;
+    // Each line of the licence, as a paragraph holds it: indented, an empty
+    // line written as a dot.
+    const std::string licence = readFile(tree / "share/games/tessivar/fonts/LICENSE_FONT");
+    std::string indented;
+    for (std::string line : linesOf(licence)) {
+        line.erase(line.find_last_not_of(" \t\r") + 1);
+        indented += line.empty() ? " .\n" : " " + line + "\n";
+    }
+    indented.erase(indented.find_last_not_of(" .\n") + 1);
+    EXPECT_GT(indented.size(), 4000u);
+    EXPECT_NE(copyright.find(indented), std::string::npos) << "the font's licence, whole";
 }
 
 // The installed tree at `tree`, whose prefix the installed files name as
@@ -246,13 +289,13 @@ void checkInstalledTree(const fs::path& tree, const fs::path& prefix)
     ASSERT_FALSE(files.empty()) << tree;
     for (const std::string& file : files)
         EXPECT_TRUE(expectedInTree(file)) << "not for players: " << file;
-    EXPECT_TRUE(files.count("bin/tessivar"));
-    fs::perms mode = fs::status(tree / "bin/tessivar").permissions();
+    EXPECT_TRUE(files.count("games/tessivar"));
+    fs::perms mode = fs::status(tree / "games/tessivar").permissions();
     EXPECT_NE(mode & fs::perms::others_exec, fs::perms::none) << "the program can be started by everyone";
 
     // The data under each search path, file for file what the build gives
     // the game to read.
-    const fs::path data = tree / "share/tessivar";
+    const fs::path data = tree / "share/games/tessivar";
     EXPECT_EQ(filesUnder(data).size(), [&] {
         size_t n = 0;
         for (const std::string& path : kSearchPaths)
@@ -275,7 +318,8 @@ void checkInstalledTree(const fs::path& tree, const fs::path& prefix)
                 << path << "/" << file << " differs from the build's";
         }
     }
-    EXPECT_TRUE(files.count("share/tessivar/fonts/LICENSE_FONT")) << "the font's licence goes with it";
+    EXPECT_TRUE(files.count("share/games/tessivar/fonts/LICENSE_FONT")) << "the font's licence goes with it";
+    checkDocuments(tree);
 
     // The menu entry and the software-centre entry, as their validators see them.
     const fs::path entryPath = tree / "share/applications" / (kAppId + ".desktop");
@@ -298,6 +342,13 @@ void checkInstalledTree(const fs::path& tree, const fs::path& prefix)
     const std::string meta = readFile(metainfo);
     EXPECT_NE(meta.find("<id>" + kAppId + "</id>"), std::string::npos);
     EXPECT_NE(meta.find("<launchable type=\"desktop-id\">" + kAppId + ".desktop</launchable>"), std::string::npos);
+    // This release: the game's own version, a date and what it brings.
+    std::smatch release;
+    ASSERT_TRUE(std::regex_search(meta, release,
+                                  std::regex(R"re(<release version="([^"]*)" date="([0-9]{4}-[0-9]{2}-[0-9]{2})">\s*)re"
+                                             R"re(<description>\s*<p>[^<]+</p>)re")))
+        << meta;
+    EXPECT_EQ(release[1], kVersion);
 
     std::map<std::string, std::string> entry = desktopEntry(entryPath);
     EXPECT_EQ(entry["Type"], "Application");
@@ -305,7 +356,7 @@ void checkInstalledTree(const fs::path& tree, const fs::path& prefix)
     EXPECT_FALSE(entry["Comment"].empty());
     EXPECT_EQ(entry["Categories"], "Game;ArcadeGame;");
     EXPECT_EQ(entry["Terminal"], "false");
-    EXPECT_EQ(execWords(entry["Exec"]), (std::vector<std::string>{(prefix / "bin/tessivar").string()}))
+    EXPECT_EQ(execWords(entry["Exec"]), (std::vector<std::string>{(prefix / "games/tessivar").string()}))
         << entry["Exec"];
 
     // Every icon the entry names, at each size of the theme, drawn at that size.
@@ -465,7 +516,7 @@ TEST(InstallTest, APrefixGetsTheGameWithItsMenuEntryAndIconAndNothingOfTheBuild)
         return;
     const fs::path entry = prefix / "share/applications" / (kAppId + ".desktop");
     const std::vector<std::string> command = execWords(desktopEntry(entry)["Exec"]);
-    checkPlays(command, scratch.dir(), prefix / "share/tessivar");
+    checkPlays(command, scratch.dir(), prefix / "share/games/tessivar");
 }
 
 #if TESSIVAR_TEST_PACKAGE
@@ -499,6 +550,52 @@ std::string packageOf(const std::string& library)
     return lines[0].substr(0, lines[0].find_first_of(":,"));
 }
 
+// The notes lintian may still give the package (all at the levels "I" and
+// "P", below warnings), each for a reason of its own. Any error or
+// warning, and any other note, fails.
+const std::map<std::string, std::string> kAcceptedLintianNotes = {
+    // Debian packages no Asap font: the game brings the one file it draws
+    // its menus with, in its own data folder, rather than putting a font
+    // into every program's font list.
+    {"font-in-non-font-package", "the menu font is the game's own copy"},
+    {"font-outside-font-dir", "the menu font is the game's own copy"},
+    // The data is most of the package. A second, architecture-independent
+    // package for it saves space only in an archive that carries several
+    // architectures; the game is installed from one package.
+    {"arch-dep-package-has-big-usr-share", "one package for the game and its data"},
+};
+
+// lintian, with the pedantic notes, on the package: no error, no warning.
+void checkLintian(const fs::path& deb, const fs::path& scratch)
+{
+    // Its own home: nothing of this machine's lintian settings, nothing
+    // written outside the test's folder.
+    const fs::path home = scratch / "lintian-home";
+    fs::create_directories(home);
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> env = {"HOME=" + home.string(), "PATH=" + std::string(path ? path : "/usr/bin:/bin"),
+                                    "LC_ALL=C.UTF-8", "TMPDIR=" + scratch.string()};
+    Ran lintian = run({"lintian", "--no-cfg", "-I", "--pedantic", "--fail-on", "error,warning", deb.string()}, {},
+                      &env);
+    std::cout << "lintian -I --pedantic " << deb.filename().string() << ": exit " << lintian.status
+              << (lintian.output.empty() ? ", nothing to say\n" : ":\n" + lintian.output);
+    EXPECT_EQ(lintian.status, 0) << lintian.output;
+    // "I: tessivar: font-outside-font-dir [usr/share/...]" (its other lines
+    // are about itself: that it runs as root, say)
+    const std::regex hint(R"(^([A-Z]): [^:]+: ([a-z0-9.+-]+))");
+    for (const std::string& line : linesOf(lintian.output)) {
+        std::smatch found;
+        if (!std::regex_search(line, found, hint))
+            continue;
+        EXPECT_TRUE(found[1] != "E" && found[1] != "W") << line;
+        const auto accepted = kAcceptedLintianNotes.find(found[2]);
+        if (accepted == kAcceptedLintianNotes.end())
+            ADD_FAILURE() << "a note no reason was given for: " << line;
+        else
+            std::cout << "  " << found[2] << " stays: " << accepted->second << "\n";
+    }
+}
+
 TEST(PackageTest, TheDebianPackageDependsOnWhatTheProgramLinksAndPlaysFromItsOwnTree)
 {
     Scratch scratch;
@@ -523,10 +620,13 @@ TEST(PackageTest, TheDebianPackageDependsOnWhatTheProgramLinksAndPlaysFromItsOwn
     for (const std::string& line : linesOf(contents.output.substr(0, 1200)))
         std::cout << "  " << line << "\n";
 
+    checkLintian(deb, scratch.dir());
+
     auto field = [&](const std::string& name) {
         return run({"dpkg-deb", "--field", deb.string(), name}).output;
     };
     EXPECT_EQ(field("Package"), "tessivar\n");
+    EXPECT_EQ(field("Version"), kVersion + "\n");
     EXPECT_EQ(field("Section"), "games\n");
     EXPECT_EQ(field("Architecture"), run({"dpkg", "--print-architecture"}).output);
     for (const std::string& line : linesOf(contents.output))
@@ -563,8 +663,11 @@ TEST(PackageTest, TheDebianPackageDependsOnWhatTheProgramLinksAndPlaysFromItsOwn
     checkInstalledTree(root / "usr", "/usr");
     if (HasFatalFailure())
         return;
-    // The menu entry starts /usr/bin/tessivar, which is here under the root.
-    checkPlays({(root / "usr/bin/tessivar").string()}, scratch.dir(), root / "usr/share/tessivar");
+    // Built with the stack's guard (lintian looks at the other hardening).
+    Ran symbols = run({"objdump", "-T", (root / "usr/games/tessivar").string()});
+    EXPECT_NE(symbols.output.find("__stack_chk_fail"), std::string::npos) << "no function has the stack's guard";
+    // The menu entry starts /usr/games/tessivar, which is here under the root.
+    checkPlays({(root / "usr/games/tessivar").string()}, scratch.dir(), root / "usr/share/games/tessivar");
 }
 
 #endif

@@ -1,6 +1,8 @@
-# Run by cpack once the package's files are staged: the libraries the
-# program links give the package's dependencies. dpkg-shlibdeps is asked
-# about the programs under bin/ alone. (cpack's own way, with
+# Run by cpack once the package's files are staged: the program is stripped
+# as Debian's own tools strip a program (its symbols, and the compiler's
+# comments and notes no one reads), and the libraries it links give the
+# package's dependencies. dpkg-shlibdeps is asked about the programs under
+# games/ alone. (cpack's own way, with
 # CPACK_DEBIAN_PACKAGE_SHLIBDEPS, first runs `file` on every file to find
 # the programs among them: one process for each of the game's hundreds of
 # data files, a minute and more on a busy machine.)
@@ -9,10 +11,18 @@ if(NOT CPACK_GENERATOR STREQUAL "DEB")
 endif()
 
 set(stage "${CPACK_TEMPORARY_DIRECTORY}")
-file(GLOB programs LIST_DIRECTORIES false RELATIVE "${stage}"
-  "${stage}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/*")
+set(folder "${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_TESSIVAR_PROGRAMS}")
+file(GLOB programs LIST_DIRECTORIES false RELATIVE "${stage}" "${stage}${folder}/*")
 if(NOT programs)
-  message(FATAL_ERROR "no program under ${stage}${CPACK_PACKAGING_INSTALL_PREFIX}/bin to work the package's dependencies out from")
+  message(FATAL_ERROR "no program under ${stage}${folder} to strip and work the package's dependencies out from")
+endif()
+
+execute_process(COMMAND ${CPACK_TESSIVAR_STRIP} --remove-section=.comment --remove-section=.note ${programs}
+  WORKING_DIRECTORY "${stage}"
+  RESULT_VARIABLE status
+  ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "strip ${programs} failed (${status}):\n${errors}")
 endif()
 
 find_program(TESSIVAR_SHLIBDEPS dpkg-shlibdeps)
