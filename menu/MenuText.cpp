@@ -40,7 +40,7 @@ void setOutline(cocos2d::Label* label, const cocos2d::Color4B& color, int width)
 cocos2d::Label* makeLabel(std::string text, float sizeFactor, cocos2d::TextHAlignment alignment,
                           const cocos2d::Size& dimensions)
 {
-    const float fontSize = std::max(windowDiagonal() * 0.02f * sizeFactor, smallestMenuFontSize);
+    const float fontSize = std::max(windowDiagonal() * 0.02f * sizeFactor, smallestMenuFontSize());
     const int outline = menuOutlineWidth(fontSize);
     cocos2d::Label* label = cocos2d::Label::createWithTTF(text, menuFont, fontSize, dimensions, alignment,
                                                           cocos2d::TextVAlignment::TOP);
@@ -55,9 +55,17 @@ cocos2d::Label* makeLabel(std::string text, float sizeFactor, cocos2d::TextHAlig
     return label;
 }
 
-int menuOutlineWidth(float fontSize)
+float smallestMenuFontSize()
 {
-    return fontSize < smallestOutlinedFontSize ? 0 : std::max(1, static_cast<int>(fontSize * 0.05f));
+    // From 16 points at a diagonal of 800 (640 x 480) to 18.5 at 1000
+    // (800 x 600), and no further.
+    const float diagonal = windowDiagonal();
+    return 16.0f + 2.5f * std::clamp((diagonal - 800.0f) / 200.0f, 0.0f, 1.0f);
+}
+
+int menuOutlineWidth(float drawnSize)
+{
+    return drawnSize > 10.0f ? static_cast<int>((drawnSize - 10.0f) * 0.05f) : 0;
 }
 
 void shrinkMenuText(cocos2d::Label* label, const std::function<float(cocos2d::Label*)>& fit)
@@ -66,8 +74,10 @@ void shrinkMenuText(cocos2d::Label* label, const std::function<float(cocos2d::La
     setOutline(label, color, menuOutlineWidth(label->getFontSize()));
     label->setScale(1.0f);
     float scale = std::min(fit(label), 1.0f);
-    if (label->getOutlineSize() > 0 && label->getFontSize() * scale < smallestOutlinedFontSize) {
-        setOutline(label, color, 0);
+    // Each outline fitted is narrower than the last: this ends.
+    for (int outline = menuOutlineWidth(label->getFontSize() * scale); outline < label->getOutlineSize();
+         outline = menuOutlineWidth(label->getFontSize() * scale)) {
+        setOutline(label, color, outline);
         label->setScale(1.0f);
         scale = std::min(fit(label), 1.0f);
     }
