@@ -121,3 +121,28 @@ cocos2d::Vec2 placeInWindow(const cocos2d::Vec2& anchor, const cocos2d::Size& si
     keepInside(y, h, window.height);
     return cocos2d::Vec2(x + w / 2.0f, y + h / 2.0f) + offset;
 }
+
+cocos2d::Rect keepClearOfCorner(cocos2d::Rect box, const cocos2d::Rect& corner, float foot, float gap, float drift)
+{
+    if (corner.size.width <= 0.0f || corner.size.height <= 0.0f || box.size.height <= 0.0f)
+        return box;
+    const float ceiling = corner.getMinY() - gap;
+    // How far from its middle the box reaches.
+    const float reachX = 0.5f * box.size.width + drift;
+    const float reachY = 0.5f * box.size.height + drift;
+    const cocos2d::Vec2 middle(box.getMidX(), box.getMidY());
+    const bool beside =
+        middle.x + reachX + gap <= corner.getMinX() || middle.x - reachX - gap >= corner.getMaxX();
+    if (beside || middle.y + reachY <= ceiling)
+        return box;
+    const float lowest = std::min(foot, middle.y - reachY);
+    if (ceiling - 2.0f * reachY >= lowest) {
+        box.origin.y = ceiling - reachY - 0.5f * box.size.height;
+        return box;
+    }
+    // Shrunk about its middle, keeping its proportions.
+    const float height = std::max(ceiling - lowest - 2.0f * drift, 0.0f);
+    const float width = box.size.width * height / box.size.height;
+    const float y = 0.5f * (ceiling + lowest);
+    return cocos2d::Rect(middle.x - 0.5f * width, y - 0.5f * height, width, height);
+}

@@ -68,3 +68,10 @@ void ringSlotOffsets(std::vector<cocos2d::Vec2>& out, int count, float baseAngle
 cocos2d::Vec2 placeInWindow(const cocos2d::Vec2& anchor, const cocos2d::Size& size, const cocos2d::Size& margin,
                             const cocos2d::Vec2& offset);
 
+// A box kept clear of a corner box of the window's top (both in window
+// diagonals from the window's middle) by `gap`, for something floating
+// `drift` each way: a box beside the corner or below it stays; one that
+// reaches under it comes down until it clears it, or, where `foot` (the
+// lowest it may reach) is in the way, shrinks about its middle, keeping its
+// proportions, to fit between the two. An empty corner keeps every box.
+cocos2d::Rect keepClearOfCorner(cocos2d::Rect box, const cocos2d::Rect& corner, float foot, float gap, float drift);

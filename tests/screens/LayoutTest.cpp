@@ -824,9 +824,10 @@ TEST_P(WindowShapeLayoutTest, ThePlasmaCounterClearsThePagesItShowsOver)
 }
 
 // The booster page over the shop, for a slot of two levels and for the
-// special slot: the four cells stand apart and inside the window, each buy
-// button and its price tag inside its own cell's frame, the two buttons of
-// a cell apart, and the dimmed backdrop over the whole window.
+// special slot: the four cells stand apart and inside the window, in the
+// middle of the room the plasma counter leaves them, each buy button and
+// its price tag inside its own cell's frame, the two buttons of a cell
+// apart, and the dimmed backdrop over the whole window.
 TEST_P(WindowShapeLayoutTest, TheBoosterCellsStandApartWithTheirPricesInside)
 {
     DesktopMainMenuScene* menu = runMainMenu();
@@ -844,9 +845,11 @@ TEST_P(WindowShapeLayoutTest, TheBoosterCellsStandApartWithTheirPricesInside)
 
         // Each cell's frame, less its border (a thirty-fifth of its height).
         std::vector<Rect> cells;
+        Rect grid;
         for (BioMenuItem* item : page->items)
             if (item->hasNode() && item->node->getChildByTag(BacteriaMenuSection::boosterNameTag)) {
                 const Rect frame = screenBox(item->node->getChildren().front());
+                grid = cells.empty() ? frame : grid.unionWithRect(frame);
                 const float border = frame.size.height / 35.0f;
                 cells.push_back(Rect(frame.origin.x + border, frame.origin.y + border,
                                      frame.size.width - 2 * border, frame.size.height - 2 * border));
@@ -858,6 +861,20 @@ TEST_P(WindowShapeLayoutTest, TheBoosterCellsStandApartWithTheirPricesInside)
         for (size_t i = 0; i < cells.size(); ++i)
             for (size_t j = i + 1; j < cells.size(); ++j)
                 EXPECT_FALSE(overlap(cells[i], cells[j])) << describe(cells[i]) << " over " << describe(cells[j]);
+
+        // The grid stands in the middle of the room the counter leaves it:
+        // as far from the left edge of the menus' box as from the counter
+        // beside it, or, below the counter, from the box's right edge.
+        advance(2, 0.1f); // the counter, fully shown
+        ASSERT_TRUE(menu->plasmaCounter->isVisible());
+        ASSERT_FLOAT_EQ(menu->plasmaCounter->getScale(), 1.0f);
+        const Rect counter = screenBox(menu->plasmaCounter->getChildren().front());
+        const float boxLeft = 0.5f * (window.width - layoutBox().width);
+        float roomRight = window.width - boxLeft;
+        if (grid.getMaxY() > counter.getMinY())
+            roomRight = std::min(roomRight, counter.getMinX());
+        EXPECT_NEAR(grid.getMinX() - boxLeft, roomRight - grid.getMaxX(), 3.0f)
+            << "the grid " << describe(grid) << " beside the counter " << describe(counter);
 
         // Each buy button with its price tag, in the cell it stands in.
         std::map<size_t, std::vector<Rect>> buttonsOfCell;
