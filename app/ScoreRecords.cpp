@@ -225,4 +225,6 @@ bool submitIfHigher(int32_t value, std::string key)
     return true;
 }
 
+void forgetAll() { registry().clear(); }
+
 } // namespace ScoreRecords

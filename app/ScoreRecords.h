@@ -61,5 +61,10 @@ int32_t get(std::string key);
 // so the session shows it and a later save can still keep it. Never creates
 // a record.
 bool submitIfHigher(int32_t value, std::string key);
+// Forgets every record, as if none had been read: the next look at a key
+// reads its file anew. For a profile changed under a running program (the
+// tests give each case a fresh one); a best that did not reach its file is
+// lost with it.
+void forgetAll();
 
 } // namespace ScoreRecords

@@ -259,9 +259,9 @@ public:
         GameWorldLayer* layer = scene->getWorldLayer();
         if (!layer)
             return 0;
-        cocos2d::Renderer::setOutlinesEnabled(false);
+        cocos2d::Renderer::setOutlinesAndCullingEnabled(false);
         const int worldTriangles = drawAgain({layer});
-        cocos2d::Renderer::setOutlinesEnabled(true);
+        cocos2d::Renderer::setOutlinesAndCullingEnabled(true);
         return worldTriangles;
     }
 

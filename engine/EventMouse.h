@@ -60,11 +60,19 @@ public:
     float getScrollX() const { return _scrollX; }
     float getScrollY() const { return _scrollY; }
 
+    // A move that says the pointer has left the view (to another window, or
+    // off it), made for it by the engine rather than by the player moving
+    // the mouse: it tells where the pointer went, and is no sign that
+    // somebody picked the mouse up.
+    void setLeavingView(bool leaving) { _leavingView = leaving; }
+    bool isLeavingView() const { return _leavingView; }
+
 private:
     MouseEventType _mouseEventType;
     MouseButton _button = BUTTON_UNSET;
     float _x = 0.0f, _y = 0.0f, _viewHeight = 0.0f;
     float _scrollX = 0.0f, _scrollY = 0.0f;
+    bool _leavingView = false;
 };
 
 } // namespace cocos2d

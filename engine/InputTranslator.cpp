@@ -306,8 +306,9 @@ void InputTranslator::mouse(const SDL_Event& e, EventDispatcher* dispatcher, con
 // left, clamped to its edge; the listeners hear a move to where the pointer
 // went instead. Where that is comes from the desktop; where it can't be read
 // there, or reads as inside (another window over ours), a pixel past the
-// edge nearest to where the pointer was last seen will do. A move only:
-// nothing is pressed.
+// edge nearest to where the pointer was last seen will do. A move only,
+// marked as the pointer leaving: nothing is pressed, and nobody touched the
+// mouse (switching to another window with the keyboard makes one too).
 void InputTranslator::pointerLeft(const SDL_WindowEvent& leave, EventDispatcher* dispatcher, const Size& viewSize)
 {
     SDL_Window* window = SDL_GetWindowFromID(leave.windowID);
@@ -345,6 +346,7 @@ void InputTranslator::pointerLeft(const SDL_WindowEvent& leave, EventDispatcher*
     s_cursorY = y;
     EventMouse event(EventMouse::MouseEventType::MOUSE_MOVE);
     placeCursor(event, leave.windowID, viewSize);
+    event.setLeavingView(true);
     dispatcher->dispatchEvent(&event);
 }
 

@@ -37,7 +37,7 @@ constexpr unsigned int kGLRendererString = 0x1F01;
 // Frames without a smooth draw before a texture goes back to nearest.
 constexpr long long kSettleFrames = 60;
 
-bool s_outlinesEnabled = true;
+bool s_outlinesAndCulling = true;
 float s_pinnedTrianglePrice = 0.0f;
 
 SDL_BlendFactor toSDLFactor(unsigned int gl)
@@ -520,7 +520,7 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
         box.y1 = std::max(box.y1, y);
     }
     ++_drawMark;
-    if (s_outlinesEnabled && !reachesAPixelCentre(box))
+    if (s_outlinesAndCulling && !reachesAPixelCentre(box))
         return;
     const Color4B* tint = currentTint(blend);
     // Faded, what was drawn unblended blends over what lies under it.
@@ -584,8 +584,8 @@ void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F* quads, int count
                   int(_quadIndices.size()), blend, false);
 }
 
-void Renderer::setOutlinesEnabled(bool enabled) { s_outlinesEnabled = enabled; }
-bool Renderer::areOutlinesEnabled() { return s_outlinesEnabled; }
+void Renderer::setOutlinesAndCullingEnabled(bool enabled) { s_outlinesAndCulling = enabled; }
+bool Renderer::areOutlinesAndCullingEnabled() { return s_outlinesAndCulling; }
 
 void Renderer::pinTrianglePrice(float pixels)
 {
@@ -725,7 +725,7 @@ void Renderer::appendQuad(const Texture2D* texture, const V2F_C4B_T2F q[4], cons
         box.y0 = std::min(box.y0, _targetHeight - q[i].position.y);
         box.y1 = std::max(box.y1, _targetHeight - q[i].position.y);
     }
-    if (s_outlinesEnabled && !reachesAPixelCentre(box))
+    if (s_outlinesAndCulling && !reachesAPixelCentre(box))
         return;
     const int base = int(_quadVertices.size());
     auto whole = [&] {
@@ -734,7 +734,7 @@ void Renderer::appendQuad(const Texture2D* texture, const V2F_C4B_T2F q[4], cons
             _quadIndices.push_back(base + i);
     };
     const std::vector<Vec2>* outline = texture ? &texture->getOutline() : nullptr;
-    if (!s_outlinesEnabled || !outline || outline->empty()) {
+    if (!s_outlinesAndCulling || !outline || outline->empty()) {
         whole();
         return;
     }

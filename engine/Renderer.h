@@ -109,15 +109,16 @@ public:
     // `count` such quads, four corners each, in one batch.
     void drawQuads(Texture2D* texture, const V2F_C4B_T2F* quads, int count, const BlendFunc& blend);
 
-    // A quad showing a whole picture that has an outline (see
-    // Texture2D::getOutline) is drawn as that outline where it fills enough
-    // pixels, and a large sprite as the parts of its picture that show
-    // (Texture2D::getShownParts): the pixels left out would only have been
-    // blended with nothing; a draw that reaches no pixel's centre (off the
-    // target, or between centres) is not sent at all. Off (for comparing),
-    // every quad is drawn whole, and sent even where it fills nothing.
-    static void setOutlinesEnabled(bool enabled);
-    static bool areOutlinesEnabled();
+    // Two savings, switched together. Outlines: a quad showing a whole
+    // picture that has an outline (see Texture2D::getOutline) is drawn as
+    // that outline where it fills enough pixels, and a large sprite as the
+    // parts of its picture that show (Texture2D::getShownParts): the pixels
+    // left out would only have been blended with nothing. Culling: a draw
+    // that reaches no pixel's centre (off the target, or between centres) is
+    // not sent at all. Off (for comparing), every quad is drawn whole, and
+    // sent even where it fills nothing.
+    static void setOutlinesAndCullingEnabled(bool enabled);
+    static bool areOutlinesAndCullingEnabled();
     // The outline is drawn only where the pixels it leaves out cost more to
     // fill than the triangles it adds. What an extra triangle costs, in
     // filled pixels, follows from what kind of renderer draws, as it

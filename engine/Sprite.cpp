@@ -224,7 +224,7 @@ bool Sprite::drawShownParts(Renderer* renderer, const AffineTransform& transform
 {
     const std::vector<Texture2D::ShownPart>& parts = _texture->getShownParts();
     // Switched off with the outlines, every quad is drawn whole.
-    if (parts.empty() || _flippedX || _flippedY || !Renderer::areOutlinesEnabled())
+    if (parts.empty() || _flippedX || _flippedY || !Renderer::areOutlinesAndCullingEnabled())
         return false;
     // The outline leaves more out, in fewer triangles.
     if (!_texture->getOutline().empty() && _texture->getOutlineShare() <= _texture->getCoverageShare())

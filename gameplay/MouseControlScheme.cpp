@@ -53,6 +53,11 @@ void MouseControlScheme::onMouseMove(cocos2d::EventMouse* event)
         return;
     pointerX = event->getCursorX();
     pointerY = event->getCursorY();
+    // The pointer leaving the window steers (the microbe stops) but is no
+    // sign of a player at the mouse: a keyboard player switching windows
+    // makes it too.
+    if (event->isLeavingView())
+        return;
     if (enabled && !target) {
         if (actionListener)
             actionListener->onActivity(this);

@@ -62,6 +62,10 @@ void BioMenuScene::installListeners()
 
     auto* mouse = cocos2d::EventListenerMouse::create();
     mouse->onMouseMove = [this, windowHeight](cocos2d::EventMouse* event) {
+        // The pointer leaving the window is nobody's move: the selection
+        // (perhaps the keys') and the pointer stay as they were.
+        if (event && event->isLeavingView())
+            return;
         showCursor(true);
         if (!event)
             return select(nullptr, false);

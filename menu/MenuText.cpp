@@ -40,7 +40,7 @@ void setOutline(cocos2d::Label* label, const cocos2d::Color4B& color, int width)
 cocos2d::Label* makeLabel(std::string text, float sizeFactor, cocos2d::TextHAlignment alignment,
                           const cocos2d::Size& dimensions)
 {
-    const float fontSize = std::max(windowDiagonal() * 0.02f * sizeFactor, smallestMenuFontSize);
+    const float fontSize = std::max(windowDiagonal() * 0.02f * sizeFactor, smallestMenuFontSize());
     const int outline = menuOutlineWidth(fontSize);
     cocos2d::Label* label = cocos2d::Label::createWithTTF(text, menuFont, fontSize, dimensions, alignment,
                                                           cocos2d::TextVAlignment::TOP);
@@ -55,9 +55,17 @@ cocos2d::Label* makeLabel(std::string text, float sizeFactor, cocos2d::TextHAlig
     return label;
 }
 
-int menuOutlineWidth(float fontSize)
+float smallestMenuFontSize()
 {
-    return fontSize < smallestOutlinedFontSize ? 0 : std::max(1, static_cast<int>(fontSize * 0.05f));
+    // From 16 points at a diagonal of 800 (640 x 480) to 18.5 at 1000
+    // (800 x 600), and no further.
+    const float diagonal = windowDiagonal();
+    return 16.0f + 2.5f * std::clamp((diagonal - 800.0f) / 200.0f, 0.0f, 1.0f);
+}
+
+int menuOutlineWidth(float drawnSize)
+{
+    return drawnSize > 10.0f ? static_cast<int>((drawnSize - 10.0f) * 0.05f) : 0;
 }
 
 void shrinkMenuText(cocos2d::Label* label, const std::function<float(cocos2d::Label*)>& fit)
@@ -66,8 +74,10 @@ void shrinkMenuText(cocos2d::Label* label, const std::function<float(cocos2d::La
     setOutline(label, color, menuOutlineWidth(label->getFontSize()));
     label->setScale(1.0f);
     float scale = std::min(fit(label), 1.0f);
-    if (label->getOutlineSize() > 0 && label->getFontSize() * scale < smallestOutlinedFontSize) {
-        setOutline(label, color, 0);
+    // Each outline fitted is narrower than the last: this ends.
+    for (int outline = menuOutlineWidth(label->getFontSize() * scale); outline < label->getOutlineSize();
+         outline = menuOutlineWidth(label->getFontSize() * scale)) {
+        setOutline(label, color, outline);
         label->setScale(1.0f);
         scale = std::min(fit(label), 1.0f);
     }
@@ -110,4 +120,29 @@ cocos2d::Vec2 placeInWindow(const cocos2d::Vec2& anchor, const cocos2d::Size& si
     keepInside(x, w, window.width);
     keepInside(y, h, window.height);
     return cocos2d::Vec2(x + w / 2.0f, y + h / 2.0f) + offset;
+}
+
+cocos2d::Rect keepClearOfCorner(cocos2d::Rect box, const cocos2d::Rect& corner, float foot, float gap, float drift)
+{
+    if (corner.size.width <= 0.0f || corner.size.height <= 0.0f || box.size.height <= 0.0f)
+        return box;
+    const float ceiling = corner.getMinY() - gap;
+    // How far from its middle the box reaches.
+    const float reachX = 0.5f * box.size.width + drift;
+    const float reachY = 0.5f * box.size.height + drift;
+    const cocos2d::Vec2 middle(box.getMidX(), box.getMidY());
+    const bool beside =
+        middle.x + reachX + gap <= corner.getMinX() || middle.x - reachX - gap >= corner.getMaxX();
+    if (beside || middle.y + reachY <= ceiling)
+        return box;
+    const float lowest = std::min(foot, middle.y - reachY);
+    if (ceiling - 2.0f * reachY >= lowest) {
+        box.origin.y = ceiling - reachY - 0.5f * box.size.height;
+        return box;
+    }
+    // Shrunk about its middle, keeping its proportions.
+    const float height = std::max(ceiling - lowest - 2.0f * drift, 0.0f);
+    const float width = box.size.width * height / box.size.height;
+    const float y = 0.5f * (ceiling + lowest);
+    return cocos2d::Rect(middle.x - 0.5f * width, y - 0.5f * height, width, height);
 }

@@ -14,32 +14,35 @@ class Label;
 // Text and placement helpers every menu screen shares.
 
 // A menu text: the menu font in the menu colours, its size 0.02 of the
-// window diagonal times sizeFactor, outlined (and spaced) as
-// menuOutlineWidth says for that size. LEFT and RIGHT anchor the label at
-// the middle of its left or right end, CENTER at its centre. A non-zero box
-// wraps the text. Autoreleased, no parent; null (unstyled) when the font
-// can't be opened.
+// window diagonal times sizeFactor (never under smallestMenuFontSize),
+// outlined (and spaced) as menuOutlineWidth says for that size. LEFT and
+// RIGHT anchor the label at the middle of its left or right end, CENTER at
+// its centre. A non-zero box wraps the text. Autoreleased, no parent; null
+// (unstyled) when the font can't be opened.
 cocos2d::Label* makeLabel(std::string text, float sizeFactor,
                           cocos2d::TextHAlignment alignment = cocos2d::TextHAlignment::CENTER,
                           const cocos2d::Size& dimensions = cocos2d::Size::ZERO);
 
-// No menu text is made smaller than this (points): its capitals stand about
-// 11 points high.
-constexpr float smallestMenuFontSize = 16.0f;
+// No menu text is made smaller than this (points) in the window open now:
+// 16 in a 640 x 480 window, where capitals stand 11 pixels high and lower
+// case 8, rising to 18.5 at 800 x 600 (capitals 13, lower case 9), so the
+// larger of the small windows reads a little larger too; larger windows'
+// text is large enough of itself.
+float smallestMenuFontSize();
 
-// Menu text drawn smaller than this (points on the screen) has no outline.
-constexpr float smallestOutlinedFontSize = 20.0f;
-
-// The outline of menu text drawn at `fontSize`: a twentieth of the size in
-// whole pixels, and none below smallestOutlinedFontSize, where that is
-// under a pixel: the pixel it would be raised to fills the small letters'
-// eyes (an "e" or an "a" reads as a blot).
-int menuOutlineWidth(float fontSize);
+// The outline (whole pixels) of menu text drawn `drawnSize` points high. An
+// outline eats into the holes of the letters from every side, and the
+// font's are small: the eye of an "e" stands about a tenth of the size
+// high. A twentieth of what the size has over 10 points keeps every hole
+// (e, a, o, g, 0) open by a few pixels: text under 30 points has none, and
+// the largest titles keep at most a pixel less than a twentieth of their
+// size.
+int menuOutlineWidth(float drawnSize);
 
 // Shrinks a menu text to the scale `fit` works out for it (at most 1;
-// `fit` may move it too). Drawn below smallestOutlinedFontSize, the text
-// gives up its outline and its spacing, and `fit` works it out again for
-// the slimmer text.
+// `fit` may move it too). Drawn smaller, the text takes the outline (and
+// the spacing) menuOutlineWidth gives its new size, and `fit` works it out
+// again for the slimmer text.
 void shrinkMenuText(cocos2d::Label* label, const std::function<float(cocos2d::Label*)>& fit);
 
 // The offset at an angle (degrees, counter-clockwise from +x) and radius:
@@ -64,3 +67,11 @@ void ringSlotOffsets(std::vector<cocos2d::Vec2>& out, int count, float baseAngle
 // `offset` (points) is added last, to land in the host node's space.
 cocos2d::Vec2 placeInWindow(const cocos2d::Vec2& anchor, const cocos2d::Size& size, const cocos2d::Size& margin,
                             const cocos2d::Vec2& offset);
+
+// A box kept clear of a corner box of the window's top (both in window
+// diagonals from the window's middle) by `gap`, for something floating
+// `drift` each way: a box beside the corner or below it stays; one that
+// reaches under it comes down until it clears it, or, where `foot` (the
+// lowest it may reach) is in the way, shrinks about its middle, keeping its
+// proportions, to fit between the two. An empty corner keeps every box.
+cocos2d::Rect keepClearOfCorner(cocos2d::Rect box, const cocos2d::Rect& corner, float foot, float gap, float drift);

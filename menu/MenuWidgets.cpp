@@ -149,26 +149,55 @@ BioMenu* makeYesNoMenu(BioMenuScene* scene, std::function<void(std::string&)> qu
     return page;
 }
 
+namespace {
+
+// How a counter of `size` (its plate's diagonal, window diagonals) is made,
+// the plate's own size (pixels of its image) given: its plate and icon
+// (points), the amount's font size.
+struct CounterParts {
+    cocos2d::Size plate;
+    float iconHeight = 0.0f;
+    float fontSize = 0.0f;
+};
+
+CounterParts counterParts(const cocos2d::Size& plateOwn, float size, float textFactor)
+{
+    CounterParts parts;
+    const float plateDiagonal = std::hypot(plateOwn.width, plateOwn.height);
+    if (plateDiagonal <= 0.0f)
+        return parts;
+    // The amount is as high as the icon (two fifths of the plate) times 0.6
+    // and the text factor. In a small window the icon and the amount grow
+    // until the digits can be read; the plate grows with them only once the
+    // icon would take more than 0.8 of its height.
+    const float plateHeight = size * windowDiagonal() * plateOwn.height / plateDiagonal;
+    const float ownFontSize = 0.6f * 0.4f * plateHeight * textFactor;
+    const float grow = ownFontSize > 0.0f ? std::max(1.0f, smallestMenuFontSize() / ownFontSize) : 1.0f;
+    const float plateGrow = std::max(1.0f, grow * 0.4f / 0.8f);
+    const float toPoints = plateGrow * size * windowDiagonal() / plateDiagonal;
+    parts.plate = cocos2d::Size(plateOwn.width * toPoints, plateOwn.height * toPoints);
+    parts.iconHeight = 0.4f * grow / plateGrow * parts.plate.height;
+    parts.fontSize = 0.6f * parts.iconHeight * textFactor;
+    return parts;
+}
+
+} // namespace
+
+cocos2d::Size counterPlateSize(float size, float textFactor)
+{
+    cocos2d::SpriteExt* plate = cocos2d::SpriteExt::create(GFX_MENU_COUNTER_BACKGROUND.getName());
+    return plate ? counterParts(plate->getContentSize(), size, textFactor).plate : cocos2d::Size::ZERO;
+}
+
 void buildCounter(cocos2d::Node* host, int count, float size, float textFactor)
 {
-    const float diagonal = windowDiagonal();
     cocos2d::SpriteExt* plate = cocos2d::SpriteExt::create(GFX_MENU_COUNTER_BACKGROUND.getName());
     cocos2d::SpriteExt* icon = cocos2d::SpriteExt::create(GFX_PLASMA_CORE.getName());
     if (!plate || !icon)
         return;
     plate->setCascadeOpacityEnabled(true);
-    const cocos2d::Size plateOwn = plate->getContentSize();
-    const float plateDiagonal = std::hypot(plateOwn.width, plateOwn.height);
-    // The amount is as high as the icon (two fifths of the plate) times 0.6
-    // and the text factor. In a small window the icon and the amount grow
-    // until the digits can be read; the plate grows with them only once the
-    // icon would take more than 0.8 of its height.
-    const float plateHeight = plateDiagonal > 0.0f ? size * diagonal * plateOwn.height / plateDiagonal : 0.0f;
-    const float ownFontSize = 0.6f * 0.4f * plateHeight * textFactor;
-    const float grow = ownFontSize > 0.0f ? std::max(1.0f, smallestCounterFontSize / ownFontSize) : 1.0f;
-    const float plateGrow = std::max(1.0f, grow * 0.4f / 0.8f);
-    if (plateDiagonal > 0.0f)
-        scaleContent(plate, plateGrow * size * diagonal / plateDiagonal);
+    const CounterParts parts = counterParts(plate->getContentSize(), size, textFactor);
+    plate->setContentSize(parts.plate);
     plate->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
     plate->setPosition(cocos2d::Vec2::ZERO);
     host->addChild(plate, 0);
@@ -179,11 +208,11 @@ void buildCounter(cocos2d::Node* host, int count, float size, float textFactor)
     icon->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_LEFT);
     icon->setPosition(cocos2d::Vec2::ZERO);
     if (icon->getContentSize().height > 0.0f)
-        scaleContent(icon, 0.4f * grow / plateGrow * plateSize.height / icon->getContentSize().height);
+        scaleContent(icon, parts.iconHeight / icon->getContentSize().height);
     const float iconWidth = icon->getContentSize().width;
 
-    const float fontSize = 0.6f * icon->getContentSize().height * textFactor;
-    const int outline = std::max(1, static_cast<int>(fontSize * 0.05f));
+    const float fontSize = parts.fontSize;
+    const int outline = menuOutlineWidth(fontSize);
     cocos2d::Label* number = cocos2d::Label::createWithTTF(countText(count), menuFont, fontSize, cocos2d::Size::ZERO,
                                                            cocos2d::TextHAlignment::LEFT,
                                                            cocos2d::TextVAlignment::TOP);

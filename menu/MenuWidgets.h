@@ -28,16 +28,16 @@ struct Gfx;
 BioMenu* makeYesNoMenu(BioMenuScene* scene, std::function<void(std::string&)> question,
                        std::function<void(bool)> onAnswer);
 
-// The smallest font size (points) of a counter's amount: its digits stand
-// about 8 points high.
-constexpr float smallestCounterFontSize = 14.0f;
-
 // Fills `host` with a plasma counter: a plate whose diagonal is `size`,
 // the plasma icon and the amount in green beside it, centred on the host.
 // In a window too small to read the amount at that size, the amount and
-// the icon grow to smallestCounterFontSize, and the plate as far as needed
-// to hold them.
+// the icon grow to the smallest size of menu text (smallestMenuFontSize),
+// and the plate as far as needed to hold them. The amount is outlined as
+// menu text of its size is.
 void buildCounter(cocos2d::Node* host, int count, float size, float textFactor);
+// The size (points) of the plate of a counter buildCounter makes of `size`
+// and `textFactor` in the window open now, whatever its amount.
+cocos2d::Size counterPlateSize(float size, float textFactor);
 // Shows a new amount in a counter that buildCounter made, keeping it centred.
 void setCounterValue(cocos2d::Node* host, int value);
 

@@ -29,6 +29,7 @@
 #include "objects/SpecialAbilitySets.h"
 #include "resources/Images.h"
 #include "resources/Levels.h"
+#include "screens/BoosterGrid.h"
 #include "screens/GameOverScene.h"
 #include "screens/MainMenuScene.h"
 #include "screens/RunScreens.h"
@@ -49,16 +50,6 @@ constexpr float cardThumbnailWidth = 0.05f;
 const cocos2d::Vec2 cardTitleAt(-0.2f, 0.19f);
 const cocos2d::Vec2 cardScoreAt(-0.2f, 0.155f);
 constexpr float cardGap = 0.01f;
-// A booster cell's buy buttons, in cell widths: their size, and where the
-// right one stands from the cell's middle (the left one mirrors it; a
-// single one stands in the middle). At 16:9 these are the proportions the
-// cells were drawn with, but for the buttons standing further apart, so
-// their price tags keep apart when a small window makes them larger.
-constexpr float cellButtonSize = 0.287f;
-const cocos2d::Vec2 cellButtonsLower(0.2f, -0.1125f);
-// The least room between a cell's description and its buy buttons
-// (window diagonals).
-constexpr float cellTextGap = 0.005f;
 // Where a booster cell's texts stand (points from the cell's middle): the
 // name's and the description's own places, the highest the name may rise
 // inside the frame, and the top of the buy buttons.
@@ -75,7 +66,7 @@ struct CellTexts {
 void fitCellTexts(cocos2d::Label* name, cocos2d::Label* description, const CellTexts& place)
 {
     shrinkMenuText(description, [name, &place](cocos2d::Label* text) {
-        const float gap = cellTextGap * windowDiagonal();
+        const float gap = boosterCellTextGap * windowDiagonal();
         const float height = text->getContentSize().height;
         const float shortfall = place.floor + gap - (place.descriptionAt - height);
         const float free = place.ceiling - (place.nameAt + name->getContentSize().height);
@@ -425,92 +416,34 @@ void BacteriaMenuSection::buildBoosterPage()
                         .setTransitionDuration(0.5f)
                         .build(nullptr);
 
-    // Fullscreen windows are wide: narrower cells with a wider margin.
-    const bool fullscreen = SettingsStore::getBool("fullscreen_enabled", true);
-    const float a = fullscreen ? 0.75f : 0.96f;
-    const float b = fullscreen ? 0.2f : 0.04f;
-    const float c = fullscreen ? 0.8f : 1.0f;
-
-    // The cells fill the 16:9 box the rest of the menu is sized by (the
-    // whole window up to 16:9, the box in its middle when wider), beside the
-    // plasma counter; inside a cell, the buttons are sized and placed by the
-    // cell's width, so every shape shows the same cell.
-    cocos2d::Node* counter = scene->plasmaCounter;
-    const float counterWidth =
-        counter && counter->getChildrenCount() > 0 ? 0.8f * counter->getChildren().front()->getContentSize().width
-                                                   : 0.0f;
-    const cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
-    const float d = windowDiagonal();
-    const float boxW = layoutBox().width;
-    float m = std::max(boxW - counterWidth, 0.0f) * 0.5f * a;
-    const float u = boxW > 0.0f ? m / boxW : 0.0f;
-    const float w = u * b;
-    // Fractions of the box, from its middle, in window diagonals.
-    auto inBox = [&](const cocos2d::Vec2& f) {
-        return d > 0.0f ? cocos2d::Vec2(f.x * boxW / d, f.y * win.height / d) : cocos2d::Vec2::ZERO;
-    };
-    cocos2d::Vec2 cellAt[4] = {
-        inBox({0.5f * u - 0.5f + w, 0.25f - w}),
-        inBox({1.5f * u - 0.5f + w, 0.25f - w}),
-        inBox({0.5f * u - 0.5f + w, w - 0.25f}),
-        inBox({1.5f * u - 0.5f + w, w - 0.25f}),
-    };
+    // The cells' room: the window, the menus' box beside the plasma counter.
+    BoosterGridRoom room;
+    room.window = cocos2d::Director::getInstance()->getWinSize();
+    room.box = layoutBox();
+    room.counter = scene->plasmaCounterPlace();
+    room.counterGap = MainMenuScene::plasmaCounterGap;
+    room.fullscreen = SettingsStore::getBool("fullscreen_enabled", true);
     // The cell's frame keeps the proportions it was drawn with.
-    float aspect = 0.0f;
     if (cocos2d::SpriteExt* cell = cocos2d::SpriteExt::create(GFX_MENU_BOOSTER_CELL.getName());
         cell && cell->getContentSize().width > 0.0f)
-        aspect = cell->getContentSize().height / cell->getContentSize().width;
-    // The counter's corner of the window reaches down into the top-right
-    // cell in a 4:3 window: the four cells come down together (or, in a
-    // window too short for that, grow smaller) until they clear it.
-    if (aspect > 0.0f && d > 0.0f) {
-        const cocos2d::Size half(0.5f * m / d, 0.5f * m / d * aspect);
-        const cocos2d::Rect cells(cellAt[2].x - half.width, cellAt[2].y - half.height,
-                                  cellAt[1].x - cellAt[2].x + 2.0f * half.width,
-                                  cellAt[1].y - cellAt[2].y + 2.0f * half.height);
-        const cocos2d::Rect clear = scene->clearOfPlasmaCounter(cells, 0.0f);
-        const float k = cells.size.width > 0.0f ? clear.size.width / cells.size.width : 1.0f;
-        const cocos2d::Vec2 from(cells.getMidX(), cells.getMidY()), to(clear.getMidX(), clear.getMidY());
-        for (cocos2d::Vec2& at : cellAt)
-            at = to + (at - from) * k;
-        m *= k;
-    }
-    // Places inside a cell, in cell widths from its middle, in window diagonals.
-    auto inCell = [&](const cocos2d::Vec2& f) { return d > 0.0f ? f * (m / d) : cocos2d::Vec2::ZERO; };
-    const float s = d > 0.0f ? cellButtonSize * m / d : 0.0f;
-    // The top of the buy buttons, from the middle of their cell (points).
-    const float buttonsTop = (cellButtonsLower.y + 0.5f * cellButtonSize) * m;
-    const float cellHeight = aspect * m;
-    const float textGap = cellTextGap * d;
-
-    // Where a booster's name and description would have to shrink to stand
-    // between the frame's top and the buy buttons (small text becomes hard
-    // to read, and a shrunk description loses its outline while its
-    // neighbours keep theirs), the cells grow taller into the gap between
-    // the rows, which keep at least the columns' gap: the texts go up with
-    // the frame's top, the buttons down with its foot.
-    float grow = 0.0f;
-    {
-        const float rowGap = (cellAt[0].y - cellAt[2].y) * d - cellHeight;
-        const float columnGap = (cellAt[1].x - cellAt[0].x) * d - m;
-        const float room = 0.4f * cellHeight - buttonsTop - textGap;
-        float need = 0.0f;
+        room.cellAspect = cell->getContentSize().height / cell->getContentSize().width;
+    room.tallestTexts = [](float cellWidth, float textFactor) {
+        float tallest = 0.0f;
         for (int kind = BOOSTER_SHOCKWAVE; kind <= BOOSTER_CHEAPER_HEALTH; ++kind) {
             const std::pair<std::string, std::string> texts = boosterName(static_cast<BoosterType>(kind));
-            cocos2d::Label* name = makeLabel(texts.first, 1.2f * c, cocos2d::TextHAlignment::CENTER,
-                                             cocos2d::Size(0.8f * m, 0.0f));
-            cocos2d::Label* description = makeLabel(texts.second, 0.8f * c, cocos2d::TextHAlignment::CENTER,
-                                                    cocos2d::Size(0.8f * m, 0.0f));
+            cocos2d::Label* name = makeLabel(texts.first, 1.2f * textFactor, cocos2d::TextHAlignment::CENTER,
+                                             cocos2d::Size(0.8f * cellWidth, 0.0f));
+            cocos2d::Label* description = makeLabel(texts.second, 0.8f * textFactor, cocos2d::TextHAlignment::CENTER,
+                                                    cocos2d::Size(0.8f * cellWidth, 0.0f));
             if (name && description)
-                need = std::max(need, name->getContentSize().height + description->getContentSize().height);
+                tallest = std::max(tallest, name->getContentSize().height + description->getContentSize().height);
         }
-        // Both rows grow into the gap between them.
-        grow = std::clamp(need - room, 0.0f, std::max(0.5f * (rowGap - columnGap), 0.0f));
-        if (d > 0.0f)
-            for (int i = 0; i < 4; ++i)
-                cellAt[i].y += (i < 2 ? -0.5f : 0.5f) * grow / d;
-    }
-    const cocos2d::Vec2 buttonsDrop(0.0f, d > 0.0f ? -0.5f * grow / d : 0.0f);
+        return tallest;
+    };
+    const BoosterGrid grid = layOutBoosterGrid(room);
+    const float m = grid.cellWidth;
+    const float c = grid.textFactor;
+    const float s = grid.buttonSize;
 
     auto addBoosterButton = [this, page, s](const cocos2d::Vec2& at, BioMenuObject::Callback onShow) {
         TessivarButtonBuilder builder(scene);
@@ -531,24 +464,24 @@ void BacteriaMenuSection::buildBoosterPage()
     };
 
     for (int i = 0; i < 4; ++i) {
-        const cocos2d::Vec2 P = cellAt[i];
-        const cocos2d::Vec2 L = P + buttonsDrop + inCell(cocos2d::Vec2(-cellButtonsLower.x, cellButtonsLower.y));
-        const cocos2d::Vec2 R = P + buttonsDrop + inCell(cellButtonsLower);
-        const cocos2d::Vec2 M = P + buttonsDrop + inCell(cocos2d::Vec2(0.0f, cellButtonsLower.y));
+        const cocos2d::Vec2 P = grid.cells[i];
+        const cocos2d::Vec2 L = P + grid.leftButton;
+        const cocos2d::Vec2 R = P + grid.rightButton;
+        const cocos2d::Vec2 M = P + grid.middleButton;
 
         auto textPlace = std::make_shared<CellTexts>();
         BioMenuItemBuilder(scene)
             .setPosition(P.x, P.y)
             .setAnimation([](BioMenuItem*, float, float) {})
-            .setOnCreate([m, c, textPlace, buttonsTop, cellHeight, grow](BioMenuObject* item) {
+            .setOnCreate([m, c, textPlace, grid](BioMenuObject* item) {
                 cocos2d::Node* cell = nullptr;
-                if (grow > 0.0f) {
+                if (grid.grow > 0.0f) {
                     // Stretched between its rounded corners.
                     auto* frame = cocos2d::ui::Scale9Sprite::create(GFX_MENU_BOOSTER_CELL.getName());
                     if (frame && frame->getContentSize().width > 0.0f) {
                         const float scale = m / frame->getContentSize().width;
                         frame->setContentSize(cocos2d::Size(frame->getContentSize().width,
-                                                            frame->getContentSize().height + grow / scale));
+                                                            frame->getContentSize().height + grid.grow / scale));
                         frame->setScale(scale);
                     }
                     cell = frame;
@@ -562,7 +495,7 @@ void BacteriaMenuSection::buildBoosterPage()
                     return;
                 cell->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
                 item->node->addChild(cell);
-                const float h = 0.2f * cellHeight + 0.5f * grow;
+                const float h = grid.nameAt;
                 cocos2d::Label* name = makeLabel("", 1.2f * c, cocos2d::TextHAlignment::CENTER,
                                                  cocos2d::Size(0.8f * m, 0.0f));
                 cocos2d::Label* description = makeLabel("", 0.8f * c, cocos2d::TextHAlignment::CENTER,
@@ -575,8 +508,7 @@ void BacteriaMenuSection::buildBoosterPage()
                     description->setPosition(cocos2d::Vec2(0.0f, h - 2.0f * name->getContentSize().height));
                     item->node->addChild(description, 0, boosterDescriptionTag);
                     // The frame's border takes about a tenth of its own height.
-                    *textPlace = CellTexts{h, description->getPositionY(), 0.4f * cellHeight + 0.5f * grow,
-                                           buttonsTop - 0.5f * grow};
+                    *textPlace = CellTexts{h, description->getPositionY(), grid.textCeiling, grid.buttonsTop};
                 }
                 item->node->setCascadeOpacityEnabled(true);
             })

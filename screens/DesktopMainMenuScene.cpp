@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "ActionInstant.h"
 #include "ActionInterval.h"
@@ -46,6 +47,49 @@ void forEachRingPoint(int count, float radius, float startAngle,
         fn(cocos2d::Vec2(radius * std::cos(angle), radius * std::sin(angle)), angle, i, count);
         angle += step;
     }
+}
+
+// Where a level's price tag hangs from its button's middle, in button sizes.
+constexpr float priceTagDrop = 0.4f;
+
+// The radius of the circle of `count` level buttons of `cardSize` on a ring
+// of `ringSize` (window diagonals), the first at angle 0. Where the levels
+// marked in `tagged` carry a price tag of `tag`, hanging at their feet, and
+// a tag reaches another level's button or tag (in a small window the tags,
+// keeping their digits readable, are wider than the buttons), the circle
+// widens, as far as the ring has room, until none does.
+float levelCircleRadius(int count, float ringSize, float cardSize, const std::vector<bool>& tagged,
+                        const cocos2d::Size& tag)
+{
+    const float own = static_cast<float>(static_cast<double>(ringSize) * 0.175);
+    const float widest = 0.4f * ringSize - 0.5f * cardSize;
+    auto box = [](const cocos2d::Vec2& middle, const cocos2d::Size& size) {
+        return cocos2d::Rect(middle.x - 0.5f * size.width, middle.y - 0.5f * size.height, size.width, size.height);
+    };
+    auto overlap = [](const cocos2d::Rect& a, const cocos2d::Rect& b) {
+        return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+               b.getMinY() < a.getMaxY();
+    };
+    auto clear = [&](float radius) {
+        std::vector<cocos2d::Rect> buttons, tags;
+        forEachRingPoint(count, radius, 0.0f, [&](const cocos2d::Vec2& p, float, int i, int) {
+            buttons.push_back(box(p, cocos2d::Size(cardSize, cardSize)));
+            tags.push_back(static_cast<size_t>(i) < tagged.size() && tagged[static_cast<size_t>(i)]
+                               ? box(p - cocos2d::Vec2(0.0f, priceTagDrop * cardSize), tag)
+                               : cocos2d::Rect());
+        });
+        for (size_t i = 0; i < tags.size(); ++i)
+            for (size_t j = 0; j < buttons.size(); ++j)
+                if (i != j && tags[i].size.width > 0.0f &&
+                    (overlap(tags[i], buttons[j]) || (tags[j].size.width > 0.0f && overlap(tags[i], tags[j]))))
+                    return false;
+        return true;
+    };
+    const float step = 0.002f * ringSize;
+    float radius = own;
+    while (radius + step <= widest && !clear(radius))
+        radius += step;
+    return radius;
 }
 
 } // namespace
@@ -166,7 +210,12 @@ void DesktopMainMenuScene::buildLevelRing(BioMenu* menu, int gameMode, World* wo
             .setAnimation(nullptr)
             .addTo(menu);
 
-    const float radius = static_cast<float>(static_cast<double>(size) * 0.175);
+    // The Survival levels still to buy carry their price.
+    std::vector<bool> tagged;
+    for (const Level* level : levels)
+        tagged.push_back(!ring.infect() && level->unlockRequirement > 0);
+    const cocos2d::Size tag = pointsToDiagonalUnits(counterPlateSize(ring.cardSize * 0.9f, 1.4f));
+    const float radius = levelCircleRadius(n, size, ring.cardSize, tagged, tag);
     forEachRingPoint(n, radius, 0.0f, [&](const cocos2d::Vec2& p, float, int i, int) {
         addLevelButton(ring, menu, position + p, levels[static_cast<size_t>(i)]);
     });
@@ -223,7 +272,7 @@ void DesktopMainMenuScene::decorateLevelButton(const Ring& ring, Level* level, B
         cocos2d::Node* price = cocos2d::Node::create();
         buildCounter(price, level->unlockRequirement, button->size * 0.9f, 1.4f);
         price->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
-        price->setPosition(0.5f * s, 0.1f * s);
+        price->setPosition(0.5f * s, (0.5f - priceTagDrop) * s);
         button->node->addChild(price, 100, priceTag);
     }
     cocos2d::Sprite* badge = cocos2d::Sprite::create();

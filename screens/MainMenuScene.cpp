@@ -49,9 +49,6 @@ const std::vector<ArenaSlotLayout> survivalLayout = {
     {cocos2d::Vec2(0.15f, 0.02f), 0.35f},
 };
 
-// Room kept between the plasma counter and what stands near it, and at the
-// window's foot.
-constexpr float counterGap = 0.01f;
 
 // The logo floats, sways and leans slowly.
 BioMenuItem::Animation makeLogoAnimation()
@@ -239,30 +236,11 @@ ArenaSlotLayout MainMenuScene::clearOfPlasmaCounter(ArenaSlotLayout slot, float 
 
 cocos2d::Rect MainMenuScene::clearOfPlasmaCounter(cocos2d::Rect box, float drift) const
 {
-    const cocos2d::Rect counter = plasmaCounterPlace();
-    if (counter.size.width <= 0.0f || counter.size.height <= 0.0f || box.size.height <= 0.0f)
-        return box;
     const float d = windowDiagonal();
-    const float foot = -0.5f * cocos2d::Director::getInstance()->getWinSize().height / d + counterGap;
-    const float ceiling = counter.getMinY() - counterGap;
-    // How far from its middle the element reaches.
-    const float reachX = 0.5f * box.size.width + drift;
-    const float reachY = 0.5f * box.size.height + drift;
-    const cocos2d::Vec2 middle(box.getMidX(), box.getMidY());
-    const bool beside = middle.x + reachX + counterGap <= counter.getMinX() ||
-                        middle.x - reachX - counterGap >= counter.getMaxX();
-    if (beside || middle.y + reachY <= ceiling)
+    if (d <= 0.0f)
         return box;
-    const float lowest = std::min(foot, middle.y - reachY);
-    if (ceiling - 2.0f * reachY >= lowest) {
-        box.origin.y = ceiling - reachY - 0.5f * box.size.height;
-        return box;
-    }
-    // Shrunk about its middle, keeping its proportions.
-    const float height = std::max(ceiling - lowest - 2.0f * drift, 0.0f);
-    const float width = box.size.width * height / box.size.height;
-    const float y = 0.5f * (ceiling + lowest);
-    return cocos2d::Rect(middle.x - 0.5f * width, y - 0.5f * height, width, height);
+    const float foot = -0.5f * cocos2d::Director::getInstance()->getWinSize().height / d + plasmaCounterGap;
+    return keepClearOfCorner(box, plasmaCounterPlace(), foot, plasmaCounterGap, drift);
 }
 
 BioMenuObject* MainMenuScene::findLevelButton(Level* level) const

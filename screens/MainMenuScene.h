@@ -66,6 +66,9 @@ public:
     // The same for a box of any shape (window diagonals from the window's
     // centre); a box shrinks keeping its proportions.
     cocos2d::Rect clearOfPlasmaCounter(cocos2d::Rect box, float drift) const;
+    // Room kept between the plasma counter and what stands near it, and at
+    // the window's foot (window diagonals).
+    static constexpr float plasmaCounterGap = 0.01f;
     BioMenu* buildArenaMenu(BioMenuButton* opener, int mode, const std::list<World*>& worlds,
                             std::vector<ArenaSlotLayout> layouts, bool drawConnectors);
     // "Unlock <title> arena for <price> plasma?"

@@ -79,10 +79,14 @@ __attribute__((constructor(101))) void useTheTestsOwnHome()
     // environment as they start, and adding a variable later moves the
     // whole list (the old one freed under such a reader's feet), where
     // changing one that exists only swaps its entry. Empty reads as unset.
+    // A test that clears one sets it empty rather than removing it.
     ::setenv("TESSIVAR_WRITABLE_PATH", "", 0);
     ::setenv("TESSIVAR_RESOURCE_ROOT", "", 0);
+    ::setenv("TESSIVAR_MESSAGEBOX_STDERR", "", 0);
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    for (const char* name : {"TMPDIR", "LC_ALL", "LC_MESSAGES", "LANG", "DISPLAY", "WAYLAND_DISPLAY"})
+        ::setenv(name, "", 0);
 
     const struct { const char* name; const char* below; } directories[] = {
         {"HOME", ""},

@@ -35,8 +35,10 @@ protected:
     void TearDown() override
     {
         FileUtils::destroyInstance();
-        ::unsetenv("TESSIVAR_RESOURCE_ROOT");
-        ::unsetenv("TESSIVAR_WRITABLE_PATH");
+        // Emptied, not removed: the list of variables stays where it is
+        // (see tests/TestEnvironment.cpp).
+        ::setenv("TESSIVAR_RESOURCE_ROOT", "", 1);
+        ::setenv("TESSIVAR_WRITABLE_PATH", "", 1);
         std::string cmd = "rm -rf '" + root + "'";
         (void)std::system(cmd.c_str());
     }
@@ -184,15 +186,12 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithSlash)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 
     // Without the override the XDG data directory holds the game's folder.
-    ::unsetenv("TESSIVAR_WRITABLE_PATH");
+    ::setenv("TESSIVAR_WRITABLE_PATH", "", 1);
     std::string oldXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
     ::setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
     EXPECT_EQ(files->getWritablePath(), root + "/xdg/tessivar/");
     EXPECT_EQ(::stat((root + "/xdg/tessivar").c_str(), &st), 0);
-    if (oldXdg.empty())
-        ::unsetenv("XDG_DATA_HOME");
-    else
-        ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
 }
 
 TEST_F(FileUtilsTest, APlayersFileFarLargerThanTheGameWritesIsNotRead)

@@ -379,7 +379,7 @@ TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixel
                 sprite->setRotation(30.0f);
             }
             sprite->setFlippedX(ways[way].flipped);
-            Renderer::setOutlinesEnabled(ways[way].parts);
+            Renderer::setOutlinesAndCullingEnabled(ways[way].parts);
             runScene(scene);
             const int triangles = director()->getRenderer()->getDrawnTriangles();
             if (ways[way].parts && ways[way].price < 1e6f)
@@ -388,7 +388,7 @@ TEST_F(LargeFrameDrawingTest, ALargeRingIsDrawnAsItsVisiblePartsWithTheSamePixel
                 EXPECT_EQ(triangles, 4) << "drawn whole, way " << way;
             int w = 0, h = 0;
             const bool read = director()->readFrame(pictures[way], w, h);
-            Renderer::setOutlinesEnabled(true);
+            Renderer::setOutlinesAndCullingEnabled(true);
             Renderer::pinTrianglePrice(0.0f);
             ASSERT_TRUE(read);
         }

@@ -33,7 +33,7 @@ TEST(Language, ComesFromTheLocaleWithEnglishAsTheFallback)
         {"", "x", cocos2d::LanguageType::ENGLISH, "en"},
     };
     LanguageApp app;
-    unsetenv("LC_MESSAGES");
+    setenv("LC_MESSAGES", "", 1); // empty reads as unset
     for (const LocaleCase& c : cases) {
         setenv("LC_ALL", c.lcAll, 1);
         setenv("LANG", c.lang, 1);

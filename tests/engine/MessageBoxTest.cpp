@@ -43,13 +43,11 @@ TEST(MessageBox, GoesToStandardErrorWhenAskedOrWithoutDisplay)
     ::setenv("TESSIVAR_MESSAGEBOX_STDERR", "0", 1);
     std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("DISPLAY", "", 1); // empty reads as unset
+    ::setenv("WAYLAND_DISPLAY", "", 1);
     EXPECT_EQ(captureStderr([] { cocos2d::MessageBox("text", nullptr); }), ": text\n");
-    if (!display.empty())
-        ::setenv("DISPLAY", display.c_str(), 1);
-    if (!wayland.empty())
-        ::setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
     ::setenv("TESSIVAR_MESSAGEBOX_STDERR", "1", 1);
 }
 

@@ -64,7 +64,7 @@ protected:
     void TearDown() override
     {
         Renderer::pinTrianglePrice(0.0f);
-        Renderer::setOutlinesEnabled(true);
+        Renderer::setOutlinesAndCullingEnabled(true);
         CachedLayer::setCachingEnabled(true);
         EngineFixture::TearDown();
     }
@@ -75,13 +75,13 @@ protected:
     // The frame of `scene`, and the triangles drawn for it.
     std::vector<uint8_t> frameOf(Scene* scene, bool outlines, int& triangles)
     {
-        Renderer::setOutlinesEnabled(outlines);
+        Renderer::setOutlinesAndCullingEnabled(outlines);
         runScene(scene);
         triangles = director()->getRenderer()->getDrawnTriangles();
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         EXPECT_TRUE(director()->readFrame(rgba, w, h));
-        Renderer::setOutlinesEnabled(true);
+        Renderer::setOutlinesAndCullingEnabled(true);
         return rgba;
     }
 
@@ -299,13 +299,13 @@ TEST_F(OutlineTest, ParticlesAreDrawnAsTheirPicturesOutlineWithTheSamePixels)
     std::vector<uint8_t> frames[2];
     int triangles[2] = {0, 0};
     for (int outlines = 0; outlines < 2; ++outlines) {
-        Renderer::setOutlinesEnabled(outlines == 1);
+        Renderer::setOutlinesAndCullingEnabled(outlines == 1);
         advance(1, 0.0f);
         triangles[outlines] = director()->getRenderer()->getDrawnTriangles();
         int w = 0, h = 0;
         EXPECT_TRUE(director()->readFrame(frames[outlines], w, h));
     }
-    Renderer::setOutlinesEnabled(true);
+    Renderer::setOutlinesAndCullingEnabled(true);
     EXPECT_EQ(triangles[0], 2 + 6 * 2);
     EXPECT_EQ(triangles[1], 2 + 6 * int(system->getTexture()->getOutline().size() - 2));
     EXPECT_LE(largestDifference(frames[0], frames[1]), 1);

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <pwd.h>
 #include <string>
 #include <utility>
@@ -30,10 +29,12 @@ protected:
         char tmpl[] = "/tmp/tessivar-homeless-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         root = tmpl;
+        // Emptied (which reads as unset), not removed: the list of
+        // variables stays where it is (see tests/TestEnvironment.cpp).
         for (const char* name : kSaved) {
             const char* value = std::getenv(name);
-            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            ::unsetenv(name);
+            saved.emplace_back(name, value ? value : "");
+            ::setenv(name, "", 1);
         }
         ::setenv("TMPDIR", root.c_str(), 1);
         FileUtils::destroyInstance();
@@ -42,12 +43,8 @@ protected:
     {
         cocos2d::UserDefault::destroyInstance();
         FileUtils::destroyInstance();
-        for (const auto& entry : saved) {
-            if (entry.second)
-                ::setenv(entry.first.c_str(), entry.second->c_str(), 1);
-            else
-                ::unsetenv(entry.first.c_str());
-        }
+        for (const auto& [name, value] : saved)
+            ::setenv(name.c_str(), value.c_str(), 1);
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
@@ -59,7 +56,7 @@ protected:
     }
 
     static constexpr const char* kSaved[] = {"TESSIVAR_WRITABLE_PATH", "XDG_DATA_HOME", "HOME", "TMPDIR"};
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    std::vector<std::pair<std::string, std::string>> saved;
     std::string root;
 };
 

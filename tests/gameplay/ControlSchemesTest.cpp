@@ -79,6 +79,16 @@ protected:
         cocos2d::dispatchSDLEvent(e);
     }
     void click(int x, int y) { sdl_input::mouseButton(SDL_MOUSEBUTTONDOWN, x, y, windowId()); }
+    // The pointer leaves the window, as SDL tells it (switching to another
+    // window with the keyboard does too).
+    void leaveWindow()
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = windowId();
+        e.window.event = SDL_WINDOWEVENT_LEAVE;
+        cocos2d::dispatchSDLEvent(e);
+    }
 
     void attachPad() { pad.attach(); }
     void detachPad() { pad.detach(); }
@@ -247,6 +257,45 @@ TEST_F(ControlSchemesTest, MasterOffersDevicesAndHandsControlOnTheirPress)
     master->switchToSource(ControlSchemeId::MOTION);
     EXPECT_EQ(master->getActiveScheme(), nullptr);
     EXPECT_EQ(controlSchemeInUse(nullptr), 0);
+}
+
+// The move the pointer's leaving makes is where the pointer went, not a
+// player at the mouse: a keyboard player who switches windows keeps control
+// and hears of no mouse; only a move of the mouse itself offers it.
+TEST_F(ControlSchemesTest, LeavingTheWindowIsNoMouseActivity)
+{
+    Calls calls;
+    master = new MasterControlScheme(&calls);
+    master->setEnabled(true);
+    master->setTarget(target);
+    master->switchToSource(ControlSchemeId::KEYBOARD);
+    cocos2d::GLView* view = director()->getOpenGLView();
+    view->hideCursor();
+    calls.heard.clear();
+
+    for (int times = 0; times < 2; ++times)
+        leaveWindow();
+    EXPECT_TRUE(calls.heard.empty());
+    EXPECT_EQ(master->getActiveSourceId(), ControlSchemeId::KEYBOARD);
+    EXPECT_EQ(master->getScheme(ControlSchemeId::KEYBOARD)->getTarget(), target);
+    EXPECT_FALSE(view->isCursorVisible());
+
+    moveMouse(40, 30);
+    EXPECT_EQ(calls.heard, std::vector<std::string>{"available 1"});
+    EXPECT_TRUE(view->isCursorVisible());
+    click(40, 30);
+    EXPECT_EQ(master->getActiveSourceId(), ControlSchemeId::MOUSE);
+
+    // With the mouse in control the leave still steers: the pointer is
+    // outside, and the microbe stops.
+    auto* mouse = static_cast<MouseControlScheme*>(master->getScheme(ControlSchemeId::MOUSE));
+    moveMouse(150, 60);
+    mouse->update(1.0f / 60.0f);
+    EXPECT_GT(target->targetThrottle, 0.0f);
+    leaveWindow();
+    mouse->update(1.0f / 60.0f);
+    EXPECT_EQ(target->targetThrottle, 0.0f);
+    EXPECT_EQ(master->getActiveSourceId(), ControlSchemeId::MOUSE);
 }
 
 TEST_F(ControlSchemesTest, LosingTheGamepadInControlLocksUntilTheNextPress)

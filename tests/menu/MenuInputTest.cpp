@@ -67,6 +67,32 @@ TEST_F(MenuInputTest, HoveringSelectsTheButtonUnderTheMouseAndShowsThePointer)
     EXPECT_FALSE(director()->getOpenGLView()->isCursorVisible());
 }
 
+// The pointer leaving the window (a keyboard player switching to another
+// one) is no hover: the keys' selection and the hidden pointer stay.
+TEST_F(MenuInputTest, LeavingTheWindowKeepsTheKeysSelectionAndHidesNoPointer)
+{
+    pressable(-0.2f, 0.0f);
+    pressable(0.2f, 0.0f);
+    show();
+    tapKey(SDL_SCANCODE_LEFT);
+    BioMenuButton* selected = scene->getSelectedButton();
+    ASSERT_NE(selected, nullptr);
+    ASSERT_FALSE(director()->getOpenGLView()->isCursorVisible());
+
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.windowID = SDL_GetWindowID(director()->getOpenGLView()->getSDLWindow());
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    cocos2d::dispatchSDLEvent(leave);
+    EXPECT_EQ(scene->getSelectedButton(), selected);
+    EXPECT_FALSE(director()->getOpenGLView()->isCursorVisible());
+
+    // The mouse itself, moved over nothing, takes the selection away.
+    sendMouse(SDL_MOUSEMOTION, Vec2(320, 460));
+    EXPECT_EQ(scene->getSelectedButton(), nullptr);
+    EXPECT_TRUE(director()->getOpenGLView()->isCursorVisible());
+}
+
 TEST_F(MenuInputTest, TheMouseActsOnReleaseOverThePressedButtonOnly)
 {
     BioMenuButton* a = pressable(-0.2f, 0.0f);

@@ -1,5 +1,6 @@
-// Menu text and placement: label sizes follow the window, ring places,
-// counted amounts and windows' edges.
+// Menu text and placement: label sizes follow the window and stay
+// readable, letters stay open, ring places, counted amounts and windows'
+// edges.
 
 #include "MenuFixture.h"
 
@@ -10,6 +11,8 @@
 #include "Director.h"
 #include "GLView.h"
 #include "Label.h"
+#include "LetterInk.h"
+#include "Scene.h"
 #include "menu/MenuText.h"
 #include "menu/TessivarStyle.h"
 
@@ -27,60 +30,123 @@ protected:
         director()->setOpenGLView(view);
         ASSERT_EQ(director()->getWinSize(), Size(width, height));
     }
+    // The label drawn in black, alone in the middle of the window, as its
+    // ink (the label keeps its size, outline and spacing).
+    LetterInk drawn(cocos2d::Label* label)
+    {
+        label->setTextColor(cocos2d::Color4B(0, 0, 0, 255));
+        label->enableOutline(cocos2d::Color4B(0, 0, 0, 255), label->getOutlineSize());
+        label->setPosition(Vec2(director()->getWinSize()) / 2.0f);
+        cocos2d::Scene* scene = cocos2d::Scene::create();
+        scene->addChild(label);
+        runScene(scene);
+        std::vector<uint8_t> frames[2];
+        int width = 0, height = 0;
+        for (int k = 0; k < 2; ++k) {
+            director()->setClearColor(k == 0 ? cocos2d::Color4B(255, 255, 255, 255) : cocos2d::Color4B(0, 0, 0, 255));
+            advance(1, 0.0f);
+            EXPECT_TRUE(director()->readFrame(frames[k], width, height));
+        }
+        director()->setClearColor(cocos2d::Color4B(0, 0, 0, 255));
+        return inkOf(frames[0], frames[1], width, height);
+    }
+    // The height of the ink of `letter` made as menu text of `factor`.
+    int letterHeight(const char* letter, float factor)
+    {
+        cocos2d::Label* label = makeLabel(letter, factor);
+        EXPECT_NE(label, nullptr);
+        return label ? inkHeight(drawn(label)) : 0;
+    }
 };
 
-// Sizes follow the window's diagonal down to a readable size; text under
-// 20 points goes without an outline (a twentieth of its size is under a
-// pixel there, and a whole pixel filled its letters in).
-TEST_F(MenuTextTest, LabelsFollowTheWindowDiagonalDownToAReadableSize)
+// Text follows the window's diagonal and the size a screen asks for; in a
+// small window what would be too small to read is raised to a readable
+// size: capitals 11 pixels high and lower case 8 at 640 x 480, a little
+// more at 800 x 600.
+TEST_F(MenuTextTest, TextFollowsTheWindowAndStaysReadableInSmallOnes)
 {
-    struct Row {
-        float width, height, factor;
-        float fontSize;
-        int outline;
+    // Proportional to the window and to the factor, in large windows.
+    useWindow(1280, 720);
+    cocos2d::Label* before = makeLabel("Survival", 1.6f);
+    ASSERT_NE(before, nullptr);
+    useWindow(2560, 1440);
+    cocos2d::Label* twice = makeLabel("Survival", 1.6f);
+    cocos2d::Label* half = makeLabel("Survival", 0.8f);
+    ASSERT_TRUE(twice && half);
+    EXPECT_FLOAT_EQ(twice->getFontSize(), 2.0f * before->getFontSize());
+    EXPECT_FLOAT_EQ(half->getFontSize(), 0.5f * twice->getFontSize());
+
+    // The smallest texts of a small window: as high as they need to be.
+    struct Letters {
+        int capitals = 0, lowerCase = 0; // the ink of an H and an x, in pixels
     };
-    const Row rows[] = {
-        {640, 480, 1.0f, 16.0f, 0},   // 0.8 truncates to 0
-        {640, 480, 0.8f, 16.0f, 0},   // a button caption, raised from 12.8
-        {800, 600, 0.8f, 16.0f, 0},   // a button caption
-        {1024, 768, 0.8f, 20.48f, 1}, // a button caption
-        {1024, 768, 1.6f, 40.96f, 2}, // 2.048 truncated
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::to_string(row.width) + " " + std::to_string(row.factor));
-        useWindow(row.width, row.height);
-        cocos2d::Label* label = makeLabel("Survival", row.factor);
-        ASSERT_NE(label, nullptr);
-        EXPECT_FLOAT_EQ(label->getFontSize(), row.fontSize);
-        EXPECT_EQ(label->getOutlineSize(), row.outline);
-        EXPECT_FLOAT_EQ(label->getAdditionalKerning(), static_cast<float>(row.outline));
-        EXPECT_EQ(label->getTextColor(), menuTextColor);
-        EXPECT_EQ(label->getOutlineColor(), menuOutlineColor);
+    Letters small[2];
+    const Size windows[] = {{640, 480}, {800, 600}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(testing::Message() << windows[i].width << " x " << windows[i].height);
+        useWindow(windows[i].width, windows[i].height);
+        cocos2d::Label* caption = makeLabel("Exit", 0.8f);
+        cocos2d::Label* smaller = makeLabel("Exit", 0.5f);
+        ASSERT_TRUE(caption && smaller);
+        EXPECT_FLOAT_EQ(smaller->getFontSize(), caption->getFontSize()) << "raised to the same readable size";
+        small[i] = {letterHeight("H", 0.5f), letterHeight("x", 0.5f)};
+        EXPECT_GE(small[i].capitals, 11);
+        EXPECT_GE(small[i].lowerCase, 8);
+    }
+    EXPECT_GT(small[1].capitals, small[0].capitals) << "800 x 600 reads larger than 640 x 480";
+    EXPECT_GT(small[1].lowerCase, small[0].lowerCase);
+}
+
+// Drawn at any size the menus use in any window, the holes of the letters
+// stay open (an outline eats into them from every side); text large enough
+// to carry one keeps its outline.
+TEST_F(MenuTextTest, LettersKeepTheirHolesOpenAndLargeTextItsOutline)
+{
+    const Size windows[] = {{640, 480}, {800, 600}, {1024, 768}, {1920, 1080}, {2560, 1440}};
+    const float factors[] = {0.8f, 1.0f, 1.2f, 1.35f, 1.6f, 4.32f};
+    for (const Size& window : windows) {
+        useWindow(window.width, window.height);
+        for (float factor : factors) {
+            cocos2d::Label* label = makeLabel("e a o g 0", factor);
+            ASSERT_NE(label, nullptr);
+            SCOPED_TRACE(testing::Message() << window.width << " x " << window.height << ", " << label->getFontSize()
+                                            << " points, outline " << label->getOutlineSize());
+            if (label->getFontSize() >= 40.0f) {
+                EXPECT_GE(label->getOutlineSize(), 1) << "large text is outlined";
+            }
+            EXPECT_FLOAT_EQ(label->getAdditionalKerning(), float(label->getOutlineSize()));
+            const std::vector<int> holes = openHolesPerLetter(drawn(label));
+            ASSERT_EQ(holes.size(), 5u);
+            for (size_t i = 0; i < holes.size(); ++i)
+                EXPECT_GE(holes[i], 1) << "the " << "eaog0"[i] << " is filled in";
+        }
     }
 }
 
-// A text shrunk to fit its place under 20 points loses its outline and its
-// spacing (and is fitted again, slimmer); fitted again where it needs no
-// shrinking, it has them back.
-TEST_F(MenuTextTest, AShrunkTextLosesItsOutlineUnderTwentyPoints)
+// A text shrunk to fit its place takes the outline of the size it is drawn
+// at, with its spacing (and is fitted again, slimmer); fitted again where
+// it needs no shrinking, it has its own back.
+TEST_F(MenuTextTest, AShrunkTextTakesTheOutlineOfItsDrawnSize)
 {
-    useWindow(1024, 768);
+    useWindow(1920, 1080);
     cocos2d::Label* label = makeLabel("Increases range of the shockwave effect", 0.8f);
     ASSERT_NE(label, nullptr);
-    ASSERT_EQ(label->getOutlineSize(), 1);
+    const int own = label->getOutlineSize();
+    ASSERT_GE(own, 1);
     const float outlined = label->getContentSize().width;
     std::vector<float> widths;
-    // Room for 0.95 of the outlined text.
+    // Room for 0.75 of the outlined text.
     auto fit = [&](cocos2d::Label* text) {
         widths.push_back(text->getContentSize().width);
-        return 0.95f * outlined / text->getContentSize().width;
+        return 0.75f * outlined / text->getContentSize().width;
     };
     shrinkMenuText(label, fit);
-    ASSERT_EQ(widths.size(), 2u);
-    EXPECT_LT(widths[1], widths[0]);
-    EXPECT_EQ(label->getOutlineSize(), 0);
-    EXPECT_FLOAT_EQ(label->getAdditionalKerning(), 0.0f);
-    EXPECT_FLOAT_EQ(label->getScale(), std::min(1.0f, 0.95f * outlined / widths[1]));
+    ASSERT_GE(widths.size(), 2u);
+    EXPECT_LT(widths.back(), widths.front());
+    EXPECT_LT(label->getOutlineSize(), own);
+    EXPECT_EQ(label->getOutlineSize(), menuOutlineWidth(label->getFontSize() * label->getScale()));
+    EXPECT_FLOAT_EQ(label->getAdditionalKerning(), float(label->getOutlineSize()));
+    EXPECT_FLOAT_EQ(label->getScale(), std::min(1.0f, 0.75f * outlined / widths.back()));
     EXPECT_EQ(label->getOutlineColor(), menuOutlineColor);
 
     widths.clear();
@@ -89,8 +155,8 @@ TEST_F(MenuTextTest, AShrunkTextLosesItsOutlineUnderTwentyPoints)
         return 1.5f;
     });
     EXPECT_EQ(widths.size(), 1u);
-    EXPECT_EQ(label->getOutlineSize(), 1);
-    EXPECT_FLOAT_EQ(label->getAdditionalKerning(), 1.0f);
+    EXPECT_EQ(label->getOutlineSize(), own);
+    EXPECT_FLOAT_EQ(label->getAdditionalKerning(), float(own));
     EXPECT_FLOAT_EQ(label->getScale(), 1.0f);
 }
 

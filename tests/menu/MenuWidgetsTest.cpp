@@ -11,6 +11,7 @@
 #include "Label.h"
 #include "Node.h"
 #include "Sprite.h"
+#include "menu/MenuText.h"
 #include "menu/MenuWidgets.h"
 #include "resources/Images.h"
 
@@ -131,16 +132,16 @@ TEST_F(MenuWidgetsTest, CounterShowsCappedAmountsAndStaysCentredWhenItGrows)
 }
 
 // A counter too small to read in this 800-point diagonal (its amount would
-// stand 3.6 or 7.2 points high): the icon and the amount grow to the
-// smallest readable size, the plate only where the icon would take more
-// than 0.8 of its height.
+// stand 3.6 or 8.7 points high): the icon and the amount grow to the
+// smallest size of menu text, the plate only where the icon would take
+// more than 0.8 of its height.
 TEST_F(MenuWidgetsTest, ACounterTooSmallToReadGrowsUntilItsDigitsCanBeRead)
 {
     struct Row {
         float size;
         bool plateGrows;
     };
-    for (const Row& r : {Row{0.05f, true}, Row{0.1f, false}}) {
+    for (const Row& r : {Row{0.05f, true}, Row{0.12f, false}}) {
         SCOPED_TRACE(r.size);
         Node* host = Node::create();
         buildCounter(host, 150, r.size, 1.0f);
@@ -151,7 +152,7 @@ TEST_F(MenuWidgetsTest, ACounterTooSmallToReadGrowsUntilItsDigitsCanBeRead)
         Node* icon = row->getChildren().at(0);
         auto* number = dynamic_cast<cocos2d::Label*>(row->getChildren().at(1));
         ASSERT_NE(number, nullptr);
-        EXPECT_NEAR(number->getFontSize(), smallestCounterFontSize, 1e-3);
+        EXPECT_NEAR(number->getFontSize(), smallestMenuFontSize(), 1e-3);
         EXPECT_NEAR(number->getFontSize(), 0.6f * icon->getContentSize().height, 1e-3);
         const cocos2d::Size plateSize = plate->getContentSize();
         const float diagonal = std::hypot(plateSize.width, plateSize.height);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Label.h"
+#include "LetterInk.h"
 #include "Scale9Sprite.h"
 #include "Sprite.h"
 #include "app/BoosterSlot.h"
@@ -411,10 +412,12 @@ protected:
 
     // Draws only `target` (and what it holds) for one frame, every item of
     // `page` at the start of its animation, over a colour the menus never
-    // use, and returns the screen points (y up) where it drew. With `solid`,
-    // only where it looks the same over two opposite colours: its nearly
-    // opaque ink, without its faint or see-through parts.
-    std::vector<Vec2> drawnPoints(cocos2d::Node* target, BioMenu* page, bool solid = false)
+    // use, and returns the screen points (y up) where it drew. With
+    // `covering` above 0, only where its ink covers at least that share of
+    // the pixel, told by drawing it over two opposite colours (solidInk:
+    // its nearly opaque ink, without its faint or see-through parts).
+    static constexpr float solidInk = 1.0f - 16.0f / 255.0f;
+    std::vector<Vec2> drawnPoints(cocos2d::Node* target, BioMenu* page, float covering = 0.0f)
     {
         std::vector<cocos2d::Node*> hidden;
         for (cocos2d::Node* node = target; node->getParent(); node = node->getParent())
@@ -426,7 +429,7 @@ protected:
         const cocos2d::Color4B keys[] = {cocos2d::Color4B(0, 0, 255, 255), cocos2d::Color4B(255, 255, 0, 255)};
         std::vector<uint8_t> frames[2];
         int width = 0, height = 0;
-        for (int k = 0; k < (solid ? 2 : 1); ++k) {
+        for (int k = 0; k < (covering > 0.0f ? 2 : 1); ++k) {
             for (BioMenuItem* item : page->items)
                 item->elapsed = 0.0f;
             director()->setClearColor(keys[k]);
@@ -442,9 +445,11 @@ protected:
                 const size_t at = (size_t(height - 1 - y) * width + x) * 4;
                 const uint8_t* p = &frames[0][at];
                 bool drawn = p[0] > 24 || p[1] > 24 || p[2] < 231;
-                if (solid) {
+                if (covering > 0.0f) {
+                    // What shows of the two colours through the ink.
                     const uint8_t* q = &frames[1][at];
-                    drawn = std::abs(p[0] - q[0]) <= 16 && std::abs(p[1] - q[1]) <= 16 && std::abs(p[2] - q[2]) <= 16;
+                    const int through = std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
+                    drawn = 1.0f - through / 255.0f >= covering;
                 }
                 if (drawn)
                     points.emplace_back(x + 0.5f, y + 0.5f);
@@ -684,7 +689,7 @@ TEST_P(WindowShapeLayoutTest, TheLogosWholeWobbleClearsTheRingButtonsAndCaptions
     // The logo's outline, in its own space, as drawn at the start.
     std::vector<Vec2> outline;
     {
-        const std::vector<Vec2> points = drawnPoints(sprite, page, true);
+        const std::vector<Vec2> points = drawnPoints(sprite, page, solidInk);
         ASSERT_FALSE(points.empty());
         std::set<std::pair<int, int>> lit;
         for (const Vec2& p : points)
@@ -819,9 +824,10 @@ TEST_P(WindowShapeLayoutTest, ThePlasmaCounterClearsThePagesItShowsOver)
 }
 
 // The booster page over the shop, for a slot of two levels and for the
-// special slot: the four cells stand apart and inside the window, each buy
-// button and its price tag inside its own cell's frame, the two buttons of
-// a cell apart, and the dimmed backdrop over the whole window.
+// special slot: the four cells stand apart and inside the window, in the
+// middle of the room the plasma counter leaves them, each buy button and
+// its price tag inside its own cell's frame, the two buttons of a cell
+// apart, and the dimmed backdrop over the whole window.
 TEST_P(WindowShapeLayoutTest, TheBoosterCellsStandApartWithTheirPricesInside)
 {
     DesktopMainMenuScene* menu = runMainMenu();
@@ -839,9 +845,11 @@ TEST_P(WindowShapeLayoutTest, TheBoosterCellsStandApartWithTheirPricesInside)
 
         // Each cell's frame, less its border (a thirty-fifth of its height).
         std::vector<Rect> cells;
+        Rect grid;
         for (BioMenuItem* item : page->items)
             if (item->hasNode() && item->node->getChildByTag(BacteriaMenuSection::boosterNameTag)) {
                 const Rect frame = screenBox(item->node->getChildren().front());
+                grid = cells.empty() ? frame : grid.unionWithRect(frame);
                 const float border = frame.size.height / 35.0f;
                 cells.push_back(Rect(frame.origin.x + border, frame.origin.y + border,
                                      frame.size.width - 2 * border, frame.size.height - 2 * border));
@@ -853,6 +861,20 @@ TEST_P(WindowShapeLayoutTest, TheBoosterCellsStandApartWithTheirPricesInside)
         for (size_t i = 0; i < cells.size(); ++i)
             for (size_t j = i + 1; j < cells.size(); ++j)
                 EXPECT_FALSE(overlap(cells[i], cells[j])) << describe(cells[i]) << " over " << describe(cells[j]);
+
+        // The grid stands in the middle of the room the counter leaves it:
+        // as far from the left edge of the menus' box as from the counter
+        // beside it, or, below the counter, from the box's right edge.
+        advance(2, 0.1f); // the counter, fully shown
+        ASSERT_TRUE(menu->plasmaCounter->isVisible());
+        ASSERT_FLOAT_EQ(menu->plasmaCounter->getScale(), 1.0f);
+        const Rect counter = screenBox(menu->plasmaCounter->getChildren().front());
+        const float boxLeft = 0.5f * (window.width - layoutBox().width);
+        float roomRight = window.width - boxLeft;
+        if (grid.getMaxY() > counter.getMinY())
+            roomRight = std::min(roomRight, counter.getMinX());
+        EXPECT_NEAR(grid.getMinX() - boxLeft, roomRight - grid.getMaxX(), 3.0f)
+            << "the grid " << describe(grid) << " beside the counter " << describe(counter);
 
         // Each buy button with its price tag, in the cell it stands in.
         std::map<size_t, std::vector<Rect>> buttonsOfCell;
@@ -896,45 +918,47 @@ TEST_P(WindowShapeLayoutTest, TheBoosterCellsStandApartWithTheirPricesInside)
     });
 }
 
-// Every price the menus show, as digits on a plate (the locked levels of
-// the Survival worlds, the locked slots of the shop, the boosters), at
-// every window shape; and from 640 x 480 up every other text of the main
-// menu's pages (captions, headings, the resolution page's sizes, the level
-// card, the boosters' names and descriptions, a question): big enough to
-// read, and small text drawn with its letters open.
+// Every text of the main menu's pages (captions, headings, the resolution
+// page's sizes, the level card, the boosters' names and descriptions, a
+// question) and every price the menus show (digits on a plate: the locked
+// levels of the Survival worlds, the locked slots of the shop, the
+// boosters), at every window shape: drawn like it, each of e, a, o, g and
+// 0 keeps its hole open (an outline eats into the holes from every side);
+// every price's digits stand 11 pixels high or more, and from 640 x 480 up
+// the smallest text's capitals too, its lower case 8; the plates of
+// different buttons keep apart.
 TEST_P(WindowShapeLayoutTest, EveryPriceAndTextOfTheMenusIsReadable)
 {
     DesktopMainMenuScene* menu = runMainMenu();
     BacteriaMenuSection* shop = menu->bacteriaSection;
     ScoreRecords::ensureLoaded(false, LEVEL_VETATI.getStorageKey());
     ScoreRecords::submitIfHigher(98765, LEVEL_VETATI.getStorageKey()); // the card shows a best score
-    // The least readable size: the height of a digit's ink, less its outline.
-    constexpr float smallestDigits = 8.0f;
-    // The height of a capital's ink, less its outline, of the smallest text.
+    // The height of a price's digits (rows their ink half covers), less its outline.
+    constexpr float smallestDigits = 11.0f;
+    // The heights of the ink of the smallest text's capitals and lower
+    // case, less its outline.
     constexpr float smallestCapitals = 11.0f;
-    // Text under this size (points as drawn), where a twentieth of it is
-    // under a pixel, is small: its letters must stay open.
-    constexpr float smallText = 20.0f;
+    constexpr float smallestLowerCase = 8.0f;
     float digits = std::numeric_limits<float>::max();
     std::string leastDigits;
     int prices = 0;
-    // Every other text as drawn: what it says, on which page, its font
-    // size and outline, and its size on the screen (points).
+    // Every text as drawn: what it says, on which page, its font size and
+    // outline, and its size on the screen (points).
     struct Text {
         std::string text, page;
         float fontSize;
         int outline;
         float drawn;
+        bool price;
     };
     std::vector<Text> texts;
-    // A lower-case "e" (or, with `capital`, an "H") made and drawn like the
-    // text (its size, outline and scale), alone on the screen, as the
-    // coverage of each screen pixel (0 to 1, y up) in `width` x `height`.
-    auto drawnLikeIt = [&](const Text& text, bool capital, BioMenu* page, int& width, int& height) {
-        cocos2d::Label* probe = cocos2d::Label::createWithTTF(capital ? "H" : "e", "Asap-Bold.ttf", text.fontSize);
-        std::vector<float> coverage;
+    // `letters` made and drawn like the text (its size, outline and scale),
+    // in black alone on the screen: their ink, around them.
+    auto drawnLikeIt = [&](const Text& text, const std::string& letters, BioMenu* page) {
+        LetterInk ink;
+        cocos2d::Label* probe = cocos2d::Label::createWithTTF(letters, "Asap-Bold.ttf", text.fontSize);
         if (!probe)
-            return coverage;
+            return ink;
         probe->setTextColor(cocos2d::Color4B(0, 0, 0, 255));
         probe->enableOutline(cocos2d::Color4B(0, 0, 0, 255), text.outline);
         probe->setScale(text.drawn / text.fontSize);
@@ -946,25 +970,30 @@ TEST_P(WindowShapeLayoutTest, EveryPriceAndTextOfTheMenusIsReadable)
         }
         menu->addChild(probe, 1000);
         std::vector<uint8_t> frames[2];
+        int width = 0, height = 0;
         for (int k = 0; k < 2; ++k) {
-            director()->setClearColor(k ? cocos2d::Color4B(255, 255, 255, 255) : cocos2d::Color4B(0, 0, 0, 255));
+            director()->setClearColor(k ? cocos2d::Color4B(0, 0, 0, 255) : cocos2d::Color4B(255, 255, 255, 255));
             for (BioMenuItem* item : page->items)
                 item->elapsed = 0.0f;
             advance(1, 0.0f);
             EXPECT_TRUE(director()->readFrame(frames[k], width, height));
         }
+        // Only the probe's box, and a few pixels around it.
+        const Rect box = widened(screenBox(probe), 4.0f);
         probe->removeFromParent();
         director()->setClearColor(cocos2d::Color4B(0, 0, 0, 255));
         for (const auto& [node, visible] : others)
             node->setVisible(visible);
-        // Black ink over white and over black: its share of each pixel.
-        coverage.resize(size_t(width) * height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const size_t at = size_t(height - 1 - y) * width + x;
-                coverage[size_t(y) * width + x] = 1.0f - (frames[1][at * 4] - frames[0][at * 4]) / 255.0f;
-            }
-        return coverage;
+        const int x0 = std::max(0, int(box.getMinX())), x1 = std::min(width, int(box.getMaxX()) + 1);
+        const int y0 = std::max(0, height - int(box.getMaxY()) - 1), y1 = std::min(height, height - int(box.getMinY()));
+        if (x1 <= x0 || y1 <= y0)
+            return ink;
+        std::vector<uint8_t> crops[2];
+        for (int k = 0; k < 2; ++k)
+            for (int y = y0; y < y1; ++y)
+                crops[k].insert(crops[k].end(), frames[k].begin() + (size_t(y) * width + x0) * 4,
+                                frames[k].begin() + (size_t(y) * width + x1) * 4);
+        return inkOf(crops[0], crops[1], x1 - x0, y1 - y0);
     };
     auto measure = [&](BioMenu* page, const std::string& what) {
         // The plates of different buttons keep apart (in every window the
@@ -979,12 +1008,15 @@ TEST_P(WindowShapeLayoutTest, EveryPriceAndTextOfTheMenusIsReadable)
                 todo.pop_back();
                 if (!node->isVisible())
                     continue;
+                auto textOf = [&](cocos2d::Label* label, bool price) {
+                    return Text{label->getString(), what, label->getFontSize(), label->getOutlineSize(),
+                                label->getFontSize() * screenBox(label).size.height / label->getContentSize().height,
+                                price};
+                };
                 if (node->getTag() != BacteriaMenuSection::priceCounterTag &&
                     node->getTag() != DesktopMainMenuScene::priceTag) {
                     if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && !label->getString().empty())
-                        texts.push_back({label->getString(), what, label->getFontSize(), label->getOutlineSize(),
-                                         label->getFontSize() * screenBox(label).size.height /
-                                             label->getContentSize().height});
+                        texts.push_back(textOf(label, false));
                     for (cocos2d::Node* child : node->getChildren())
                         todo.push_back(child);
                     continue;
@@ -997,13 +1029,14 @@ TEST_P(WindowShapeLayoutTest, EveryPriceAndTextOfTheMenusIsReadable)
                                                             : nullptr;
                 ASSERT_NE(number, nullptr) << what;
                 ++prices;
+                texts.push_back(textOf(number, true));
                 const Rect plate = screenBox(node->getChildren().at(0));
                 for (const auto& [other, otherPlate] : plates)
                     EXPECT_TRUE(other == item || !overlap(plate, otherPlate) || GetParam().width < 640)
                         << what << ": the price " << number->getString() << " " << describe(plate) << " over "
                         << describe(otherPlate);
                 plates.emplace_back(item, plate);
-                const std::vector<Vec2> ink = drawnPoints(number, page, true);
+                const std::vector<Vec2> ink = drawnPoints(number, page, 0.5f);
                 ASSERT_FALSE(ink.empty()) << what << " " << number->getString();
                 float low = ink.front().y, high = ink.front().y;
                 for (const Vec2& p : ink) {
@@ -1017,47 +1050,6 @@ TEST_P(WindowShapeLayoutTest, EveryPriceAndTextOfTheMenusIsReadable)
                     leastDigits = what + " " + number->getString();
                 }
             }
-        }
-        if (GetParam().width < 640)
-            return;
-        // Small text keeps its letters open: an "e" drawn like it keeps
-        // its eye, a pixel or more inside the ink that the ink hardly covers.
-        std::set<std::tuple<float, int, float>> looked;
-        for (const Text& text : texts) {
-            if (text.page != what || text.drawn >= smallText ||
-                !looked.emplace(text.fontSize, text.outline, text.drawn).second)
-                continue;
-            int width = 0, height = 0;
-            const std::vector<float> coverage = drawnLikeIt(text, false, page, width, height);
-            ASSERT_FALSE(coverage.empty());
-            // The open background reached from the window's edge.
-            std::vector<char> outside(coverage.size(), 0);
-            std::vector<size_t> todo;
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                    if ((x == 0 || y == 0 || x == width - 1 || y == height - 1) &&
-                        coverage[size_t(y) * width + x] < 0.5f)
-                        todo.push_back(size_t(y) * width + x);
-            for (size_t at : todo)
-                outside[at] = 1;
-            while (!todo.empty()) {
-                const size_t at = todo.back();
-                todo.pop_back();
-                const int x = int(at % width), y = int(at / width);
-                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                    const int nx = x + dx, ny = y + dy;
-                    const size_t next = size_t(ny) * width + nx;
-                    if (nx >= 0 && ny >= 0 && nx < width && ny < height && !outside[next] && coverage[next] < 0.5f) {
-                        outside[next] = 1;
-                        todo.push_back(next);
-                    }
-                }
-            }
-            int eye = 0;
-            for (size_t at = 0; at < coverage.size(); ++at)
-                eye += !outside[at] && coverage[at] < 0.5f;
-            EXPECT_GE(eye, 1) << what << ": \"" << text.text << "\" of " << text.drawn << " points, outlined "
-                              << text.outline << ", fills its letters";
         }
     };
     auto openAndMeasure = [&](BioMenu* page, BioMenuObject* opener, const std::string& what) {
@@ -1089,32 +1081,97 @@ TEST_P(WindowShapeLayoutTest, EveryPriceAndTextOfTheMenusIsReadable)
     RecordProperty("smallest_digits", std::to_string(digits));
     EXPECT_GE(digits, smallestDigits) << leastDigits;
 
+    // The holes of the letters, once for each way a text is drawn.
+    std::set<std::tuple<float, int, long>> looked;
+    for (const Text& text : texts) {
+        if (!looked.emplace(text.fontSize, text.outline, std::lround(text.drawn * 10.0f)).second)
+            continue;
+        const std::vector<int> holes = openHolesPerLetter(drawnLikeIt(text, "e a o g 0", shop->unlockPopup));
+        ASSERT_EQ(holes.size(), 5u) << text.text;
+        for (size_t i = 0; i < holes.size(); ++i)
+            EXPECT_GE(holes[i], 1) << text.page << ": \"" << text.text << "\" of " << text.drawn
+                                   << " points, outlined " << text.outline << ", fills the holes of its "
+                                   << "eaog0"[i];
+    }
+
     // The smallest text: the captions, the sizes, the descriptions and the
-    // question among the texts; its capitals as drawn.
+    // question among the texts; its capitals and lower case as drawn.
     std::set<std::string> pages;
     const Text* least = nullptr;
     for (const Text& text : texts) {
         pages.insert(text.page);
-        if (!least || text.drawn < least->drawn)
+        if (!text.price && (!least || text.drawn < least->drawn))
             least = &text;
     }
     ASSERT_NE(least, nullptr);
     EXPECT_EQ(pages.size(), menu->resolutionMenu ? 8u : 7u);
-    int width = 0, height = 0;
-    const std::vector<float> capital = drawnLikeIt(*least, true, shop->unlockPopup, width, height);
-    int low = height, high = -1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (capital[size_t(y) * width + x] >= 0.5f) {
-                low = std::min(low, y);
-                high = std::max(high, y);
-            }
-    const float capitals = float(high - low + 1) - 2.0f * least->outline * least->drawn / least->fontSize;
+    const float outline = 2.0f * least->outline * least->drawn / least->fontSize;
+    const float capitals = float(inkHeight(drawnLikeIt(*least, "H", shop->unlockPopup))) - outline;
+    const float lowerCase = float(inkHeight(drawnLikeIt(*least, "x", shop->unlockPopup))) - outline;
     RecordProperty("smallest_text", std::to_string(least->drawn));
     RecordProperty("smallest_capitals", std::to_string(capitals));
+    RecordProperty("smallest_lower_case", std::to_string(lowerCase));
     if (GetParam().width >= 640) {
         EXPECT_GE(capitals, smallestCapitals)
             << least->page << ": \"" << least->text << "\" of " << least->drawn << " points";
+        EXPECT_GE(lowerCase, smallestLowerCase)
+            << least->page << ": \"" << least->text << "\" of " << least->drawn << " points";
+    }
+}
+
+// On every world page at every shape, the price tag of a level still to buy
+// (and the amount on it) reaches no other level's button nor its tag.
+TEST_P(WindowShapeLayoutTest, ThePriceTagsOfTheWorldPagesClearTheOtherLevels)
+{
+    DesktopMainMenuScene* menu = runMainMenu();
+    for (const auto& [mode, worlds] : menu->modeWorlds) {
+        BioMenu* page = mode == MainMenuScene::survivalMode ? menu->survivalArenaMenu : menu->infectArenaMenu;
+        menu->showMenu(page, nullptr, false, BioInputSource::None);
+        rest(menu);
+        ASSERT_EQ(menu->getTopMenu(), page);
+        for (World* world : worlds) {
+            SCOPED_TRACE(world->getName());
+            struct Place {
+                std::string level;
+                Rect button;
+                std::vector<Rect> tag; // the plate, the icon and the amount
+            };
+            std::vector<Place> places;
+            for (Level* level : world->getLevels()) {
+                BioMenuObject* button = menu->findLevelButton(level);
+                ASSERT_NE(button, nullptr) << level->getTitle();
+                ASSERT_TRUE(button->hasNode());
+                Place place{level->getTitle(), screenBox(button->node), {}};
+                if (cocos2d::Node* tag = button->node->getChildByTag(DesktopMainMenuScene::priceTag); tag && shown(tag)) {
+                    std::vector<std::pair<const cocos2d::Node*, Rect>> drawn;
+                    collectDrawnBoxes(tag, drawn);
+                    for (const auto& [part, box] : drawn)
+                        place.tag.push_back(box);
+                }
+                places.push_back(place);
+            }
+            int tags = 0;
+            for (const Place& place : places) {
+                tags += !place.tag.empty();
+                for (const Rect& part : place.tag)
+                    for (const Place& other : places) {
+                        if (&other == &place)
+                            continue;
+                        EXPECT_FALSE(overlap(part, other.button))
+                            << place.level << "'s tag " << describe(part) << " over " << other.level << "'s button "
+                            << describe(other.button);
+                        for (const Rect& otherPart : other.tag)
+                            EXPECT_FALSE(overlap(part, otherPart))
+                                << place.level << "'s tag " << describe(part) << " over " << other.level << "'s tag "
+                                << describe(otherPart);
+                    }
+            }
+            if (mode == MainMenuScene::survivalMode) {
+                EXPECT_GT(tags, 2);
+            }
+        }
+        menu->goBack(nullptr, BioInputSource::None, nullptr);
+        rest(menu);
     }
 }
 

@@ -14,9 +14,11 @@
 #include "Label.h"
 #include "UserDefault.h"
 #include "app/AudioManager.h"
+#include "app/ScoreRecords.h"
 #include "app/SettingsStore.h"
 #include "menu/BioNotificationManager.h"
 #include "screens/DesktopMainMenuScene.h"
+#include "screens/ScreenFlow.h"
 
 class ScreensFixture : public MenuFixture {
 protected:
@@ -28,6 +30,10 @@ protected:
         profile = made;
         setenv("TESSIVAR_WRITABLE_PATH", profile.c_str(), 1);
         cocos2d::UserDefault::destroyInstance();
+        // The best scores an earlier test read or set are not this profile's,
+        // nor is the level it chose.
+        ScoreRecords::forgetAll();
+        selectedLevel = nullptr;
         // No failure to save of an earlier test is told in this one.
         SettingsStore::setWriteFailureHandler(nullptr);
         MenuFixture::SetUp();
