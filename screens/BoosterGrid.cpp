@@ -89,15 +89,26 @@ BoosterGrid layOutBoosterGrid(const BoosterGridRoom& room)
     grid.textCeiling = 0.4f * cellHeight + 0.5f * grid.grow;
     grid.buttonsTop -= 0.5f * grid.grow;
 
-    // In the middle of the room the counter leaves: the box beside the
-    // counter while the cells reach up by it, the whole box below it.
+    // In the middle of the room the counter leaves. Where the cells reach up
+    // by the counter but the window is tall enough for them below it (a wide
+    // full screen), they come down, halfway between the counter and the
+    // window's foot, and stand in the middle of the whole box: beside the
+    // counter they would leave the window's right side empty below it.
+    // Otherwise the middle of the box beside the counter.
     const cocos2d::Rect cells = cellsBox();
     float left = -0.5f * boxW / d, right = 0.5f * boxW / d;
-    if (room.counter.size.width > 0.0f && cells.getMaxY() > room.counter.getMinY())
-        right = std::min(right, room.counter.getMinX());
+    float lift = 0.0f;
+    if (room.counter.size.width > 0.0f && cells.getMaxY() > room.counter.getMinY()) {
+        const float ceiling = room.counter.getMinY() - room.counterGap;
+        const float foot = -0.5f * room.window.height / d + room.counterGap;
+        if (cells.size.height <= ceiling - foot)
+            lift = 0.5f * (ceiling + foot) - cells.getMidY();
+        else
+            right = std::min(right, room.counter.getMinX());
+    }
     const float shift = 0.5f * (left + right) - cells.getMidX();
     for (int i = 0; i < 4; ++i)
-        cellAt[i].x += shift;
+        cellAt[i] += cocos2d::Vec2(shift, lift);
 
     // Places inside a cell, in cell widths from its middle; the buttons go
     // down with the frame's foot.

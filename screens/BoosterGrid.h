@@ -55,6 +55,6 @@ struct BoosterGrid {
 // come down below it together, or, where the window is too short for that,
 // grow smaller. The cells grow taller where a booster's texts would not
 // fit, into the room between the rows. The grid stands in the middle of
-// the room the counter leaves it: of the box beside the counter while it
-// reaches up by the counter, of the whole box once below it.
+// the room the counter leaves it: of the whole box below the counter where
+// the window is tall enough for it there, else of the box beside it.
 BoosterGrid layOutBoosterGrid(const BoosterGridRoom& room);

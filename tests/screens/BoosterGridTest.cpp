@@ -153,3 +153,32 @@ TEST(BoosterGridTest, WindowsGetWiderCellsAndNoCounterLeavesTheWholeBox)
     EXPECT_EQ(none.cellWidth, 0.0f);
     EXPECT_EQ(none.cellHeight, 0.0f);
 }
+
+// A wide full screen tall enough for the cells below the counter takes them
+// there, in the middle of the whole box, so no side of the window stands
+// empty under the counter; where a taller counter leaves too little room
+// below it, the cells stay beside it.
+TEST(BoosterGridTest, CellsGoBelowTheCounterWhereTheWindowIsTallEnough)
+{
+    struct Row {
+        Shape shape;
+        Size plate;
+        bool below;
+    };
+    const Size tallPlate(counterPlate.width, 0.25f);
+    for (const Row& row : {Row{{"full 1920 x 1080", 1920, 1080, true}, counterPlate, true},
+                           Row{{"full 2560 x 1080", 2560, 1080, true}, counterPlate, true},
+                           Row{{"window 1024 x 768", 1024, 768, false}, counterPlate, true},
+                           Row{{"full 1920 x 1080, a tall counter", 1920, 1080, true}, tallPlate, false}}) {
+        SCOPED_TRACE(row.shape.name);
+        const BoosterGridRoom room = roomOf(row.shape.width, row.shape.height, row.shape.fullscreen, row.plate, 0.0f);
+        const BoosterGrid grid = layOutBoosterGrid(room);
+        const float d = std::hypot(room.box.width, room.box.height);
+        Rect all = frameOf(grid, 0, d);
+        for (int i = 1; i < 4; ++i)
+            all.merge(frameOf(grid, i, d));
+        EXPECT_EQ(all.getMaxY() <= room.counter.getMinY() - gap + 1e-5f, row.below) << "cells below the counter";
+        const float middle = row.below ? 0.0f : 0.5f * (-0.5f * room.box.width / d + room.counter.getMinX());
+        EXPECT_NEAR(all.getMidX(), middle, 0.5f / d) << "in the middle of their room";
+    }
+}
