@@ -85,7 +85,10 @@ __attribute__((constructor(101))) void useTheTestsOwnHome()
     ::setenv("TESSIVAR_MESSAGEBOX_STDERR", "", 0);
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    for (const char* name : {"TMPDIR", "LC_ALL", "LC_MESSAGES", "LANG", "DISPLAY", "WAYLAND_DISPLAY"})
+    // An empty TMPDIR is not "unset" to std::filesystem: it names no folder.
+    if (const char* tmp = std::getenv("TMPDIR"); !tmp || !*tmp)
+        ::setenv("TMPDIR", "/tmp", 1);
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "DISPLAY", "WAYLAND_DISPLAY"})
         ::setenv(name, "", 0);
 
     const struct { const char* name; const char* below; } directories[] = {
