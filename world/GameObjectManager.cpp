@@ -268,15 +268,24 @@ bool GameObjectManager::setObjectVisible(int id, bool visible)
 
 // ---- per step ----
 
-void GameObjectManager::settleBeforeStep(int id) { unsettled.push_back(static_cast<unsigned int>(id)); }
+void GameObjectManager::settleBeforeStep(GameObject* object)
+{
+    if (!object)
+        return;
+    object->retain();
+    unsettled.push_back(object);
+}
 
 void GameObjectManager::settle()
 {
-    std::vector<unsigned int> ids;
-    ids.swap(unsettled);
-    for (unsigned int id : ids)
-        if (GameObject* object = getObject(static_cast<int>(id)))
-            object->settlePhysics();
+    // Settling may ask for more (an object's hook): those come in the next settle.
+    std::vector<GameObject*> queue;
+    queue.swap(unsettled);
+    for (GameObject* object : queue) {
+        // Applied, or dropped when the object has no body any more.
+        object->settlePhysics();
+        object->release();
+    }
 }
 
 void GameObjectManager::update(float dt)
@@ -302,7 +311,10 @@ void GameObjectManager::clear()
     namedControllers.clear();
     contacts.clear();
     endedPairs = 0;
-    unsettled.clear();
+    std::vector<GameObject*> queue;
+    queue.swap(unsettled);
+    for (GameObject* object : queue)
+        object->release();
     removalQueue.insert(objects.begin(), objects.end());
     runQueuedRemovals();
     closeHoles();

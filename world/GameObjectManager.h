@@ -65,8 +65,9 @@ public:
     // The object asks for a change of its body (its fixtures' filter) that
     // reaches the physics world before the next step, once, however often
     // it is asked for meanwhile: a switch back and forth costs the step
-    // nothing. The object's settlePhysics brings it about.
-    void settleBeforeStep(int id);
+    // nothing. The object's settlePhysics brings it about, filed or not
+    // (the manager holds it until then); the object asks once until then.
+    void settleBeforeStep(GameObject* object);
 
     // One physics step: the changes asked for since the last, every
     // object's update in id order, the contact reports, the removals asked
@@ -126,8 +127,9 @@ private:
     std::vector<size_t*> walks;    // the position of each walk under way
     std::map<std::string, GameObjectController*> namedControllers; // one reference each
     std::map<unsigned int, GameObject*> removalQueue; // by id
-    // Objects with a change of their body to settle, each once.
-    std::vector<unsigned int> unsettled;
+    // Objects with a change of their body to settle, in the order asked,
+    // each held by one reference.
+    std::vector<GameObject*> unsettled;
     // The pairs being reported: a pair is reported while any fixture
     // contact between its bodies touches, through the latest that began
     // (once that one ends, through another that still touches).

@@ -147,7 +147,7 @@ void PhysicsGameObject::setCollisionMask(uint16_t maskBits)
         return;
     }
     maskWanted = true;
-    manager->settleBeforeStep(static_cast<int>(id));
+    manager->settleBeforeStep(this);
 }
 
 void PhysicsGameObject::settlePhysics()

@@ -188,15 +188,23 @@ public:
     int asked = 0;
 };
 
-TEST_F(PhysicsObjectTest, AMaskAskedForManyTimesReachesThePhysicsWorldOnceAndNotAtAllWhenUnchanged)
+// A static square block of half side `half` at the origin, of category
+// 0x0010 and mask 0x00F0.
+ProbeObject::Spec squareBlock(float half)
 {
-    // A block and a body resting on it that it lets through.
     FixtureParams params;
     params.categoryBits = 0x0010;
     params.maskBits = 0x00F0;
-    ProbeObject::Spec blockSpec = probeSpec(0, nullptr, cocos2d::Vec2(0, 0));
-    blockSpec.dynamic = false;
-    blockSpec.addPolygonFixture({{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}, grey, params);
+    ProbeObject::Spec spec = probeSpec(0, nullptr, cocos2d::Vec2(0, 0));
+    spec.dynamic = false;
+    spec.addPolygonFixture({{-half, -half}, {half, -half}, {half, half}, {-half, half}}, grey, params);
+    return spec;
+}
+
+TEST_F(PhysicsObjectTest, AMaskAskedForManyTimesReachesThePhysicsWorldOnceAndNotAtAllWhenUnchanged)
+{
+    // A block and a body resting on it that it lets through.
+    ProbeObject::Spec blockSpec = squareBlock(5.0f);
     auto* block =
         static_cast<PhysicsGameObject*>(manager()->getObject(manager()->createObject<ProbeObject>(blockSpec)));
     ProbeObject::Spec restingSpec = probeSpec(0, nullptr, cocos2d::Vec2(1, 1));
@@ -240,6 +248,28 @@ TEST_F(PhysicsObjectTest, AMaskAskedForManyTimesReachesThePhysicsWorldOnceAndNot
         EXPECT_EQ(pairs.asked, c.asked);
     }
     world->SetContactFilter(nullptr);
+}
+
+TEST_F(PhysicsObjectTest, AMaskAskedForByAnObjectTheManagerDoesNotFileStillReachesItsBody)
+{
+    // An object made outside the manager (it never files it) asks for its
+    // masks through the manager all the same: each reaches the body.
+    auto* loose = new ProbeObject(director.get(), squareBlock(1.0f));
+    ASSERT_EQ(manager()->getObject(static_cast<int>(loose->getId())), nullptr);
+    b2Fixture* fixture = loose->getBody()->GetFixtureList();
+    for (uint16_t mask : {uint16_t(0), uint16_t(0x00F0), uint16_t(0x000F)}) {
+        loose->setCollisionMask(mask);
+        step();
+        EXPECT_EQ(fixture->GetFilterData().maskBits, mask);
+    }
+    // One that leaves the world before its mask came is let go.
+    loose->setCollisionMask(0);
+    loose->retain();
+    loose->onRemovedFromWorld();
+    step();
+    EXPECT_EQ(loose->getReferenceCount(), 2u);
+    loose->release();
+    loose->release();
 }
 
 TEST_F(PhysicsObjectTest, InterpolationBlendsBetweenTheLastTwoStates)
