@@ -156,6 +156,8 @@ void GameObject::fireSpawned(int childId, const Spec* spec)
 }
 
 int GameObject::Spec::createSpawned(GameDirector*, int) const { return 0; }
+
+bool GameObject::Spec::bodyReach(BodyReach&) const { return false; }
 int GameObject::Spec::create(GameDirector*) const { return 0; }
 
 namespace {

@@ -153,6 +153,14 @@ protected:
     std::unique_ptr<ListenerSet> actionListeners; // made on the first add
 };
 
+// Where the bodies an object's description makes reach when it is made:
+// the box the physics world's broad phase files their shapes under (its
+// margin left out), and whether they move.
+struct BodyReach {
+    cocos2d::Rect box;
+    bool movable = false;
+};
+
 // The description every object kind shares. Arena files, the drone
 // catalogue and the code fill it; `create` builds the object through the
 // object manager and returns its id (0: nothing was made).
@@ -177,6 +185,10 @@ public:
     // The base makes nothing: the kinds' Specs override these.
     virtual int createSpawned(GameDirector* director, int spawnerId) const;
     virtual int create(GameDirector* director) const;
+    // Where the bodies made from this description reach (worked out from
+    // the same shapes they are built from); false when it makes none. The
+    // arena limits judge heaps of bodies by it.
+    virtual bool bodyReach(BodyReach& out) const;
 };
 
 // The object behind a body: the body's user data is a node whose engine
