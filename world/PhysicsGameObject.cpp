@@ -10,6 +10,7 @@
 #include "Log.h"
 #include "gameplay/GameDirector.h"
 #include "world/BodyChecks.h"
+#include "world/BodyGeometry.h"
 #include "world/GameObjectManager.h"
 
 namespace {
@@ -145,6 +146,22 @@ void PhysicsGameObject::settlePhysics()
         return;
     maskWanted = false;
     applyCollisionMask(wantedMask);
+}
+
+bool PhysicsGameObject::settlingMayTouch()
+{
+    if (!maskWanted || !body)
+        return false;
+    for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        if ((wantedMask & ~fixture->GetFilterData().maskBits) != 0)
+            return true;
+    }
+    return false;
+}
+
+size_t PhysicsGameObject::settlingContacts()
+{
+    return settlingMayTouch() ? countNewContacts(body->GetWorld(), body, &wantedMask) : 0;
 }
 
 void PhysicsGameObject::applyCollisionMask(uint16_t maskBits)

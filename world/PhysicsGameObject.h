@@ -41,6 +41,9 @@ public:
     // the body overlaps). Without an object manager, at once.
     void setCollisionMask(uint16_t maskBits);
     void settlePhysics() override;
+    // Only bits the fixtures lack bring contacts.
+    bool settlingMayTouch() override;
+    size_t settlingContacts() override;
 
     cocos2d::SpriteExt* getSprite() const { return sprite; }
     const cocos2d::Vec2& getPreviousPosition() const { return previousPosition; }
