@@ -10,7 +10,9 @@
 #include <rapidjson/document.h>
 
 #include "app/NumberText.h"
+#include "world/Arena.h"
 #include "world/ArenaJson.h"
+#include "world/WallGeometry.h"
 
 using rapidjson::Value;
 
@@ -369,7 +371,7 @@ void checkObjects(const Value& list, Checker& checker)
     }
 }
 
-void checkPolylines(const Value& list, Checker& checker, std::vector<WallCorner>& wallCorners)
+void checkPolylines(const Value& list, Checker& checker)
 {
     if (!checker.count(list.Size(), kMaxPolylines, "wall outlines", "polylines"))
         return;
@@ -410,8 +412,6 @@ void checkPolylines(const Value& list, Checker& checker, std::vector<WallCorner>
             if (!checker.number(point, kCoordinateX, at, &x) || !checker.number(point, kCoordinateY, at, &y))
                 return;
             corners.emplace_back(x, y);
-            if (thickness > 0.0)
-                wallCorners.push_back({x, -y}); // turned upwards, as the loader places them
         }
         const size_t n = corners.size();
         const size_t segments = arenajson::flag(entry, "close") ? n : (n ? n - 1 : 0);
@@ -456,18 +456,34 @@ bool check(const Value& document, std::string* problem)
     }
     if (const Value* camera = arenajson::member(document, "cameraParams"); camera && camera->IsObject())
         checkCamera(*camera, checker);
-    std::vector<WallCorner> wallCorners; // judged with the bodies (checkHeaps)
     if (const Value* objects = arenajson::member(document, "objects"); objects && objects->IsArray() && !checker.failed())
         checkObjects(*objects, checker);
     if (const Value* polylines = arenajson::member(document, "polylines");
         polylines && polylines->IsArray() && !checker.failed())
-        checkPolylines(*polylines, checker, wallCorners);
+        checkPolylines(*polylines, checker);
     return !checker.failed();
 }
 
-bool checkHeaps(const Value& document, const std::vector<Made>& made, std::string* problem)
+bool checkHeaps(const Value& document, const std::vector<Made>& made, const std::vector<MadeWall>& walls,
+                std::string* problem)
 {
     Checker checker(problem);
+    // The walls are built along their points as smoothed: each is a body
+    // and pictures of its own (an open outline of 27 corners, 108 of them).
+    std::vector<WallCorner> wallCorners;
+    size_t builtPoints = 0;
+    for (const MadeWall& wall : walls) {
+        if (!wall.polyline)
+            continue;
+        const std::vector<cocos2d::Vec2> points = builtWallPoints(*wall.polyline);
+        builtPoints += points.size();
+        if (!checker.count(builtPoints, kMaxPoints, "wall points as built, in all",
+                           "polylines[" + std::to_string(wall.index) + "]"))
+            return false;
+        if (wall.polyline->thickness > 0.0f)
+            for (const cocos2d::Vec2& p : points)
+                wallCorners.push_back({p.x, p.y});
+    }
     const Value* objects = arenajson::member(document, "objects");
     std::vector<Footprint> footprints;
     for (const Made& m : made) {
@@ -477,9 +493,6 @@ bool checkHeaps(const Value& document, const std::vector<Made>& made, std::strin
         const Value& entry = (*objects)[static_cast<rapidjson::SizeType>(m.index)];
         footprints.push_back(footprintOf(reach, objectPlace(m.index, entry, arenajson::string(entry, "type"))));
     }
-    std::vector<WallCorner> wallCorners;
-    if (const Value* polylines = arenajson::member(document, "polylines"); polylines && polylines->IsArray())
-        checkPolylines(*polylines, checker, wallCorners);
     checkOverlaps(footprints, wallCorners, checker);
     if (!checker.failed())
         checkHeap(footprints, checker);

@@ -8,6 +8,8 @@
 
 #include "world/GameObject.h"
 
+struct Polyline;
+
 // How far an arena file may go. Arenas are data a player can drop in, so
 // the loader holds every document against these bounds before it reads
 // anything from it: an arena beyond one of them is not loaded, and the
@@ -32,8 +34,8 @@ constexpr double kMaxCoordinate = 4100.0;
 // Objects of one arena (87 in the shipped ones), and of each kind.
 constexpr size_t kMaxObjects = 870;
 // Wall outlines of one arena (7), corner points of one outline (152) and of
-// all outlines together (192), and the length of all walls together
-// (3,228 units).
+// all outlines together (192, and as many once smoothed), and the length
+// of all walls together (3,228 units).
 constexpr size_t kMaxPolylines = 70;
 constexpr size_t kMaxPointsPerPolyline = 1520;
 constexpr size_t kMaxPoints = 1920;
@@ -66,9 +68,17 @@ struct Made {
     const GameObject::Spec* spec = nullptr;
 };
 
-// After check and the loader's parse: true when no heap of the bodies the
-// Specs make (with the document's walls) costs the physics step more
-// than the bounds allow; otherwise false with the problem, as check.
-bool checkHeaps(const rapidjson::Value& document, const std::vector<Made>& made, std::string* problem);
+// A wall outline the loader made of the document's polylines[index].
+struct MadeWall {
+    size_t index = 0;
+    const Polyline* polyline = nullptr;
+};
+
+// After check and the loader's parse: true when the walls as built (their
+// points once smoothed: builtWallPoints) and the heaps of the bodies the
+// Specs make cost the start and the physics step no more than the bounds
+// allow; otherwise false with the problem, as check.
+bool checkHeaps(const rapidjson::Value& document, const std::vector<Made>& made, const std::vector<MadeWall>& walls,
+                std::string* problem);
 
 } // namespace arenalimits

@@ -139,8 +139,8 @@ bool ArenaLoader::parseDocument(const std::string& text, Arena& arena, std::stri
         return false;
 
     using namespace arenajson;
-    // The objects are parsed first, and the heaps their bodies make judged,
-    // before the arena takes anything.
+    // The objects and walls are parsed first, and what their bodies make
+    // judged, before the arena takes anything.
     std::unique_ptr<Arena, void (*)(Arena*)> parsed(new Arena(arena.level), [](Arena* a) { a->release(); });
     std::string environment;
     if (readString(document, "environment", environment) && environment == "greenish")
@@ -149,7 +149,17 @@ bool ArenaLoader::parseDocument(const std::string& text, Arena& arena, std::stri
     std::vector<arenalimits::Made> made;
     if (const Value* objects = member(document, "objects"); objects && objects->IsArray())
         parseObjects(*objects, *parsed, parsers(), specs, made);
-    if (!arenalimits::checkHeaps(document, made, error))
+    std::vector<std::unique_ptr<Polyline>> walls;
+    std::vector<arenalimits::MadeWall> madeWalls;
+    if (const Value* polylines = member(document, "polylines"); polylines && polylines->IsArray()) {
+        for (rapidjson::SizeType i = 0; i < polylines->Size(); ++i) {
+            if (!(*polylines)[i].IsObject())
+                continue;
+            walls.emplace_back(parsePolyline((*polylines)[i], *parsed));
+            madeWalls.push_back({i, walls.back().get()});
+        }
+    }
+    if (!arenalimits::checkHeaps(document, made, madeWalls, error))
         return false;
 
     float startX = 0.0f, startY = 0.0f;
@@ -167,12 +177,8 @@ bool ArenaLoader::parseDocument(const std::string& text, Arena& arena, std::stri
         arena.environment = 1;
     for (std::unique_ptr<GameObject::Spec>& spec : specs)
         arena.specs.push_back(spec.release());
-    if (const Value* polylines = member(document, "polylines"); polylines && polylines->IsArray()) {
-        for (const Value& entry : polylines->GetArray()) {
-            if (entry.IsObject())
-                arena.addPolyline(parsePolyline(entry, arena));
-        }
-    }
+    for (std::unique_ptr<Polyline>& wall : walls)
+        arena.addPolyline(wall.release());
     readString(document, "script", arena.script);
     return true;
 }

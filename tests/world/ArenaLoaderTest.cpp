@@ -807,6 +807,9 @@ TEST_F(ArenaLoaderTest, ArenasBeyondTheLimitsAreNotLoaded)
         {"blocks over a spawn point's drones, off their centre", blockHeap(31, "-0.01", R"(, {"type": "SPAWN_POINT",
             "x": 200, "y": 300, "droneType": "DOT", "spawnDelay": 1, "concurentCountLimit": 1})"),
          "objects[31] (SPAWN_POINT): 31 objects overlap it, more than 30"},
+        {"an open outline smoothed past the wall points",
+         "{\"polylines\": [{\"points\": [" + circlePoints(600, 3000) + "]}]}",
+         "polylines[0]: 2397 wall points as built, in all, more than 1920"},
         {"a debris over a wall's corners", R"({"objects": [{"type": "DEBRIS", "x": 0, "y": 0, "radius": 10}],
             "polylines": [{"thickness": 1, "points": [)" + circlePoints(20, 5) + "]}]}",
          "objects[0] (DEBRIS): 20 wall corners lie under it, more than 8"},
@@ -880,7 +883,7 @@ TEST_F(ArenaLoaderTest, ArenasAtTheLimitsLoad)
              "burstDuration": 8, "burstPower": 40000, "radius": -40},
             {"type": "STATIC", "shape": "rectangle", "radius": -1, "width": -4, "height": 2}],
         "polylines": [{"close": true, "thickness": 40, "points": [)" + circlePoints(1520, 1000) + R"(]},
-            {"thickness": -40, "smoothFactor": 1, "points": [)" + circlePoints(398, 4000)
+            {"close": true, "thickness": -40, "smoothFactor": 1, "points": [)" + circlePoints(398, 4000)
         + R"(]}, {"thickness": 0.1, "points": [{"x": 0, "y": 0}, {"x": 100, "y": 0}]}]})";
     Arena* arena = loadDocument(document);
     ASSERT_NE(arena, nullptr);
