@@ -59,16 +59,17 @@ std::string num(double v)
 std::string point(double x, double y) { return "{\"x\":" + num(x) + ",\"y\":" + num(y) + "}"; }
 
 // Every count and number at its limit. `heaped`: as many objects piled up
-// as the loader lets overlap (four heaps of three debris among 24 other
-// objects each); the rest spread over the whole area.
+// as the loader lets lie over one spot (four heaps of two debris among 18
+// sensors and zones each); the rest spread over the whole area.
 std::string largestDocument(bool heaped)
 {
     int n = 0;
     auto where = [&]() {
         ++n;
         // The first 8 debris go two to a heap, and the sensors and zones
-        // (the 61st to the 152nd object) 23 to a heap.
-        if (heaped && (n <= 8 || (n > 60 && n <= 152))) {
+        // (the 61st to the 132nd object) 18 to a heap: 20 bodies over one
+        // spot, the most the limits let be.
+        if (heaped && (n <= 8 || (n > 60 && n <= 132))) {
             const int heap = n <= 8 ? (n - 1) / 2 : (n - 61) % 4;
             return "\"x\":" + num(-3000.0 + 2000.0 * heap) + ",\"y\":4050";
         }
@@ -105,11 +106,12 @@ std::string largestDocument(bool heaped)
         objects.push_back("{\"type\":\"STATIC\"," + where() + ",\"shape\":\"" + shapes[i % 6]
                           + "\",\"radius\":120,\"isDynamic\":" + (i < 40 ? "true" : "false") + "}");
 
-    // 69 open zigzag walls of 27 corners, as thin as a wall with pieces
-    // may be, and one thin filled star of 57 corners (at the centre, among
-    // the heaps): 1920 corners, about 31,000 units of wall.
+    // 30 open zigzag walls of 27 corners, as thin as a wall with pieces
+    // may be (smoothed, each is built along about 59 points), and one thin
+    // filled star of 57 corners (at the centre, among the heaps): about
+    // 1,830 wall points as built, of the 1,920 the limits let be.
     std::vector<std::string> polylines;
-    for (int w = 0; w < 69; ++w) {
+    for (int w = 0; w < 30; ++w) {
         std::string points;
         const double x0 = -4000.0 + (w % 10) * 800.0, y0 = 700.0 + (w / 10) * 500.0;
         for (int k = 0; k < 27; ++k)
@@ -136,13 +138,24 @@ std::string largestDocument(bool heaped)
 struct Timings {
     double loadMs = 0.0;  // document read, scene built, first frame drawn
     double frameMs = 0.0; // median frame of the first two seconds of play
+    // The same in this thread's processor time, and the worst frame's.
+    double loadCpuMs = 0.0;
+    double worstFrameCpuMs = 0.0;
 };
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 Timings run(const std::string& document, const std::string& script)
 {
     Director* director = Director::getInstance();
     Timings t;
     const double t0 = bench::wallSeconds();
+    const double c0 = threadCpuMs();
     auto* arena = new Arena(nullptr);
     arena->autorelease();
     std::string error;
@@ -156,14 +169,17 @@ Timings run(const std::string& document, const std::string& script)
     director->mainLoop(1.0f / 60.0f);
     bench::readBackPixel(director->getOpenGLView()->getSDLRenderer());
     t.loadMs = (bench::wallSeconds() - t0) * 1000.0;
+    t.loadCpuMs = threadCpuMs() - c0;
 
     scene->getDirector().setState(GameState::PLAYING, true);
     std::vector<double> frames;
     for (int i = 0; i < 120; ++i) {
         const double f0 = bench::wallSeconds();
+        const double fc = threadCpuMs();
         director->mainLoop(1.0f / 60.0f);
         bench::readBackPixel(director->getOpenGLView()->getSDLRenderer());
         frames.push_back((bench::wallSeconds() - f0) * 1000.0);
+        t.worstFrameCpuMs = std::max(t.worstFrameCpuMs, threadCpuMs() - fc);
     }
     t.frameMs = bench::summarise(frames).median;
     director->replaceScene(Scene::create());
@@ -232,22 +248,36 @@ int main()
     const long rssOneSpot = maxRssKb();
 
     const int pairs = bench::repeats(11);
-    std::vector<double> baseLoad, spreadLoad, spotLoad, baseFrame, spreadFrame, spotFrame;
+    std::vector<Timings> baseRuns, spreadRuns, spotRuns;
     for (int r = 0; r < pairs; ++r) {
-        const Timings b = run(shipped, shippedScript);
-        const Timings s = run(spread, "");
-        const Timings o = run(heaped, "");
-        baseLoad.push_back(b.loadMs);
-        baseFrame.push_back(b.frameMs);
-        spreadLoad.push_back(s.loadMs);
-        spreadFrame.push_back(s.frameMs);
-        spotLoad.push_back(o.loadMs);
-        spotFrame.push_back(o.frameMs);
+        baseRuns.push_back(run(shipped, shippedScript));
+        spreadRuns.push_back(run(spread, ""));
+        spotRuns.push_back(run(heaped, ""));
     }
-    bench::report("load, largest spread", "ms", baseLoad, spreadLoad);
-    bench::report("load, largest heaped", "ms", baseLoad, spotLoad);
-    bench::report("frame, largest spread", "ms", baseFrame, spreadFrame);
-    bench::report("frame, largest heaped", "ms", baseFrame, spotFrame);
+    auto column = [](const std::vector<Timings>& runs, double Timings::*field) {
+        std::vector<double> values;
+        for (const Timings& t : runs)
+            values.push_back(t.*field);
+        return values;
+    };
+    const struct {
+        const char* name;
+        double Timings::*field;
+    } rows[] = {
+        {"load, largest spread", &Timings::loadMs},
+        {"frame, largest spread", &Timings::frameMs},
+        // The main thread's processor time: what no frame, the start
+        // included, may take more than a quarter second of.
+        {"load cpu, largest spread", &Timings::loadCpuMs},
+        {"worst frame cpu, spread", &Timings::worstFrameCpuMs},
+    };
+    for (const auto& row : rows) {
+        bench::report(row.name, "ms", column(baseRuns, row.field), column(spreadRuns, row.field));
+        std::string heapedName = row.name;
+        heapedName.replace(heapedName.find("spread"), 6, "heaped");
+        bench::report(heapedName, "ms", column(baseRuns, row.field), column(spotRuns, row.field));
+    }
+    std::printf("load average %s\n", bench::loadAverage().c_str());
     std::printf("peak memory: shipped %ld MB, then largest spread %ld MB, then heaped %ld MB\n",
                 rssBefore / 1024, rssSpread / 1024, rssOneSpot / 1024);
 

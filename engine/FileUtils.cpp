@@ -253,6 +253,8 @@ void FileUtils::addSearchPath(const std::string& path, bool front)
         _searchPaths.insert(_searchPaths.begin(), full);
     else
         _searchPaths.push_back(full);
+    std::lock_guard<std::mutex> lock(_foundMutex);
+    _found.clear();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const
@@ -261,10 +263,19 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const
         return "";
     if (filename[0] == '/')
         return filename;
+    {
+        std::lock_guard<std::mutex> lock(_foundMutex);
+        auto found = _found.find(filename);
+        if (found != _found.end())
+            return found->second;
+    }
     for (const std::string& dir : _searchPaths) {
         std::string candidate = dir + filename;
-        if (isRegularFile(candidate))
+        if (isRegularFile(candidate)) {
+            std::lock_guard<std::mutex> lock(_foundMutex);
+            _found.emplace(filename, candidate);
             return candidate;
+        }
     }
     return "";
 }

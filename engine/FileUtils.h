@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <sys/types.h>
 #include <vector>
 
@@ -31,6 +33,9 @@ public:
     const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
 
     // The full path of an existing file, or "" when no search path has it.
+    // A name found once is not looked for again until the search paths
+    // change (a level's start looks up the same few pictures thousands of
+    // times); a file gone meanwhile is found missing when it is read.
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
 
@@ -100,6 +105,9 @@ private:
 
     std::string _resourceRoot;
     std::vector<std::string> _searchPaths;
+    // The names found through the search paths, and where.
+    mutable std::mutex _foundMutex;
+    mutable std::unordered_map<std::string, std::string> _found;
     // Writable directories already cleaned of stale temporaries.
     mutable std::set<std::string> _cleanedDirectories;
     // The private temporary folder used in place of a home, once made.

@@ -8,7 +8,10 @@
 namespace cocos2d {
 
 namespace {
-constexpr double kMaxCells = 1 << 18; // keeps a tiny cell size from eating memory
+// Keeps a tiny cell size from eating memory, and making the grid of a
+// level's start (an arena's wide background under the smallest view) from
+// taking tens of milliseconds.
+constexpr double kMaxCells = 1 << 15;
 }
 
 PartitionNode* PartitionNode::create(const Rect& bounds, const Size& cellSize, const Size& margin)

@@ -14,9 +14,9 @@
 #include "Texture2D.h"
 #include "app/Saturate.h"
 #include "gameplay/GameDirector.h"
-#include "objects/WallGeometry.h"
 #include "resources/Images.h"
 #include "world/BodyChecks.h"
+#include "world/WallGeometry.h"
 
 using cocos2d::Vec2;
 
@@ -161,13 +161,8 @@ void ArenaObject::registerBody(b2Body* wallBody)
 void ArenaObject::addOutlineWall(Polyline& polyline, const FixtureParams& params, b2World* world,
                                  cocos2d::Node* parent)
 {
-    std::vector<Vec2>& points = polyline.points;
-    if (isPolygonClockwise(points))
-        std::reverse(points.begin(), points.end());
-    if (isPolygonConvex(points) && polyline.smoothFactor > 0.0f
-        && (polyline.minEdgeLength != 0.0f || polyline.minEdgeAngle != 0.0f))
-        points = smoothPolylineFully(points, polyline.smoothFactor, polyline.minEdgeLength, polyline.minEdgeAngle,
-                                     true);
+    polyline.points = builtWallPoints(polyline);
+    const std::vector<Vec2>& points = polyline.points;
     const size_t n = points.size();
     if (n < 2)
         return;
@@ -217,17 +212,11 @@ void ArenaObject::addPlainWall(Polyline& polyline, const FixtureParams& params, 
 {
     if (isPolygonClockwise(polyline.points))
         std::reverse(polyline.points.begin(), polyline.points.end());
-    std::vector<Vec2> w = polyline.points;
     const float thickness = polyline.thickness;
     const bool closed = polyline.closed;
-    if (w.size() < 2 || (closed && w.size() < 3))
+    if (polyline.points.size() < 2 || (closed && polyline.points.size() < 3))
         return;
-
-    if (!closed
-        || (isPolygonConvex(w) && polyline.smoothFactor > 0.0f
-            && (polyline.minEdgeLength != 0.0f || polyline.minEdgeAngle != 0.0f)))
-        w = smoothPolylineFully(w, polyline.smoothFactor, std::max(polyline.minEdgeLength, 4.0f * thickness),
-                                polyline.minEdgeAngle, closed);
+    std::vector<Vec2> w = builtWallPoints(polyline);
     const size_t n = w.size();
 
     if (closed) {

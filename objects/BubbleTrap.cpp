@@ -72,12 +72,6 @@ cocos2d::Action* makeRandomDriftAction(cocos2d::Node* node, float moves, float a
     return cocos2d::RepeatForever::create(cocos2d::Sequence::create(steps));
 }
 
-float BubbleTrap::innerRadiusFor(int count, float r)
-{
-    const double n = static_cast<double>(count & ~1);
-    return static_cast<float>(((2.0 * n + 4.0 * kPiD) * r + 2.5 * n * r) / (2.0 * kPiD));
-}
-
 BubbleTrap::BubbleTrap(GameDirector* director_, const Spec& spec_)
     : GameObject(director_, ObjectType::BUBBLE_TRAP,
                  ObjectTrait::DESTROYABLE | ObjectTrait::COLLIDABLE | ObjectTrait::DAMAGING),
@@ -85,8 +79,8 @@ BubbleTrap::BubbleTrap(GameDirector* director_, const Spec& spec_)
 {
     DroneSpec* droneSpec = spec->droneSpec.get();
     droneRadius = droneSpec ? droneSpec->getBoundingRadius() : 0.0f;
-    innerRadius = innerRadiusFor(spec->count, droneRadius);
-    const float bodyRadius = innerRadius + spec->radiusPadding;
+    innerRadius = Spec::innerRadiusFor(spec->count, droneRadius);
+    const float bodyRadius = spec->bodyRadius();
     spriteSize = 2.06f * bodyRadius;
     visibilitySize = 1.2f * spriteSize;
     if (droneSpec) {

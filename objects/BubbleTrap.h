@@ -51,10 +51,6 @@ public:
     float getSpriteSize() const { return spriteSize; }
     float getVisibilitySize() const { return visibilitySize; }
 
-    // The inner radius that holds `count` drones of radius r: the even part
-    // on a ring, an odd one in the centre.
-    static float innerRadiusFor(int count, float droneRadius);
-
     // Moves the child with that tag to the trap's parent, where the trap
     // stands, at that z-order.
     cocos2d::Node* moveChildToParent(int tag, int zOrder);

@@ -18,7 +18,6 @@
 #include "objects/StaticObject.h"
 #include "resources/Images.h"
 #include "resources/Sounds.h"
-#include "world/BodyChecks.h"
 #include "world/GameObjectManager.h"
 
 namespace {
@@ -97,10 +96,8 @@ void Debris::buildBody()
     setPosition(spec.position);
     b2World* world = director ? director->getWorld() : nullptr;
     b2CircleShape circle;
-    circle.m_radius = spec.radius;
     // A debris Box2D can't place or weigh gets no body (it would abort).
-    const bool usable = spec.radius > 0.0f && hasUsableMass(circle, spec.density)
-        && isUsableBodyPosition(b2Vec2(spec.position.x, spec.position.y));
+    const bool usable = spec.bodyShape(circle);
     if (world && !world->IsLocked() && usable) {
         b2BodyDef def;
         def.type = b2_dynamicBody;

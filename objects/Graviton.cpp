@@ -25,6 +25,8 @@
 namespace {
 
 constexpr float kPi = static_cast<float>(M_PI);
+// The most particles a graviton's field is drawn with.
+constexpr int kMostFieldParticles = 300;
 
 float aspectOf(cocos2d::SpriteExt* sprite)
 {
@@ -183,7 +185,12 @@ void Graviton::startParticles()
     const float p = std::fabs(std::min(power, 5000.0f)) / 1000.0f;
     const bool pushes = power > 0.0f;
     ParticleEmitterProps props(1, GFX_BG_BLUR.getName());
-    props.setMaxParticles(saturatedInt(30.0 + std::trunc(30.0f * f) + std::trunc(30.0f * p)));
+    // A wider field is drawn with more particles, up to a bound: the widest
+    // the arena limits allow would make 1,380 a graviton, and seventy of
+    // them took a level's start a tenth of a second (the shipped gravitons
+    // make at most 177).
+    props.setMaxParticles(
+        std::min(kMostFieldParticles, saturatedInt(30.0 + std::trunc(30.0f * f) + std::trunc(30.0f * p))));
     props.setAngleVariance(360.0f);
     props.setParticleLifespan((influence - r0) / (5.0f * p + 2.0f));
     props.setStartColorVariance(cocos2d::Color4F(0, 0, 0, 0));

@@ -6,10 +6,13 @@
 #include <map>
 #include <vector>
 
+#include <box2d/box2d.h>
 #include <rapidjson/document.h>
 
 #include "app/NumberText.h"
+#include "world/Arena.h"
 #include "world/ArenaJson.h"
+#include "world/WallGeometry.h"
 
 using rapidjson::Value;
 
@@ -203,48 +206,6 @@ std::string objectPlace(size_t index, const Value& entry, const std::string& typ
     return place;
 }
 
-// Where an object stands and about how far its body reaches (0: it has
-// none); `movable` when it moves or releases drones that do.
-struct Footprint {
-    double x = 0.0, y = 0.0, radius = 0.0;
-    bool movable = false;
-    std::string where;
-};
-
-Footprint footprintOf(const Value& entry, const std::string& type, const std::string& where)
-{
-    using arenajson::number;
-    Footprint f;
-    f.x = number(entry, "x");
-    f.y = number(entry, "y");
-    f.where = where;
-    const bool dynamic = arenajson::flag(entry, "isDynamic");
-    if (type == "DEBRIS") {
-        float radius = 5.0f;
-        arenajson::readNumber(entry, "radius", radius);
-        f.radius = radius;
-        f.movable = true;
-    } else if (type == "STATIC") {
-        const double w = number(entry, "width"), h = number(entry, "height");
-        f.radius = std::fabs(number(entry, "radius"));
-        if (f.radius == 0.0)
-            f.radius = (w == 0.0 || h == 0.0) ? 10.0 : std::hypot(w, h) / 2.0;
-        f.movable = dynamic;
-    } else if (type == "GRAVITON" || type == "SENSOR" || type == "SPECIAL_ZONE") {
-        f.radius = std::max(0.0f, number(entry, "radius"));
-        f.movable = type == "GRAVITON" && dynamic;
-    } else if (type == "BUBBLE_TRAP") {
-        float padding = 0.0f;
-        arenajson::readNumber(entry, "radiusPadding", padding);
-        f.radius = 6.0 + padding;
-        f.movable = true;
-    } else if (type == "SPAWN_POINT") {
-        f.radius = 3.0; // its drones appear here
-        f.movable = true;
-    }
-    return f;
-}
-
 // Bodies that overlap cost every physics step, and one heap of them at one
 // spot costs with the square of its size: a movable object may overlap at
 // most kMaxOverlaps others where the arena places it (3 in the shipped
@@ -257,11 +218,43 @@ constexpr size_t kMaxAllOverlaps = 400;
 // such a corner; a few are let be, per object and in all.
 constexpr size_t kMaxWallCornersUnder = 8;
 constexpr size_t kMaxAllWallCornersUnder = 40;
+// Bodies over any one spot, whatever moves: a drone that comes to such a
+// spot meets every one of them, each physics step, and with blocks that
+// are switched on it touches them all (4 in the shipped arenas; a margin of
+// 5, since every drone of an arena may come there).
+constexpr size_t kMaxHeap = 20;
 
-// A corner of a wall with a thickness.
+// A corner of a wall with a thickness, where the world has it.
 struct WallCorner {
     double x = 0.0, y = 0.0;
 };
+
+// Where a made object's bodies reach, as the broad phase files them: the
+// box of its shapes and its margin.
+struct Footprint {
+    double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
+    bool movable = false;
+    std::string where;
+
+    bool overlaps(const Footprint& other) const
+    {
+        return left <= other.right && other.left <= right && bottom <= other.top && other.bottom <= top;
+    }
+    bool holds(double x, double y) const { return left <= x && x <= right && bottom <= y && y <= top; }
+};
+
+Footprint footprintOf(const BodyReach& reach, std::string where)
+{
+    Footprint f;
+    const cocos2d::Rect& box = reach.box;
+    f.left = box.getMinX() - b2_aabbExtension;
+    f.right = box.getMaxX() + b2_aabbExtension;
+    f.bottom = box.getMinY() - b2_aabbExtension;
+    f.top = box.getMaxY() + b2_aabbExtension;
+    f.movable = reach.movable;
+    f.where = std::move(where);
+    return f;
+}
 
 void checkOverlaps(const std::vector<Footprint>& footprints, const std::vector<WallCorner>& corners,
                    Checker& checker)
@@ -269,17 +262,16 @@ void checkOverlaps(const std::vector<Footprint>& footprints, const std::vector<W
     size_t all = 0, allCorners = 0;
     for (size_t i = 0; i < footprints.size(); ++i) {
         const Footprint& a = footprints[i];
-        if (!a.movable || a.radius <= 0.0)
+        if (!a.movable)
             continue;
         size_t overlaps = 0;
         for (size_t j = 0; j < footprints.size(); ++j) {
-            const Footprint& b = footprints[j];
-            if (j != i && b.radius > 0.0 && std::hypot(b.x - a.x, b.y - a.y) < a.radius + b.radius)
+            if (j != i && a.overlaps(footprints[j]))
                 ++overlaps;
         }
         size_t under = 0;
         for (const WallCorner& c : corners) {
-            if (std::hypot(c.x - a.x, c.y - a.y) < a.radius)
+            if (a.holds(c.x, c.y))
                 ++under;
         }
         all += overlaps;
@@ -292,7 +284,37 @@ void checkOverlaps(const std::vector<Footprint>& footprints, const std::vector<W
     }
 }
 
-void checkObjects(const Value& list, Checker& checker, std::vector<Footprint>& footprints)
+// The most footprints over one spot. Such a spot can be taken where the
+// left edge of one meets the bottom edge of another (or of itself): at
+// each left edge, the boxes that span it are laid out along the other axis.
+void checkHeap(const std::vector<Footprint>& footprints, Checker& checker)
+{
+    struct Edge {
+        double at;
+        int step; // +1 where a box starts, -1 past where it ends
+        bool operator<(const Edge& other) const { return at < other.at || (at == other.at && step > other.step); }
+    };
+    std::vector<Edge> edges;
+    for (const Footprint& a : footprints) {
+        edges.clear();
+        for (const Footprint& b : footprints) {
+            if (b.left <= a.left && a.left <= b.right) {
+                edges.push_back({b.bottom, 1});
+                edges.push_back({b.top, -1});
+            }
+        }
+        std::sort(edges.begin(), edges.end());
+        size_t heap = 0, most = 0;
+        for (const Edge& e : edges) {
+            heap = e.step > 0 ? heap + 1 : heap - 1;
+            most = std::max(most, heap);
+        }
+        if (!checker.count(most, kMaxHeap, "bodies heap up over one spot of it", a.where))
+            return;
+    }
+}
+
+void checkObjects(const Value& list, Checker& checker)
 {
     if (!checker.count(list.Size(), kMaxObjects, "objects", "objects"))
         return;
@@ -314,7 +336,6 @@ void checkObjects(const Value& list, Checker& checker, std::vector<Footprint>& f
             if (!checker.number(entry, bound, where))
                 return;
         }
-        footprints.push_back(footprintOf(entry, type, where));
         const bool dynamic = arenajson::flag(entry, "isDynamic");
         if (type == "STATIC" && dynamic && !checker.count(++dynamicStatics, kMaxDynamicStatics, "movable STATIC entries", where))
             return;
@@ -350,7 +371,7 @@ void checkObjects(const Value& list, Checker& checker, std::vector<Footprint>& f
     }
 }
 
-void checkPolylines(const Value& list, Checker& checker, std::vector<WallCorner>& wallCorners)
+void checkPolylines(const Value& list, Checker& checker)
 {
     if (!checker.count(list.Size(), kMaxPolylines, "wall outlines", "polylines"))
         return;
@@ -391,8 +412,6 @@ void checkPolylines(const Value& list, Checker& checker, std::vector<WallCorner>
             if (!checker.number(point, kCoordinateX, at, &x) || !checker.number(point, kCoordinateY, at, &y))
                 return;
             corners.emplace_back(x, y);
-            if (thickness > 0.0)
-                wallCorners.push_back({x, y});
         }
         const size_t n = corners.size();
         const size_t segments = arenajson::flag(entry, "close") ? n : (n ? n - 1 : 0);
@@ -437,15 +456,46 @@ bool check(const Value& document, std::string* problem)
     }
     if (const Value* camera = arenajson::member(document, "cameraParams"); camera && camera->IsObject())
         checkCamera(*camera, checker);
-    std::vector<Footprint> footprints;
-    std::vector<WallCorner> wallCorners;
     if (const Value* objects = arenajson::member(document, "objects"); objects && objects->IsArray() && !checker.failed())
-        checkObjects(*objects, checker, footprints);
+        checkObjects(*objects, checker);
     if (const Value* polylines = arenajson::member(document, "polylines");
         polylines && polylines->IsArray() && !checker.failed())
-        checkPolylines(*polylines, checker, wallCorners);
+        checkPolylines(*polylines, checker);
+    return !checker.failed();
+}
+
+bool checkHeaps(const Value& document, const std::vector<Made>& made, const std::vector<MadeWall>& walls,
+                std::string* problem)
+{
+    Checker checker(problem);
+    // The walls are built along their points as smoothed: each is a body
+    // and pictures of its own (an open outline of 27 corners, 108 of them).
+    std::vector<WallCorner> wallCorners;
+    size_t builtPoints = 0;
+    for (const MadeWall& wall : walls) {
+        if (!wall.polyline)
+            continue;
+        const std::vector<cocos2d::Vec2> points = builtWallPoints(*wall.polyline);
+        builtPoints += points.size();
+        if (!checker.count(builtPoints, kMaxPoints, "wall points as built, in all",
+                           "polylines[" + std::to_string(wall.index) + "]"))
+            return false;
+        if (wall.polyline->thickness > 0.0f)
+            for (const cocos2d::Vec2& p : points)
+                wallCorners.push_back({p.x, p.y});
+    }
+    const Value* objects = arenajson::member(document, "objects");
+    std::vector<Footprint> footprints;
+    for (const Made& m : made) {
+        BodyReach reach;
+        if (!m.spec || !m.spec->bodyReach(reach) || !objects || !objects->IsArray() || m.index >= objects->Size())
+            continue;
+        const Value& entry = (*objects)[static_cast<rapidjson::SizeType>(m.index)];
+        footprints.push_back(footprintOf(reach, objectPlace(m.index, entry, arenajson::string(entry, "type"))));
+    }
+    checkOverlaps(footprints, wallCorners, checker);
     if (!checker.failed())
-        checkOverlaps(footprints, wallCorners, checker);
+        checkHeap(footprints, checker);
     return !checker.failed();
 }
 

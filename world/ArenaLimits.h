@@ -2,8 +2,13 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include <rapidjson/fwd.h>
+
+#include "world/GameObject.h"
+
+struct Polyline;
 
 // How far an arena file may go. Arenas are data a player can drop in, so
 // the loader holds every document against these bounds before it reads
@@ -15,7 +20,9 @@
 // kind loads, while no number or count can make building an arena take
 // more than a moment or run physics into values it can't hold. The bounds
 // of each object kind's own keys, its count, and of heaps of bodies at one
-// spot are in ArenaLimits.cpp.
+// spot are in ArenaLimits.cpp. Heaps are judged by the bodies the loader's
+// Specs make (GameObject::Spec::bodyReach), so no value an entry declares
+// can hide what its body covers.
 namespace arenalimits {
 
 // An arena archive and its document: the game ships documents of under 20 KB.
@@ -27,8 +34,8 @@ constexpr double kMaxCoordinate = 4100.0;
 // Objects of one arena (87 in the shipped ones), and of each kind.
 constexpr size_t kMaxObjects = 870;
 // Wall outlines of one arena (7), corner points of one outline (152) and of
-// all outlines together (192), and the length of all walls together
-// (3,228 units).
+// all outlines together (192, and as many once smoothed), and the length
+// of all walls together (3,228 units).
 constexpr size_t kMaxPolylines = 70;
 constexpr size_t kMaxPointsPerPolyline = 1520;
 constexpr size_t kMaxPoints = 1920;
@@ -50,9 +57,28 @@ constexpr double kMinSpawnDelay = 0.04;
 constexpr double kMinViewSize = 10.0;
 constexpr double kMaxViewSize = 1200.0;
 
-// True when the document (a JSON object) stays within every bound;
-// otherwise false with "<what>, <where>" in *problem, such as
-// "objects[3] (DEBRIS): \"radius\" 1e+20 is outside 0..40".
+// True when the document (a JSON object) keeps every number and count
+// within its bound; otherwise false with "<where>: <what>" in *problem,
+// such as "objects[3] (DEBRIS): \"radius\" 1e+20 is outside 0..40".
 bool check(const rapidjson::Value& document, std::string* problem);
+
+// An object the loader made of the document's objects[index].
+struct Made {
+    size_t index = 0;
+    const GameObject::Spec* spec = nullptr;
+};
+
+// A wall outline the loader made of the document's polylines[index].
+struct MadeWall {
+    size_t index = 0;
+    const Polyline* polyline = nullptr;
+};
+
+// After check and the loader's parse: true when the walls as built (their
+// points once smoothed: builtWallPoints) and the heaps of the bodies the
+// Specs make cost the start and the physics step no more than the bounds
+// allow; otherwise false with the problem, as check.
+bool checkHeaps(const rapidjson::Value& document, const std::vector<Made>& made, const std::vector<MadeWall>& walls,
+                std::string* problem);
 
 } // namespace arenalimits

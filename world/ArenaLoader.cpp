@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -87,9 +88,13 @@ Arena* ArenaLoader::load(Level* level)
 
 namespace {
 
-void applyObjects(const Value& list, Arena& arena, const std::map<std::string, ArenaLoader::ObjectParser>& parsers)
+// Parses every object entry into `specs` (owned there), noting which entry
+// each came from.
+void parseObjects(const Value& list, const Arena& arena, const std::map<std::string, ArenaLoader::ObjectParser>& parsers,
+                  std::vector<std::unique_ptr<GameObject::Spec>>& specs, std::vector<arenalimits::Made>& made)
 {
-    for (const Value& entry : list.GetArray()) {
+    for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+        const Value& entry = list[i];
         std::string type;
         if (!arenajson::readString(entry, "type", type)) {
             cocos2d::log("Unsupported type %s", "(none)");
@@ -104,7 +109,8 @@ void applyObjects(const Value& list, Arena& arena, const std::map<std::string, A
         if (!spec)
             continue;
         arenajson::readString(entry, "name", spec->name);
-        arena.specs.push_back(spec.release());
+        made.push_back({i, spec.get()});
+        specs.push_back(std::move(spec));
     }
 }
 
@@ -133,6 +139,29 @@ bool ArenaLoader::parseDocument(const std::string& text, Arena& arena, std::stri
         return false;
 
     using namespace arenajson;
+    // The objects and walls are parsed first, and what their bodies make
+    // judged, before the arena takes anything.
+    std::unique_ptr<Arena, void (*)(Arena*)> parsed(new Arena(arena.level), [](Arena* a) { a->release(); });
+    std::string environment;
+    if (readString(document, "environment", environment) && environment == "greenish")
+        parsed->environment = 1;
+    std::vector<std::unique_ptr<GameObject::Spec>> specs;
+    std::vector<arenalimits::Made> made;
+    if (const Value* objects = member(document, "objects"); objects && objects->IsArray())
+        parseObjects(*objects, *parsed, parsers(), specs, made);
+    std::vector<std::unique_ptr<Polyline>> walls;
+    std::vector<arenalimits::MadeWall> madeWalls;
+    if (const Value* polylines = member(document, "polylines"); polylines && polylines->IsArray()) {
+        for (rapidjson::SizeType i = 0; i < polylines->Size(); ++i) {
+            if (!(*polylines)[i].IsObject())
+                continue;
+            walls.emplace_back(parsePolyline((*polylines)[i], *parsed));
+            madeWalls.push_back({i, walls.back().get()});
+        }
+    }
+    if (!arenalimits::checkHeaps(document, made, madeWalls, error))
+        return false;
+
     float startX = 0.0f, startY = 0.0f;
     if (readNumber(document, "startX", startX) && readNumber(document, "startY", startY))
         arena.startPosition = cocos2d::Vec2(startX, -startY);
@@ -144,17 +173,12 @@ bool ArenaLoader::parseDocument(const std::string& text, Arena& arena, std::stri
     readInt(document, "healthBonus", arena.healthBonus);
     if (const Value* camera = member(document, "cameraParams"); camera && camera->IsObject())
         arena.cameraParams = parseCameraParams(*camera);
-    std::string environment;
-    if (readString(document, "environment", environment) && environment == "greenish")
+    if (parsed->environment == 1)
         arena.environment = 1;
-    if (const Value* objects = member(document, "objects"); objects && objects->IsArray())
-        applyObjects(*objects, arena, parsers());
-    if (const Value* polylines = member(document, "polylines"); polylines && polylines->IsArray()) {
-        for (const Value& entry : polylines->GetArray()) {
-            if (entry.IsObject())
-                arena.addPolyline(parsePolyline(entry, arena));
-        }
-    }
+    for (std::unique_ptr<GameObject::Spec>& spec : specs)
+        arena.specs.push_back(spec.release());
+    for (std::unique_ptr<Polyline>& wall : walls)
+        arena.addPolyline(wall.release());
     readString(document, "script", arena.script);
     return true;
 }

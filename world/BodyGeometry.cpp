@@ -62,6 +62,62 @@ float getBodyRadius(b2Body* body)
     return r > FLT_MAX ? INFINITY : static_cast<float>(r);
 }
 
+namespace {
+
+// Whether the two filters let their fixtures touch, as Box2D's own contact
+// filter decides.
+bool filtersTouch(const b2Filter& a, const b2Filter& b)
+{
+    if (a.groupIndex == b.groupIndex && a.groupIndex != 0)
+        return a.groupIndex > 0;
+    return (a.maskBits & b.categoryBits) != 0 && (a.categoryBits & b.maskBits) != 0;
+}
+
+class NewContactCount : public b2QueryCallback {
+public:
+    NewContactCount(const b2Body* body_, const b2Filter& filter_) : body(body_), filter(filter_) {}
+
+    bool ReportFixture(b2Fixture* other) override
+    {
+        const b2Body* otherBody = other->GetBody();
+        if (otherBody != body && (moving || otherBody->GetType() == b2_dynamicBody)
+            && filtersTouch(filter, other->GetFilterData()))
+            ++count;
+        return true;
+    }
+
+    const b2Body* body;
+    b2Filter filter;
+    bool moving = body->GetType() == b2_dynamicBody;
+    size_t count = 0;
+};
+
+} // namespace
+
+size_t countNewContacts(const b2World* world, const b2Body* body, const uint16_t* maskBits)
+{
+    if (!world || !body)
+        return 0;
+    size_t count = 0;
+    const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
+    for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        b2Filter filter = fixture->GetFilterData();
+        if (maskBits)
+            filter.maskBits = *maskBits;
+        NewContactCount query(body, filter);
+        const b2Shape* shape = fixture->GetShape();
+        for (int32 child = 0; child < shape->GetChildCount(); ++child) {
+            b2AABB box;
+            shape->ComputeAABB(&box, body->GetTransform(), child);
+            box.lowerBound -= margin;
+            box.upperBound += margin;
+            world->QueryAABB(&query, box);
+        }
+        count += query.count;
+    }
+    return count;
+}
+
 cocos2d::Vec2 intersectLines(float a1, float b1, float c1, float a2, float b2, float c2)
 {
     const float d = a1 * b2 - b1 * a2;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include <box2d/box2d.h>
@@ -22,6 +24,15 @@ b2AABB getBodyLocalAABB(b2Body* body);
 // origin-centred box holding it: never less than its reach in any
 // direction. Infinite for a body without fixtures.
 float getBodyRadius(b2Body* body);
+
+// The contacts the physics world's next step would start for `body`, as
+// its broad phase finds them: the fixture pairs whose boxes (as it files
+// them, margin and all) meet, with a body that is not this one, one of the
+// two moving, that the filters let touch (with `maskBits` in place of the
+// body's own on all its fixtures, when given). Works out the body's boxes
+// from its shapes, so a body taken out of the world (disabled) is counted
+// as it would come back. Contacts it has already are counted again.
+size_t countNewContacts(const b2World* world, const b2Body* body, const uint16_t* maskBits = nullptr);
 
 // Where a1 x + b1 y + c1 = 0 meets a2 x + b2 y + c2 = 0; (0, 0) for
 // parallel or identical lines.

@@ -112,6 +112,10 @@ bool GameObject::wantsContactPoint() const { return true; }
 void GameObject::reset() {}
 void GameObject::settlePhysics() {}
 
+bool GameObject::settlingMayTouch() { return false; }
+
+size_t GameObject::settlingContacts() { return 0; }
+
 void GameObject::fireContact(b2Fixture* ownFixture, int otherId, int otherType, const cocos2d::Vec2& relativeVelocity,
                              const cocos2d::Vec2& point)
 {
@@ -156,6 +160,8 @@ void GameObject::fireSpawned(int childId, const Spec* spec)
 }
 
 int GameObject::Spec::createSpawned(GameDirector*, int) const { return 0; }
+
+bool GameObject::Spec::bodyReach(BodyReach&) const { return false; }
 int GameObject::Spec::create(GameDirector*) const { return 0; }
 
 namespace {

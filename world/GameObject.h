@@ -131,6 +131,10 @@ public:
     // Brings the physics world to the state last asked of the object (see
     // GameObjectManager::settleBeforeStep).
     virtual void settlePhysics();
+    // Whether settlePhysics may start contacts in the next physics step,
+    // and how many it would (see countNewContacts).
+    virtual bool settlingMayTouch();
+    virtual size_t settlingContacts();
 
     // The object-level half of each event, in the order the manager keeps.
     virtual void fireContact(b2Fixture* ownFixture, int otherId, int otherType,
@@ -151,6 +155,14 @@ protected:
     ControllerSet controllers; // one reference each
     bool hidden = false;
     std::unique_ptr<ListenerSet> actionListeners; // made on the first add
+};
+
+// Where the bodies an object's description makes reach when it is made:
+// the box the physics world's broad phase files their shapes under (its
+// margin left out), and whether they move.
+struct BodyReach {
+    cocos2d::Rect box;
+    bool movable = false;
 };
 
 // The description every object kind shares. Arena files, the drone
@@ -177,6 +189,10 @@ public:
     // The base makes nothing: the kinds' Specs override these.
     virtual int createSpawned(GameDirector* director, int spawnerId) const;
     virtual int create(GameDirector* director) const;
+    // Where the bodies made from this description reach (worked out from
+    // the same shapes they are built from); false when it makes none. The
+    // arena limits judge heaps of bodies by it.
+    virtual bool bodyReach(BodyReach& out) const;
 };
 
 // The object behind a body: the body's user data is a node whose engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "world/BodyGeometry.h"
+
 namespace {
 // What the world is left listening to once the manager has gone.
 b2ContactListener quietListener;
@@ -115,6 +117,7 @@ void GameObjectManager::file(GameObject* object)
 {
     const unsigned int id = object->getId();
     objects[id] = object;
+    admitNewBody(object);
     if (walkOrder.empty() || walkOrder.back().id < id) {
         walkOrder.push_back({id, object});
         return;
@@ -268,15 +271,85 @@ bool GameObjectManager::setObjectVisible(int id, bool visible)
 
 // ---- per step ----
 
-void GameObjectManager::settleBeforeStep(int id) { unsettled.push_back(static_cast<unsigned int>(id)); }
+void GameObjectManager::settleBeforeStep(GameObject* object)
+{
+    if (!object)
+        return;
+    object->retain();
+    unsettled.push_back({object, false, askedByScript()});
+}
+
+bool GameObjectManager::letIn(size_t contacts, bool byScript)
+{
+    if (contacts == 0)
+        return true;
+    const size_t inWorld = world ? static_cast<size_t>(world->GetContactCount()) : 0;
+    if (inWorld + newContactsThisStep + contacts > stepBounds.contacts)
+        return false;
+    if (newContactsThisStep > 0 && newContactsThisStep + contacts > stepBounds.newContactsPerStep)
+        return false;
+    newContactsThisStep += contacts;
+    if (byScript && contactCharge.charge)
+        contactCharge.charge(contacts);
+    return true;
+}
+
+void GameObjectManager::admitNewBody(GameObject* object)
+{
+    b2Body* body = object->getBody();
+    if (!body || !world || world->IsLocked())
+        return;
+    const bool byScript = askedByScript();
+    // Behind changes that wait, a new body that starts contacts waits too.
+    const size_t contacts = countNewContacts(world, body);
+    if (contacts == 0 || (!changesWait && letIn(contacts, byScript)))
+        return;
+    changesWait = true;
+    body->SetEnabled(false);
+    object->retain();
+    unsettled.push_back({object, true, byScript});
+}
 
 void GameObjectManager::settle()
 {
-    std::vector<unsigned int> ids;
-    ids.swap(unsettled);
-    for (unsigned int id : ids)
-        if (GameObject* object = getObject(static_cast<int>(id)))
-            object->settlePhysics();
+    changesWait = false;
+    if (unsettled.empty())
+        return;
+    // Settling may ask for more (an object's hook): those come in the next settle.
+    std::vector<Unsettled> queue;
+    queue.swap(unsettled);
+    std::vector<Unsettled> waiting;
+    bool blocked = false;
+    for (const Unsettled& change : queue) {
+        GameObject* object = change.object;
+        b2Body* body = object->getBody();
+        if (change.newBody) {
+            // Gone meanwhile (the object left the world): nothing to let in.
+            if (!body || body->IsEnabled()) {
+                object->release();
+                continue;
+            }
+            if (!blocked && letIn(countNewContacts(world, body), change.byScript)) {
+                body->SetEnabled(true);
+                object->release();
+                continue;
+            }
+        } else {
+            // Only a change that starts contacts is counted, and not behind one that waits.
+            if (!object->settlingMayTouch() || (!blocked && letIn(object->settlingContacts(), change.byScript))) {
+                // Applied, or dropped when the object has no body any more.
+                object->settlePhysics();
+                object->release();
+                continue;
+            }
+        }
+        blocked = true;
+        waiting.push_back(change);
+    }
+    // What waits goes before anything asked for meanwhile.
+    changesWait = blocked;
+    waiting.insert(waiting.end(), unsettled.begin(), unsettled.end());
+    unsettled.swap(waiting);
 }
 
 void GameObjectManager::update(float dt)
@@ -293,6 +366,9 @@ void GameObjectManager::update(float dt)
     closeHoles();
     settle();
     updating = false;
+    // The step comes next: what is asked for from now on goes to the one after.
+    newContactsLetIn = newContactsThisStep;
+    newContactsThisStep = 0;
 }
 
 void GameObjectManager::clear()
@@ -302,7 +378,11 @@ void GameObjectManager::clear()
     namedControllers.clear();
     contacts.clear();
     endedPairs = 0;
-    unsettled.clear();
+    std::vector<Unsettled> queue;
+    queue.swap(unsettled);
+    for (const Unsettled& change : queue)
+        change.object->release();
+    changesWait = false;
     removalQueue.insert(objects.begin(), objects.end());
     runQueuedRemovals();
     closeHoles();

@@ -65,8 +65,47 @@ public:
     // The object asks for a change of its body (its fixtures' filter) that
     // reaches the physics world before the next step, once, however often
     // it is asked for meanwhile: a switch back and forth costs the step
-    // nothing. The object's settlePhysics brings it about.
-    void settleBeforeStep(int id);
+    // nothing. The object's settlePhysics brings it about, filed or not
+    // (the manager holds it until then), once the step can take the
+    // contacts it starts (see below); the object asks once until then.
+    void settleBeforeStep(GameObject* object);
+
+    // ---- what the changes asked for bring into a physics step ----
+    //
+    // A body switched on, made or brought back starts contacts with every
+    // body it overlaps in the next step, and each costs that step (with
+    // every drone inside a heap of blocks, hundreds of thousands at once).
+    // So before each step the contacts every such change would start are
+    // counted (countNewContacts), and the changes are let in, in the order
+    // asked, while the step takes no more than newContactsPerStep new
+    // contacts from them and the world holds no more than contacts in all;
+    // the rest wait for a later step, where they are counted again. A new
+    // body waits out of the world (disabled), a filter as asked for. The
+    // first change of a step is let in whatever it brings, within
+    // `contacts`. Changes that start no contact never wait.
+    // On a busy machine, in the optimised build, a step that starts 12,000
+    // contacts took 40 to 65 ms and one that holds 12,000 about 25 ms: a
+    // frame of six steps at these bounds stays well under the quarter
+    // second. The shipped arenas start a few dozen a step.
+    struct StepBounds {
+        size_t newContactsPerStep = 4000;
+        size_t contacts = 12000;
+    };
+    void setStepBounds(const StepBounds& bounds) { stepBounds = bounds; }
+    const StepBounds& getStepBounds() const { return stepBounds; }
+    // Who the contacts are charged to: while `asking` says so, a change
+    // asked for is the script's, and the contacts it brings into a step are
+    // handed to `charge` when it is let in.
+    struct ContactCharge {
+        std::function<bool()> asking;
+        std::function<void(size_t contacts)> charge;
+    };
+    void setContactCharge(ContactCharge charge) { contactCharge = std::move(charge); }
+    // The new contacts let into the step that follows the last update
+    // (since the update before it ended), and the changes that wait (for
+    // tests and tools).
+    size_t getNewContactsLetIn() const { return newContactsLetIn; }
+    size_t getWaitingChanges() const { return unsettled.size(); }
 
     // One physics step: the changes asked for since the last, every
     // object's update in id order, the contact reports, the removals asked
@@ -126,8 +165,27 @@ private:
     std::vector<size_t*> walks;    // the position of each walk under way
     std::map<std::string, GameObjectController*> namedControllers; // one reference each
     std::map<unsigned int, GameObject*> removalQueue; // by id
-    // Objects with a change of their body to settle, each once.
-    std::vector<unsigned int> unsettled;
+    // Objects with a change of their body to settle (each held by one
+    // reference), in the order asked: their own, or their new body, which
+    // waits out of the world.
+    struct Unsettled {
+        GameObject* object;
+        bool newBody;
+        bool byScript;
+    };
+    std::vector<Unsettled> unsettled;
+    StepBounds stepBounds;
+    ContactCharge contactCharge;
+    size_t newContactsThisStep = 0; // let in since the last update
+    size_t newContactsLetIn = 0;
+    bool changesWait = false; // a change waits for a later step
+    bool askedByScript() const { return contactCharge.asking && contactCharge.asking(); }
+    // Whether a change that starts `contacts` may come into the coming step
+    // now; counts them in when it may.
+    bool letIn(size_t contacts, bool byScript);
+    // A new object's body: in the world now when it fits the step, else
+    // out of it until it does.
+    void admitNewBody(GameObject* object);
     // The pairs being reported: a pair is reported while any fixture
     // contact between its bodies touches, through the latest that began
     // (once that one ends, through another that still touches).

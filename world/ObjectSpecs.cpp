@@ -1,9 +1,26 @@
 #include "world/ObjectSpecs.h"
 
+#include <cmath>
 #include <utility>
 
+#include <box2d/box2d.h>
+
 #include "app/Random.h"
+#include "world/BodyChecks.h"
 #include "world/SpecRegistry.h"
+
+namespace {
+
+// The box of every turn of a round body of `radius` at `at`.
+BodyReach roundReach(const cocos2d::Vec2& at, float radius)
+{
+    BodyReach reach;
+    reach.box = cocos2d::Rect(at.x - radius, at.y - radius, 2.0f * radius, 2.0f * radius);
+    reach.movable = true;
+    return reach;
+}
+
+} // namespace
 
 // ---- controllers ----
 
@@ -115,6 +132,21 @@ int DebrisSpec::create(GameDirector* director) const
     return ObjectMakers::make(*this, director, 0);
 }
 
+bool DebrisSpec::bodyShape(b2CircleShape& out) const
+{
+    out.m_radius = radius;
+    return radius > 0.0f && hasUsableMass(out, density) && isUsableBodyPosition(b2Vec2(position.x, position.y));
+}
+
+bool DebrisSpec::bodyReach(BodyReach& out) const
+{
+    b2CircleShape circle;
+    if (!bodyShape(circle))
+        return false;
+    out = roundReach(position, radius);
+    return true;
+}
+
 DroneSpec::DroneSpec()
 {
     zOrder = 30;
@@ -148,6 +180,27 @@ int BubbleTrapSpec::create(GameDirector* director) const
     return ObjectMakers::make(*this, director, 0);
 }
 
+float BubbleTrapSpec::innerRadiusFor(int count, float r)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    const double n = static_cast<double>(count & ~1);
+    return static_cast<float>(((2.0 * n + 4.0 * kPi) * r + 2.5 * n * r) / (2.0 * kPi));
+}
+
+float BubbleTrapSpec::bodyRadius() const
+{
+    return innerRadiusFor(count, droneSpec ? droneSpec->getBoundingRadius() : 0.0f) + radiusPadding;
+}
+
+bool BubbleTrapSpec::bodyReach(BodyReach& out) const
+{
+    const float radius = bodyRadius();
+    if (!(radius > 0.0f && std::isfinite(radius)))
+        return false;
+    out = roundReach(position, radius);
+    return true;
+}
+
 SpawnPointSpec::SpawnPointSpec(float x, float y, std::unique_ptr<DroneSpec> droneSpec_)
     : droneSpec(std::move(droneSpec_))
 {
@@ -160,6 +213,14 @@ SpawnPointSpec::SpawnPointSpec(float x, float y, std::unique_ptr<DroneSpec> dron
 int SpawnPointSpec::create(GameDirector* director) const
 {
     return ObjectMakers::make(*this, director, 0);
+}
+
+bool SpawnPointSpec::bodyReach(BodyReach& out) const
+{
+    if (!droneSpec || !droneSpec->bodyReach(out))
+        return false;
+    out.movable = true;
+    return true;
 }
 
 GravitonSpec::GravitonSpec()

@@ -12,6 +12,8 @@
 #include "world/GameObjectController.h"
 #include "world/PhysicsGameObject.h"
 
+class b2CircleShape;
+
 // The descriptions of the arena's object kinds, filled by the arena loader
 // and the drone catalogue. Each kind (in objects/) names its description as
 // its Spec and registers how it is made; `create` goes through that
@@ -100,6 +102,10 @@ public:
 
     DebrisSpec();
     int create(GameDirector* director) const override;
+    // The circle of its body, false when Box2D could not place or weigh it
+    // (then it gets none).
+    bool bodyShape(b2CircleShape& out) const;
+    bool bodyReach(BodyReach& out) const override;
 };
 
 // A drone: a body, a steering chain (the controller Spec of the base, owned
@@ -143,6 +149,12 @@ public:
     BubbleTrapSpec(const BubbleTrapSpec&) = delete;
     BubbleTrapSpec& operator=(const BubbleTrapSpec&) = delete;
     int create(GameDirector* director) const override;
+    // The inner radius that holds `count` drones of radius droneRadius:
+    // the even part on a ring, an odd one in the centre.
+    static float innerRadiusFor(int count, float droneRadius);
+    // The radius of its round body: the ring and the padding.
+    float bodyRadius() const;
+    bool bodyReach(BodyReach& out) const override;
 };
 
 // Releases drones over time; they appear where it stands.
@@ -160,6 +172,8 @@ public:
     SpawnPointSpec(const SpawnPointSpec&) = delete;
     SpawnPointSpec& operator=(const SpawnPointSpec&) = delete;
     int create(GameDirector* director) const override;
+    // It has no body of its own: its drones' where they appear.
+    bool bodyReach(BodyReach& out) const override;
 };
 
 class GravitonSpec : public PhysicsGameObject::Spec {

@@ -1,5 +1,7 @@
 #include "world/PhysicsGameObject.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include <box2d/box2d.h>
@@ -8,6 +10,7 @@
 #include "Log.h"
 #include "gameplay/GameDirector.h"
 #include "world/BodyChecks.h"
+#include "world/BodyGeometry.h"
 #include "world/GameObjectManager.h"
 
 namespace {
@@ -50,33 +53,20 @@ PhysicsGameObject::PhysicsGameObject(GameDirector* director_, int type_, int tra
         bodyDef.position.Set(position.x, position.y);
         bodyDef.angle = angle;
         b2Body* newBody = world->CreateBody(&bodyDef);
-        for (const FixtureSpec& fixture : spec.fixtures) {
+        spec.forEachShape([&](const b2Shape& shape, const FixtureSpec& fixture) {
             b2FixtureDef def = fixtureDefOf(fixture.params);
+            def.shape = &shape;
+            newBody->CreateFixture(&def);
+            if (!spec.debugOutline)
+                return;
             if (!fixture.vertices.empty()) {
-                // Fewer than 3 points, or points Box2D can't take, make no fixture.
-                b2PolygonShape polygon;
-                if (fixture.vertices.size() < 3 || !makePolygonShape(fixture.vertices, polygon)
-                    || !hasUsableMass(polygon, def.density))
-                    continue;
-                def.shape = &polygon;
-                newBody->CreateFixture(&def);
-                if (spec.debugOutline)
-                    addDebugPolygon(this, fixture.vertices, fixture.debugColor);
-            } else if (fixture.radius > 0.0f && std::isfinite(fixture.radius)) {
-                b2CircleShape circle;
-                circle.m_radius = fixture.radius;
-                circle.m_p.Set(finiteOr(fixture.centre.x, 0.0f), finiteOr(fixture.centre.y, 0.0f));
-                if (!hasUsableMass(circle, def.density))
-                    continue;
-                def.shape = &circle;
-                newBody->CreateFixture(&def);
-                if (spec.debugOutline) {
-                    cocos2d::DrawNode* node = cocos2d::DrawNode::create();
-                    node->drawDot(fixture.centre, fixture.radius, cocos2d::Color4F(fixture.debugColor));
-                    addChild(node, 0);
-                }
+                addDebugPolygon(this, fixture.vertices, fixture.debugColor);
+            } else {
+                cocos2d::DrawNode* node = cocos2d::DrawNode::create();
+                node->drawDot(fixture.centre, fixture.radius, cocos2d::Color4F(fixture.debugColor));
+                addChild(node, 0);
             }
-        }
+        });
         newBody->SetLinearDamping(spec.linearDamping);
         newBody->SetAngularDamping(spec.angularDamping);
         setUserObject(this);
@@ -147,7 +137,7 @@ void PhysicsGameObject::setCollisionMask(uint16_t maskBits)
         return;
     }
     maskWanted = true;
-    manager->settleBeforeStep(static_cast<int>(id));
+    manager->settleBeforeStep(this);
 }
 
 void PhysicsGameObject::settlePhysics()
@@ -156,6 +146,22 @@ void PhysicsGameObject::settlePhysics()
         return;
     maskWanted = false;
     applyCollisionMask(wantedMask);
+}
+
+bool PhysicsGameObject::settlingMayTouch()
+{
+    if (!maskWanted || !body)
+        return false;
+    for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        if ((wantedMask & ~fixture->GetFilterData().maskBits) != 0)
+            return true;
+    }
+    return false;
+}
+
+size_t PhysicsGameObject::settlingContacts()
+{
+    return settlingMayTouch() ? countNewContacts(body->GetWorld(), body, &wantedMask) : 0;
 }
 
 void PhysicsGameObject::applyCollisionMask(uint16_t maskBits)
@@ -233,6 +239,67 @@ void PhysicsGameObject::Spec::scale(float sx, float sy)
     bounds.size.width *= sx;
     bounds.origin.y *= sy;
     bounds.size.height *= sy;
+}
+
+void PhysicsGameObject::Spec::forEachShape(const std::function<void(const b2Shape&, const FixtureSpec&)>& fn) const
+{
+    for (const FixtureSpec& fixture : fixtures) {
+        const float density = fixtureDefOf(fixture.params).density;
+        if (!fixture.vertices.empty()) {
+            // Fewer than 3 points, or points Box2D can't take, make no fixture.
+            b2PolygonShape polygon;
+            if (fixture.vertices.size() >= 3 && makePolygonShape(fixture.vertices, polygon)
+                && hasUsableMass(polygon, density))
+                fn(polygon, fixture);
+        } else if (fixture.radius > 0.0f && std::isfinite(fixture.radius)) {
+            b2CircleShape circle;
+            circle.m_radius = fixture.radius;
+            circle.m_p.Set(finiteOr(fixture.centre.x, 0.0f), finiteOr(fixture.centre.y, 0.0f));
+            if (hasUsableMass(circle, density))
+                fn(circle, fixture);
+        }
+    }
+}
+
+bool PhysicsGameObject::Spec::bodyReach(BodyReach& out) const
+{
+    const b2Vec2 at(finiteOr(position.x, 0.0f), finiteOr(position.y, 0.0f));
+    const b2Transform made(at, b2Rot(finiteOr(angle, 0.0f)));
+    const b2Transform still(b2Vec2(0.0f, 0.0f), b2Rot(0.0f));
+    b2AABB box{b2Vec2(FLT_MAX, FLT_MAX), b2Vec2(-FLT_MAX, -FLT_MAX)};
+    float reach = 0.0f; // the farthest any shape gets from the body's origin
+    bool any = false;
+    forEachShape([&](const b2Shape& shape, const FixtureSpec&) {
+        any = true;
+        for (int32 child = 0; child < shape.GetChildCount(); ++child) {
+            b2AABB part;
+            shape.ComputeAABB(&part, made, child);
+            box.Combine(part);
+        }
+        if (shape.GetType() == b2Shape::e_circle) {
+            const auto& circle = static_cast<const b2CircleShape&>(shape);
+            reach = std::max(reach, circle.m_p.Length() + circle.m_radius);
+        } else if (shape.GetType() == b2Shape::e_polygon) {
+            const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+            for (int32 i = 0; i < polygon.m_count; ++i)
+                reach = std::max(reach, polygon.m_vertices[i].Length() + polygon.m_radius);
+        } else {
+            b2AABB part;
+            shape.ComputeAABB(&part, still, 0);
+            reach = std::max(reach, std::max(part.lowerBound.Length(), part.upperBound.Length()));
+        }
+    });
+    if (!any)
+        return false;
+    // A body that moves turns too: the box of every turn.
+    if (dynamic) {
+        box.lowerBound = at - b2Vec2(reach, reach);
+        box.upperBound = at + b2Vec2(reach, reach);
+    }
+    out.box = cocos2d::Rect(box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x,
+                            box.upperBound.y - box.lowerBound.y);
+    out.movable = dynamic;
+    return true;
 }
 
 float PhysicsGameObject::Spec::getBoundingRadius() const

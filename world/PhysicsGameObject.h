@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "Sprite.h"
 #include "world/FixtureParams.h"
 #include "world/GameObject.h"
+
+class b2Shape;
 
 // A game object backed by a Box2D body. Once per physics step its node
 // takes the body's position and angle; once per frame it is placed between
@@ -38,6 +41,9 @@ public:
     // the body overlaps). Without an object manager, at once.
     void setCollisionMask(uint16_t maskBits);
     void settlePhysics() override;
+    // Only bits the fixtures lack bring contacts.
+    bool settlingMayTouch() override;
+    size_t settlingContacts() override;
 
     cocos2d::SpriteExt* getSprite() const { return sprite; }
     const cocos2d::Vec2& getPreviousPosition() const { return previousPosition; }
@@ -95,6 +101,15 @@ public:
     // The farthest polygon vertex or the largest circle radius; 0 without
     // fixtures.
     float getBoundingRadius() const;
+    // Calls fn with the shape of each fixture a body made from this Spec
+    // gets, in order: only those Box2D can take (polygons of at least 3
+    // usable points, circles of a finite radius above 0) and whose mass it
+    // can work out. The body is built from these shapes, and the arena
+    // limits judge it by them.
+    void forEachShape(const std::function<void(const b2Shape& shape, const FixtureSpec& fixture)>& fn) const;
+    // The box of those shapes where the body is made, turned as made; a
+    // dynamic body's box holds it at every turn.
+    bool bodyReach(BodyReach& out) const override;
     // The object's sprite (autoreleased), or null without a texture or when
     // the image can't be had.
     cocos2d::SpriteExt* createSprite() const;

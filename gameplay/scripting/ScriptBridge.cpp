@@ -515,6 +515,7 @@ void finishStop()
     for (auto& registry : host.registries)
         registry.clear();
     if (managerAlive()) {
+        host.manager->setContactCharge({});
         host.manager->removeActionListener(host.globalForwarder);
         host.manager->forEachObject([](GameObject* object) { object->removeActionListener(host.spawnForwarder); });
     }
@@ -543,8 +544,15 @@ void ScriptBridge::start(GameDirector* director, const std::string& script)
     host.lastError.clear();
     host.spawnForwarder = new SpawnObjectActionListener();
     host.globalForwarder = new GlobalActionListener();
-    if (host.manager)
+    if (host.manager) {
         host.manager->addActionListener(host.globalForwarder);
+        // The contacts the script's requests start are work the game does
+        // for it in a later step.
+        host.manager->setContactCharge({[] { return ScriptLimits::inScript(); }, [](size_t contacts) {
+                                            ScriptLimits::chargeGameWork(static_cast<double>(contacts) *
+                                                                         ScriptBridge::kContactSeconds);
+                                        }});
+    }
 
     host.L = ScriptLimits::newState(host.limits);
     if (!host.L)

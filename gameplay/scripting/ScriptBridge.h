@@ -23,6 +23,17 @@ struct lua_State;
 // frames, is stopped for the rest of the run.
 class ScriptBridge {
 public:
+    // The game's work each contact a script's request starts in a physics
+    // step (a block shut over drones, objects made) costs it: about what
+    // making one, stepping it and dropping it take a step on a busy machine
+    // in the optimised build (a step that meets 12,000 new ones takes 40 to
+    // 65 ms there). Counted, not timed, so a script is judged alike on any
+    // machine. A step takes at most 4,000 new contacts from changes asked
+    // for (GameObjectManager::StepBounds): 20 ms of a frame's work, and
+    // shutting blocks over a crowd in every other frame asks for 0.6 s a
+    // second, past the half second the last second of play may take.
+    static constexpr double kContactSeconds = 5e-6 * ScriptLimits::kBuildSlowdown;
+
     static void start(GameDirector* director, const std::string& script);
     // The script's update, with the simulated time of the frame, and the
     // time the frame took to show, whatever the slow motion (the same as

@@ -678,6 +678,16 @@ void charge(lua_State* L, long units)
     }
 }
 
+void chargeGameWork(double seconds)
+{
+    if (!limits.L || !(seconds > 0.0) || !std::isfinite(seconds))
+        return;
+    limits.frameCpu += seconds;
+    limits.gameWork += seconds;
+    if (limits.depth > 0 && limits.clockRunning && !limits.spent)
+        lookAtProcessorTime(limits.L);
+}
+
 void pushGameWork(lua_State* L, lua_CFunction binding)
 {
     lua_pushcfunction(L, binding);

@@ -152,6 +152,13 @@ double cpuLeft();
 // time (callbacks the work runs are the script's).
 void pushGameWork(lua_State* L, int (*binding)(lua_State*));
 
+// Counts `seconds` of the game's work for the script that the game does
+// away from the script's calls (the physics a request brings into a later
+// step) in this frame, as if a call had done that work: against the
+// frame's limit on it and the last second's. Never raises; a call running
+// now is stopped at its next instruction when that spends the frame.
+void chargeGameWork(double seconds);
+
 // Charges `units` to the running call's budget; once it is spent, raises a
 // Lua error (only from frames without C++ destructors) and keeps raising at
 // every instruction until control is back in the game.

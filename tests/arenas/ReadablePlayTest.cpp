@@ -45,7 +45,7 @@
 #include "objects/Pickup.h"
 #include "objects/Player.h"
 #include "objects/SpecialAbilitySets.h"
-#include "objects/WallGeometry.h"
+#include "world/WallGeometry.h"
 #include "world/Arena.h"
 #include "world/ArenaLoader.h"
 #include "world/ArenaObjectSpec.h"

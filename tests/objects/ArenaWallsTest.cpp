@@ -13,7 +13,7 @@
 #include "Sprite.h"
 #include "objects/ArenaObject.h"
 #include "objects/SpecialAbilitySets.h"
-#include "objects/WallGeometry.h"
+#include "world/WallGeometry.h"
 #include "world/Arena.h"
 
 using cocos2d::Vec2;

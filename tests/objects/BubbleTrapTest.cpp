@@ -53,8 +53,8 @@ TEST_F(BubbleTrapTest, PoppingReleasesItsDronesSwitchedOnAndPushedOutward)
     auto* trap = object<BubbleTrap>(id);
     ASSERT_NE(trap, nullptr);
     const float r = spec->droneSpec->getBoundingRadius();
-    EXPECT_FLOAT_EQ(trap->getRadius(), BubbleTrap::innerRadiusFor(3, r));
-    EXPECT_FLOAT_EQ(BubbleTrap::innerRadiusFor(0, r), 2.0f * r);
+    EXPECT_FLOAT_EQ(trap->getRadius(), BubbleTrapSpec::innerRadiusFor(3, r));
+    EXPECT_FLOAT_EQ(BubbleTrapSpec::innerRadiusFor(0, r), 2.0f * r);
     const Vec2 centre = trap->getPosition();
 
     trap->onContact(nullptr, 0, ObjectType::PLAYER, Vec2(6, -4), Vec2()); // exactly 10: holds

@@ -77,4 +77,42 @@ function update()
 end
 )";
 
+// Blocks of 600 by 800 named "block" heaped up at the centre, made open,
+// that say `radius` (the body is built from their width and height when it
+// is not positive), and the microbe outside them; `more` holds further
+// entries, each beginning with a comma.
+inline std::string heapDocument(int blocks, const std::string& radius, const std::string& more = "")
+{
+    std::string objects;
+    for (int i = 0; i < blocks; ++i)
+        objects += std::string(i ? "," : "") + "{\"type\":\"STATIC\",\"name\":\"block\"," + at(0, 0) +
+                   ",\"shape\":\"rectangle\",\"radius\":" + radius +
+                   ",\"width\":600,\"height\":800,\"isVisible\":true,\"isEnabled\":false}";
+    return "{\"cameraParams\":{\"viewWidth\":60,\"viewHeight\":60,\"viewFitPolicy\":\"FIT_HEIGHT\"},"
+           "\"startX\":0,\"startY\":600,\"objects\":[" +
+           objects + more + "]}";
+}
+
+// Shuts the heap's blocks once `go` is set: all in one frame ("once"), or
+// in one frame and opens them in the next, over and over ("toggle").
+// Counts the frames it switched in.
+inline std::string blockSwitcher(const std::string& mode)
+{
+    return R"(
+local blocks = {}
+local frame = 0
+switched = 0
+function init()
+  ObjectManager.addSpawnListener(function(id, name) if name == 'block' then blocks[#blocks + 1] = id end end)
+end
+function update()
+  if not go then return end
+  frame = frame + 1
+  if ')" + mode + R"(' == 'once' and frame > 1 then return end
+  for i = 1, #blocks do Object.enable(blocks[i], frame % 2 == 1) end
+  switched = switched + 1
+end
+)";
+}
+
 } // namespace hostilearenas

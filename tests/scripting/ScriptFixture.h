@@ -26,6 +26,7 @@
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/scripting/ScriptBridge.h"
 #include "gameplay/scripting/ScriptLimits.h"
+#include "world/ArenaLoader.h"
 #include "world/GameObjectManager.h"
 
 // A folder of the test's own under /tmp, removed with what it holds.
@@ -167,6 +168,19 @@ protected:
     {
         testSeconds() += lua_tonumber(L, 1);
         return 0;
+    }
+
+    // An arena of the document, read by the loader (within its limits),
+    // with `script` in place of the document's own.
+    Arena* arenaOf(const std::string& document, const std::string& script)
+    {
+        ArenaLoader::registerObjectParsers();
+        auto* arena = new Arena(nullptr);
+        arena->autorelease();
+        std::string error;
+        EXPECT_TRUE(ArenaLoader::parseDocument(document, *arena, &error)) << error;
+        arena->script = script;
+        return arena;
     }
 
     // ---- the script's side ----

@@ -43,17 +43,6 @@ private:
 
 class ScriptSceneTest : public ScriptFixture {
 protected:
-    Arena* arenaOf(const std::string& document, const std::string& script)
-    {
-        ArenaLoader::registerObjectParsers();
-        auto* arena = new Arena(nullptr);
-        arena->autorelease();
-        std::string error;
-        EXPECT_TRUE(ArenaLoader::parseDocument(document, *arena, &error)) << error;
-        arena->script = script;
-        return arena;
-    }
-
     // The run's scene, after its warm-up.
     TessivarScene* play(Arena* arena)
     {

@@ -15,8 +15,11 @@
 
 #include "DataTreeFixture.h"
 #include "FileUtils.h"
+#include "ProbeKinds.h"
 #include "Ref.h"
 #include "app/Constants.h"
+#include "gameplay/GameDirector.h"
+#include "gameplay/GameWorldLayer.h"
 #include "resources/Levels.h"
 #include "tools/arenapack/ArenaPacker.h"
 #include "world/ArenaLoader.h"
@@ -345,6 +348,77 @@ TEST_F(ArenaLoaderTest, StaticObjects)
         R"({"type": "STATIC", "shape": "rectangle", "radius": -1, "width": -4, "height": 2})");
     ASSERT_NE(negative, nullptr);
     EXPECT_TRUE(negative->fixtures.empty());
+}
+
+namespace {
+
+// `count` blocks of 600 by 800 heaped up at the centre that say `radius`,
+// then `more` (entries, each after a comma).
+std::string blockHeap(int count, const std::string& radius, const std::string& more = "")
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += std::string(i ? "," : "") + R"({"type": "STATIC", "name": "block", "shape": "rectangle", "radius": )" +
+                radius + R"(, "width": 600, "height": 800, "isEnabled": false})";
+    return "{\"objects\": [" + list + more + "]}";
+}
+
+} // namespace
+
+// The limits judge a block by the body it gets, whatever radius it says: a
+// negative one or none leaves it its width and height, a positive one
+// sizes it by diameter. The box they judge it by (its Spec's reach) is the
+// box of the body built from it, and a heap of such blocks over a spawn
+// point is refused for each.
+TEST_F(ArenaLoaderTest, BlocksAreJudgedByTheBodiesTheyGet)
+{
+    b2World world(b2Vec2(0.0f, 0.0f));
+    GameWorldLayer* layer = GameWorldLayer::create();
+    layer->retain();
+    auto director = std::make_unique<GameDirector>();
+    director->init(nullptr, layer, &world);
+    struct Case {
+        const char* radius;
+        float width, height;
+    };
+    const Case cases[] = {{"-0.01", 600, 800}, {"0", 600, 800}, {"120", 240, 240}, {"-120", 600, 800}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        Arena* arena = loadDocument(blockHeap(1, c.radius), "one" + std::to_string(n) + ".bin");
+        ASSERT_FALSE(arena->failed()) << arena->getFailureReason();
+        auto* block = dynamic_cast<StaticObjectSpec*>(arena->specs.at(0));
+        ASSERT_NE(block, nullptr);
+        BodyReach reach;
+        ASSERT_TRUE(block->bodyReach(reach));
+        EXPECT_FALSE(reach.movable);
+        // The body its fixtures make, as the object builds it.
+        ProbeObject::Spec probe = probeSpec(0);
+        static_cast<PhysicsGameObject::Spec&>(probe) = *block;
+        auto* object = static_cast<PhysicsGameObject*>(
+            director->getObjectManager()->getObject(director->getObjectManager()->createObject<ProbeObject>(probe)));
+        ASSERT_NE(object->getBody(), nullptr);
+        b2AABB body{b2Vec2(FLT_MAX, FLT_MAX), b2Vec2(-FLT_MAX, -FLT_MAX)};
+        for (b2Fixture* f = object->getBody()->GetFixtureList(); f; f = f->GetNext())
+            body.Combine(f->GetAABB(0));
+        EXPECT_NEAR(reach.box.getMinX(), body.lowerBound.x, 1e-3f);
+        EXPECT_NEAR(reach.box.getMaxX(), body.upperBound.x, 1e-3f);
+        EXPECT_NEAR(reach.box.getMinY(), body.lowerBound.y, 1e-3f);
+        EXPECT_NEAR(reach.box.getMaxY(), body.upperBound.y, 1e-3f);
+        // The outline fills most of its picture's box.
+        EXPECT_GT(reach.box.size.width, 0.9f * c.width);
+        EXPECT_GT(reach.box.size.height, 0.9f * c.height);
+
+        // Heaped up over a mine that spawns among them, such blocks are refused.
+        const std::string mines = R"(, {"type": "SPAWN_POINT", "droneType": "MINE", "spawnDelay": 1,
+            "concurentCountLimit": 1})";
+        Arena* heap = loadDocument(blockHeap(25, c.radius, mines), "heap" + std::to_string(n++) + ".bin");
+        EXPECT_TRUE(heap->failed());
+        EXPECT_EQ(heap->getFailureReason(),
+                  "objects[0] (STATIC \"block\"): 25 bodies heap up over one spot of it, more than 20");
+    }
+    director.reset();
+    layer->release();
 }
 
 TEST_F(ArenaLoaderTest, GreenStaticsTakeTheirOwnOutlines)
@@ -728,6 +802,14 @@ TEST_F(ArenaLoaderTest, ArenasBeyondTheLimitsAreNotLoaded)
          "objects[0] (DEBRIS): 31 objects overlap it, more than 30"},
         {"a wide heap of debris", "{\"objects\": [" + repeated(debris, 22) + "]}",
          "objects[19] (DEBRIS): 420 overlaps of movable objects with others, more than 400"},
+        {"a heap of blocks that say no radius", blockHeap(21, "-0.01"),
+         "objects[0] (STATIC \"block\"): 21 bodies heap up over one spot of it, more than 20"},
+        {"blocks over a spawn point's drones, off their centre", blockHeap(31, "-0.01", R"(, {"type": "SPAWN_POINT",
+            "x": 200, "y": 300, "droneType": "DOT", "spawnDelay": 1, "concurentCountLimit": 1})"),
+         "objects[31] (SPAWN_POINT): 31 objects overlap it, more than 30"},
+        {"an open outline smoothed past the wall points",
+         "{\"polylines\": [{\"points\": [" + circlePoints(600, 3000) + "]}]}",
+         "polylines[0]: 2397 wall points as built, in all, more than 1920"},
         {"a debris over a wall's corners", R"({"objects": [{"type": "DEBRIS", "x": 0, "y": 0, "radius": 10}],
             "polylines": [{"thickness": 1, "points": [)" + circlePoints(20, 5) + "]}]}",
          "objects[0] (DEBRIS): 20 wall corners lie under it, more than 8"},
@@ -801,7 +883,7 @@ TEST_F(ArenaLoaderTest, ArenasAtTheLimitsLoad)
              "burstDuration": 8, "burstPower": 40000, "radius": -40},
             {"type": "STATIC", "shape": "rectangle", "radius": -1, "width": -4, "height": 2}],
         "polylines": [{"close": true, "thickness": 40, "points": [)" + circlePoints(1520, 1000) + R"(]},
-            {"thickness": -40, "smoothFactor": 1, "points": [)" + circlePoints(398, 4000)
+            {"close": true, "thickness": -40, "smoothFactor": 1, "points": [)" + circlePoints(398, 4000)
         + R"(]}, {"thickness": 0.1, "points": [{"x": 0, "y": 0}, {"x": 100, "y": 0}]}]})";
     Arena* arena = loadDocument(document);
     ASSERT_NE(arena, nullptr);

@@ -188,15 +188,23 @@ public:
     int asked = 0;
 };
 
-TEST_F(PhysicsObjectTest, AMaskAskedForManyTimesReachesThePhysicsWorldOnceAndNotAtAllWhenUnchanged)
+// A static square block of half side `half` at the origin, of category
+// 0x0010 and mask 0x00F0.
+ProbeObject::Spec squareBlock(float half)
 {
-    // A block and a body resting on it that it lets through.
     FixtureParams params;
     params.categoryBits = 0x0010;
     params.maskBits = 0x00F0;
-    ProbeObject::Spec blockSpec = probeSpec(0, nullptr, cocos2d::Vec2(0, 0));
-    blockSpec.dynamic = false;
-    blockSpec.addPolygonFixture({{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}, grey, params);
+    ProbeObject::Spec spec = probeSpec(0, nullptr, cocos2d::Vec2(0, 0));
+    spec.dynamic = false;
+    spec.addPolygonFixture({{-half, -half}, {half, -half}, {half, half}, {-half, half}}, grey, params);
+    return spec;
+}
+
+TEST_F(PhysicsObjectTest, AMaskAskedForManyTimesReachesThePhysicsWorldOnceAndNotAtAllWhenUnchanged)
+{
+    // A block and a body resting on it that it lets through.
+    ProbeObject::Spec blockSpec = squareBlock(5.0f);
     auto* block =
         static_cast<PhysicsGameObject*>(manager()->getObject(manager()->createObject<ProbeObject>(blockSpec)));
     ProbeObject::Spec restingSpec = probeSpec(0, nullptr, cocos2d::Vec2(1, 1));
@@ -240,6 +248,160 @@ TEST_F(PhysicsObjectTest, AMaskAskedForManyTimesReachesThePhysicsWorldOnceAndNot
         EXPECT_EQ(pairs.asked, c.asked);
     }
     world->SetContactFilter(nullptr);
+}
+
+TEST_F(PhysicsObjectTest, AMaskAskedForByAnObjectTheManagerDoesNotFileStillReachesItsBody)
+{
+    // An object made outside the manager (it never files it) asks for its
+    // masks through the manager all the same: each reaches the body.
+    auto* loose = new ProbeObject(director.get(), squareBlock(1.0f));
+    ASSERT_EQ(manager()->getObject(static_cast<int>(loose->getId())), nullptr);
+    b2Fixture* fixture = loose->getBody()->GetFixtureList();
+    for (uint16_t mask : {uint16_t(0), uint16_t(0x00F0), uint16_t(0x000F)}) {
+        loose->setCollisionMask(mask);
+        step();
+        EXPECT_EQ(fixture->GetFilterData().maskBits, mask);
+    }
+    // One that leaves the world before its mask came is let go.
+    loose->setCollisionMask(0);
+    loose->retain();
+    loose->onRemovedFromWorld();
+    step();
+    EXPECT_EQ(loose->getReferenceCount(), 2u);
+    loose->release();
+    loose->release();
+}
+
+// Counts the contacts a physics step starts: the pairs its filter lets
+// touch, each of which the world makes a contact of.
+class StartedContacts : public b2ContactFilter {
+public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override
+    {
+        const bool touch = b2ContactFilter::ShouldCollide(a, b);
+        started += touch ? 1 : 0;
+        return touch;
+    }
+    size_t started = 0;
+};
+
+class StepBoundsTest : public WorldFixture {
+protected:
+    // `count` open blocks heaped up at the centre, sensors (nothing in
+    // them is pushed out), and `bodies` small bodies inside them that touch
+    // blocks only.
+    void heap(int count, int bodies)
+    {
+        FixtureParams block;
+        block.categoryBits = 0x0200;
+        block.maskBits = 0;
+        block.isSensor = true;
+        for (int i = 0; i < count; ++i) {
+            ProbeObject::Spec spec = probeSpec(0);
+            spec.dynamic = false;
+            spec.addPolygonFixture({{-20, -20}, {20, -20}, {20, 20}, {-20, 20}}, grey, block);
+            blocks.push_back(
+                static_cast<PhysicsGameObject*>(manager()->getObject(manager()->createObject<ProbeObject>(spec))));
+        }
+        for (int i = 0; i < bodies; ++i)
+            this->bodies.push_back(body(cocos2d::Vec2(-15.0f + 3.0f * (i % 10), -6.0f + 6.0f * (i / 10))));
+        world->SetContactFilter(&started);
+    }
+
+    PhysicsGameObject* body(cocos2d::Vec2 at)
+    {
+        FixtureParams params;
+        params.categoryBits = 0x0010;
+        params.maskBits = 0x0200;
+        ProbeObject::Spec spec = probeSpec(0, nullptr, at);
+        spec.addCircleFixture(0.5f, grey, params);
+        return static_cast<PhysicsGameObject*>(manager()->getObject(manager()->createObject<ProbeObject>(spec)));
+    }
+
+    void TearDown() override
+    {
+        world->SetContactFilter(nullptr);
+        WorldFixture::TearDown();
+    }
+
+    // One step; the contacts it started.
+    size_t stepCounted()
+    {
+        started.started = 0;
+        step();
+        return started.started;
+    }
+
+    std::vector<PhysicsGameObject*> blocks;
+    std::vector<PhysicsGameObject*> bodies;
+    StartedContacts started;
+};
+
+TEST_F(StepBoundsTest, ContactsChangesBringComeInNoFasterThanAStepTakesThem)
+{
+    // Twenty open blocks over thirty bodies, all shut at once: 600 new
+    // contacts, where a step takes 50 and the world holds 400.
+    manager()->setStepBounds({50, 400});
+    heap(20, 30);
+    EXPECT_EQ(stepCounted(), 0u);
+    for (PhysicsGameObject* block : blocks)
+        block->setCollisionMask(0xFFFF);
+    size_t letIn = 0;
+    for (int i = 0; i < 20; ++i) {
+        const size_t count = stepCounted();
+        // A block a step (a second does not fit), counted as the step makes them.
+        EXPECT_EQ(count, i < 13 ? 30u : 0u) << "step " << i;
+        EXPECT_EQ(manager()->getNewContactsLetIn(), count);
+        EXPECT_LE(world->GetContactCount(), 400);
+        letIn += count;
+    }
+    // Thirteen blocks shut; the rest wait for as long as the world is full.
+    EXPECT_EQ(letIn, 390u);
+    EXPECT_EQ(manager()->getWaitingChanges(), 7u);
+
+    // A new body over the heap would start 13 more: it waits out of the world.
+    PhysicsGameObject* late = body(cocos2d::Vec2(10, 10));
+    EXPECT_FALSE(late->getBody()->IsEnabled());
+    EXPECT_EQ(stepCounted(), 0u);
+    EXPECT_EQ(manager()->getWaitingChanges(), 8u);
+
+    // Opened again, the blocks that waited ask for nothing, and the body comes in.
+    for (PhysicsGameObject* block : blocks)
+        block->setCollisionMask(0);
+    EXPECT_EQ(stepCounted(), 0u);
+    EXPECT_EQ(manager()->getWaitingChanges(), 0u);
+    EXPECT_TRUE(late->getBody()->IsEnabled());
+    EXPECT_EQ(world->GetContactCount(), 0);
+}
+
+TEST_F(StepBoundsTest, OneChangeComesInAloneWhateverItBringsWithinTheWorldsBound)
+{
+    // One block over thirty bodies where a step takes ten: it comes in,
+    // alone; the next waits for the step after.
+    manager()->setStepBounds({10, 1000});
+    heap(2, 30);
+    blocks[0]->setCollisionMask(0xFFFF);
+    blocks[1]->setCollisionMask(0xFFFF);
+    EXPECT_EQ(stepCounted(), 30u);
+    EXPECT_EQ(manager()->getWaitingChanges(), 1u);
+    EXPECT_EQ(stepCounted(), 30u);
+    EXPECT_EQ(manager()->getWaitingChanges(), 0u);
+    // Past the world's bound a change does not come in at all, and those
+    // behind it that may start contacts wait too; one that can start none
+    // (a narrower mask) does not.
+    manager()->setStepBounds({10, 20});
+    blocks[0]->setCollisionMask(0);
+    blocks[1]->setCollisionMask(0);
+    EXPECT_EQ(stepCounted(), 0u);
+    blocks[0]->setCollisionMask(0xFFFF);
+    blocks[1]->setCollisionMask(0x0010);
+    EXPECT_EQ(stepCounted(), 0u);
+    EXPECT_EQ(manager()->getWaitingChanges(), 2u);
+    EXPECT_EQ(blocks[1]->getBody()->GetFixtureList()->GetFilterData().maskBits, 0);
+    blocks[1]->setCollisionMask(0);
+    EXPECT_EQ(stepCounted(), 0u);
+    EXPECT_EQ(manager()->getWaitingChanges(), 1u);
+    EXPECT_EQ(world->GetContactCount(), 0);
 }
 
 TEST_F(PhysicsObjectTest, InterpolationBlendsBetweenTheLastTwoStates)

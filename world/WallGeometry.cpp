@@ -1,7 +1,9 @@
-#include "objects/WallGeometry.h"
+#include "world/WallGeometry.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "world/Arena.h"
 
 using cocos2d::Vec2;
 
@@ -160,4 +162,26 @@ std::vector<Vec2> joinOffsetSegments(const std::vector<std::pair<Vec2, Vec2>>& s
     }
     out.push_back(segments.back().second);
     return out;
+}
+
+std::vector<Vec2> builtWallPoints(const Polyline& polyline)
+{
+    std::vector<Vec2> points = polyline.points;
+    if (isPolygonClockwise(points))
+        std::reverse(points.begin(), points.end());
+    const bool asksForSmoothing =
+        polyline.smoothFactor > 0.0f && (polyline.minEdgeLength != 0.0f || polyline.minEdgeAngle != 0.0f);
+    if (polyline.internal || polyline.external) {
+        if (isPolygonConvex(points) && asksForSmoothing)
+            points = smoothPolylineFully(points, polyline.smoothFactor, polyline.minEdgeLength,
+                                         polyline.minEdgeAngle, true);
+        return points;
+    }
+    if (points.size() < 2 || (polyline.closed && points.size() < 3))
+        return points;
+    if (!polyline.closed || (isPolygonConvex(points) && asksForSmoothing))
+        points = smoothPolylineFully(points, polyline.smoothFactor,
+                                     std::max(polyline.minEdgeLength, 4.0f * polyline.thickness),
+                                     polyline.minEdgeAngle, polyline.closed);
+    return points;
 }

@@ -5,6 +5,8 @@
 
 #include "Vec2.h"
 
+struct Polyline;
+
 // Plane geometry of wall outlines. Indices wrap around the outline where a
 // neighbour is asked for.
 
@@ -37,3 +39,11 @@ cocos2d::Vec2 polygonCentroid(const std::vector<cocos2d::Vec2>& points);
 // otherwise the first's end and the next's start. The closing pair of a
 // loop is not joined.
 std::vector<cocos2d::Vec2> joinOffsetSegments(const std::vector<std::pair<cocos2d::Vec2, cocos2d::Vec2>>& segments);
+
+// The points a wall outline is built along (its bodies, joints and
+// pictures): turned counter-clockwise, then smoothed as its kind is: a
+// typed wall (internal or external) when it is convex and asks for
+// smoothing; a plain wall whenever it is open, or when it is closed,
+// convex and asks for it, with no edge shorter than four times its
+// thickness. The walls and the arena limits both go by these.
+std::vector<cocos2d::Vec2> builtWallPoints(const Polyline& polyline);
