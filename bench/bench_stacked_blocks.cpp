@@ -163,15 +163,18 @@ Result run(const Heap& heap, const std::string& mode, int framesAfter)
             scene->getDirector().setState(GameState::PLAYING, true);
         director->mainLoop(1.0f / 60.0f);
     }
-    // The mines come; the dots come and walk in (the frames are the game's own).
+    // The mines come; the dots come and walk in: frames of a sixtieth of a
+    // second of play each, however fast the machine draws them (on the
+    // clock, a thousand quick frames could make a second of play).
     int waited = 0;
     if (heap.dronesInside) {
         for (; waited < 3000 && droneCount(scene) < heap.spawnPoints; ++waited)
-            director->mainLoop();
+            director->mainLoop(1.0f / 60.0f);
     } else {
         for (; waited < 600; ++waited)
-            director->mainLoop();
+            director->mainLoop(1.0f / 60.0f);
     }
+    director->mainLoop(); // the game's clock again from here
     r.drones = droneCount(scene);
     if (lua_State* L = ScriptBridge::getState()) {
         lua_pushboolean(L, 1);
