@@ -252,6 +252,10 @@ void haltFor(ScriptLimits::StopReason why)
                       "it used up its %.0f ms of processor time for one frame with the game's work it asked for",
                       (limits.cpuTimeLimit + limits.gameWorkCpuLimit) * 1000.0);
         break;
+    case ScriptLimits::StopReason::START_TIME:
+        std::snprintf(text, sizeof text, "it used up its %.0f ms of processor time for the level's start",
+                      limits.startCpuLimit * 1000.0);
+        break;
     case ScriptLimits::StopReason::GAME_WORK_WINDOW:
         std::snprintf(text, sizeof text, "it asked the game for more than %.0f ms of work in the last %g s of play",
                       limits.gameWorkWindowBudget * 1000.0, limits.windowSeconds);
@@ -576,6 +580,7 @@ void ScriptBridge::update(float dt, float frameSeconds)
 {
     if (!host.L || host.halted)
         return;
+    ScriptLimits::startIsOver();
     GlobalCall call;
     call.name = "update";
     call.withTime = true;

@@ -123,8 +123,21 @@ double gameWorkOf(double used) { return std::min(limits.gameWork, used); }
 // The script's own processor time of this frame: the game's work left out.
 double scriptCpu(double used) { return used - gameWorkOf(used); }
 
+bool inStart() { return limits.starting; }
+
+// Whether the start's own limit is the tighter one now.
+bool startLimitHolds()
+{
+    return inStart() &&
+           limits.settings.startCpuLimit < limits.settings.cpuTimeLimit + limits.settings.gameWorkCpuLimit;
+}
+
 // All of a frame's calls and the game's work they ask for together.
-double totalCpuLimit() { return limits.settings.cpuTimeLimit + limits.settings.gameWorkCpuLimit; }
+double totalCpuLimit()
+{
+    return startLimitHolds() ? limits.settings.startCpuLimit
+                             : limits.settings.cpuTimeLimit + limits.settings.gameWorkCpuLimit;
+}
 
 // The first moment, from now, either limit on a frame's processor time
 // could be reached (a thread gets no more processor time than time
@@ -143,7 +156,7 @@ void lookAtProcessorTime(lua_State* L)
     if (scriptCpu(used) >= limits.settings.cpuTimeLimit)
         spendAll(L, ScriptLimits::StopReason::PROCESSOR_TIME);
     else if (used >= totalCpuLimit())
-        spendAll(L, ScriptLimits::StopReason::GAME_WORK);
+        spendAll(L, startLimitHolds() ? ScriptLimits::StopReason::START_TIME : ScriptLimits::StopReason::GAME_WORK);
     else
         limits.nextCpuLook = after(timeLeft(used));
 }
@@ -656,6 +669,8 @@ bool frameSpent() { return limits.spent; }
 
 StopReason spentBy() { return limits.spentBy; }
 
+void startIsOver() { limits.starting = false; }
+
 double cpuLeft() { return std::max(0.0, timeLeft(usedCpu())); }
 
 void charge(lua_State* L, long units)
@@ -668,6 +683,9 @@ void charge(lua_State* L, long units)
         break;
     case StopReason::GAME_WORK:
         luaL_error(L, "script stopped: processor time for the frame used up, with the game's work it asked for");
+        break;
+    case StopReason::START_TIME:
+        luaL_error(L, "script stopped: processor time for the level's start used up");
         break;
     case StopReason::MEMORY:
         luaL_error(L, "script stopped: out of memory");

@@ -50,6 +50,13 @@ struct Settings {
     // instruction). The shipped tutorials' worst frame of it, a popup
     // built, takes a few milliseconds.
     double gameWorkCpuLimit = 0.05 * kBuildSlowdown;
+    // What the level's start may use (the chunk, init and the level's first
+    // spawns, the game's work they ask for included): the start is one
+    // frame with the making of the level, which for the largest arena the
+    // limits accept takes about 135 ms of the main thread by itself, so
+    // the two together stay within a quarter second. The shipped scripts
+    // start in well under a millisecond.
+    double startCpuLimit = 0.08 * kBuildSlowdown;
     // Bytes the state may hold; refused only while script code runs, so
     // the game's own set-up of the state never fails. It also bounds what
     // one instruction can go through (a lookup along a chain of long keys
@@ -85,7 +92,8 @@ struct Settings {
 // WINDOW_TIME: more than windowCpuBudget over the last second of play;
 // GAME_WORK: its calls and the game's work they asked for over
 // cpuTimeLimit + gameWorkCpuLimit in a frame; GAME_WORK_WINDOW: the game's
-// work over gameWorkWindowBudget in the last second of play.
+// work over gameWorkWindowBudget in the last second of play; START_TIME:
+// the level's start over startCpuLimit.
 enum class StopReason {
     NONE,
     INSTRUCTIONS,
@@ -94,7 +102,8 @@ enum class StopReason {
     FRAME_RULE,
     WINDOW_TIME,
     GAME_WORK,
-    GAME_WORK_WINDOW
+    GAME_WORK_WINDOW,
+    START_TIME
 };
 
 // One string a script may make holds at most this many bytes (about), and
@@ -151,6 +160,10 @@ double cpuLeft();
 // held against the limits on the game's work, not the script's processor
 // time (callbacks the work runs are the script's).
 void pushGameWork(lua_State* L, int (*binding)(lua_State*));
+
+// The level's start (the chunk, init and the first spawns, held to
+// startCpuLimit) is over: the first frame of play calls the script next.
+void startIsOver();
 
 // Counts `seconds` of the game's work for the script that the game does
 // away from the script's calls (the physics a request brings into a later

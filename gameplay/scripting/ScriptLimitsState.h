@@ -91,6 +91,9 @@ struct Limits {
     // the game's work for the script called it.
     std::vector<char> calledFromGameWork;
     long framesEnded = 0;
+    // The level's start goes on (the chunk, init, the first spawns) until
+    // the first frame of play calls the script.
+    bool starting = true;
     double worstFrameCpu = 0.0;
     double worstFrameWork = 0.0;
     // The frames of the last windowSeconds of play, oldest first, and the

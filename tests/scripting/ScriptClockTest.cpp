@@ -411,6 +411,55 @@ TEST_F(ScriptClockTest, TheLastSecondOfPlayIsTheFramesWhoseTimeStepsMakeASecondA
     }
 }
 
+TEST_F(ScriptClockTest, TheLevelsStartHasLessTimeThanAFrameOfPlay)
+{
+    // The start is one frame with the making of the level: the chunk, init
+    // and the first spawns share startCpuLimit, while a frame of play has
+    // cpuTimeLimit and the game's work besides. (Endless loops: stopped
+    // only by processor time, whatever the machine.)
+    ScriptLimits::Settings limits = unbudgeted(0.1);
+    limits.startCpuLimit = 0.02;
+    const std::string onSpawn = "function init() ObjectManager.addSpawnListener(function(id) "
+                                "spawned = (spawned or 0) + 1 while true do end end) end ";
+    struct Case {
+        const char* name;
+        std::string script;
+        ScriptLimits::StopReason reason;
+    };
+    const Case cases[] = {
+        {"the chunk", "while true do end", ScriptLimits::StopReason::START_TIME},
+        {"init", "function init() while true do end end", ScriptLimits::StopReason::START_TIME},
+        {"the first spawns", onSpawn, ScriptLimits::StopReason::START_TIME},
+        {"a frame of play", "function update() while true do end end", ScriptLimits::StopReason::PROCESSOR_TIME},
+        {"none", "function init() inited = true end function update() done = true end",
+         ScriptLimits::StopReason::NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptBridge::setLimits(limits);
+        const double begun = ScriptLimits::threadCpuSeconds();
+        startBare(c.script, {probe(ObjectType::DEBRIS, 0), probe(ObjectType::DEBRIS, 0)});
+        frames(2);
+        const double took = ScriptLimits::threadCpuSeconds() - begun;
+        EXPECT_EQ(ScriptBridge::isHalted(), c.reason != ScriptLimits::StopReason::NONE);
+        EXPECT_EQ(ScriptLimits::spentBy(), c.reason) << ScriptBridge::getLastError();
+        if (c.reason == ScriptLimits::StopReason::START_TIME) {
+            EXPECT_NE(ScriptBridge::getLastError().find("script stopped: processor time for the level's start used up"),
+                      std::string::npos)
+                << ScriptBridge::getLastError();
+            // Never before its time was up.
+            EXPECT_GE(took, limits.startCpuLimit);
+        }
+        if (c.reason == ScriptLimits::StopReason::PROCESSOR_TIME) {
+            EXPECT_GE(took, limits.cpuTimeLimit);
+        }
+        if (c.script == onSpawn) {
+            EXPECT_EQ(number("spawned"), 1) << "the second spawn is dropped";
+        }
+        EXPECT_EQ(run().getState(), GameState::PLAYING);
+    }
+}
+
 int savedCount = 0;
 int saveFailures = 0;
 

@@ -855,6 +855,7 @@ TEST_F(ScriptSandboxTest, NoStringPastTheLongestNorBlockPastTheLargestYetManyStr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         startBare("");
+        frames(1); // past the level's start, which has less time
         std::string error;
         const bool ran = lua(c.code, &error);
         if (c.error) {
