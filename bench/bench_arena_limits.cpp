@@ -32,6 +32,7 @@
 #include "effects/EffectKinds.h"
 #include "gameplay/GameDirector.h"
 #include "gameplay/TessivarScene.h"
+#include "gameplay/scripting/ScriptCompiler.h"
 #include "objects/ObjectKinds.h"
 #include "objects/SpecialAbilitySets.h"
 #include "world/ArenaLimits.h"
@@ -133,6 +134,31 @@ std::string largestDocument(bool heaped)
     for (size_t i = 0; i < polylines.size(); ++i)
         document += (i ? "," : "") + polylines[i];
     return document + "]}";
+}
+
+// The script that costs a start most of any the game accepts: a chain of
+// `and`s as long as the compile bound lets it be (the slowest text to
+// compile), whose init then runs until the start's time is spent.
+std::string costliestScript()
+{
+    auto make = [](size_t n) {
+        std::string chain = "local a = 1\nlocal x = a";
+        for (size_t i = 0; i < n; ++i)
+            chain += " and a";
+        return chain + "\nfunction init() local k = 0 while true do k = k + 1 end end\n";
+    };
+    size_t low = 1, high = ScriptCompiler::kMaxScriptBytes;
+    while (low + 1 < high) {
+        const size_t mid = (low + high) / 2;
+        const std::string text = make(mid);
+        if (text.size() <= ScriptCompiler::kMaxScriptBytes &&
+            ScriptCompiler::parserWork(text.data(), text.size(), ScriptCompiler::kMaxParserWork)
+                .within(ScriptCompiler::kMaxParserWork))
+            low = mid;
+        else
+            high = mid;
+    }
+    return make(low);
 }
 
 struct Timings {
@@ -247,12 +273,15 @@ int main()
     run(heaped, "");
     const long rssOneSpot = maxRssKb();
 
+    const std::string costly = costliestScript();
+    std::printf("costliest accepted script: %zu bytes\n", costly.size());
     const int pairs = bench::repeats(11);
-    std::vector<Timings> baseRuns, spreadRuns, spotRuns;
+    std::vector<Timings> baseRuns, spreadRuns, spotRuns, costlyRuns;
     for (int r = 0; r < pairs; ++r) {
         baseRuns.push_back(run(shipped, shippedScript));
         spreadRuns.push_back(run(spread, ""));
         spotRuns.push_back(run(heaped, ""));
+        costlyRuns.push_back(run(spread, costly));
     }
     auto column = [](const std::vector<Timings>& runs, double Timings::*field) {
         std::vector<double> values;
@@ -277,6 +306,11 @@ int main()
         heapedName.replace(heapedName.find("spread"), 6, "heaped");
         bench::report(heapedName, "ms", column(baseRuns, row.field), column(spotRuns, row.field));
     }
+    // With the costliest script the game accepts.
+    bench::report("load cpu, spread + costliest script", "ms", column(baseRuns, &Timings::loadCpuMs),
+                  column(costlyRuns, &Timings::loadCpuMs));
+    bench::report("worst frame cpu, spread + costliest", "ms", column(baseRuns, &Timings::worstFrameCpuMs),
+                  column(costlyRuns, &Timings::worstFrameCpuMs));
     std::printf("load average %s\n", bench::loadAverage().c_str());
     std::printf("peak memory: shipped %ld MB, then largest spread %ld MB, then heaped %ld MB\n",
                 rssBefore / 1024, rssSpread / 1024, rssOneSpot / 1024);
