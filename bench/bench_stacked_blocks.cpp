@@ -7,7 +7,10 @@
 // The arenas (blocks of 600 by 800 stacked at the centre, made open, that
 // say "radius": -0.01; the microbe far away):
 //  - full: 699 blocks over a grid of 171 spawn points of one mine each (the
-//    most objects an arena has), as the limits before took it;
+//    most objects an arena has), as the limits before took it; the limits
+//    now refuse it, so it is put together from pieces they accept (19
+//    blocks at a time, then the spawn points), to time what the physics
+//    does with such a heap whatever let it in;
 //  - largest: as many blocks (19) and mines (21) as the limits let such a
 //    heap have;
 //  - control: 19 blocks, spawn points of forty dots outside the box and the
@@ -58,13 +61,17 @@ struct Heap {
     const char* radius; // as the file writes it
     int spawnPoints;
     bool dronesInside;
+    bool inPieces = false; // read as documents of a few blocks each
 };
+
+// The most blocks the limits let lie over one spot with nothing else.
+constexpr int kBlocksAPiece = 19;
 
 // Mines sleep while the microbe is far: one a spawn point, apart, so no two
 // touch (drones that touch hurt each other). From outside, dots chase the
 // microbe, forty a spawn point.
 const Heap kHeaps[] = {
-    {"full", 699, "-0.01", 171, true},
+    {"full", 699, "-0.01", 171, true, true},
     {"largest", 19, "-0.01", 21, true},
     {"control", 19, "-0.01", 10, false},
 };
@@ -78,14 +85,14 @@ std::string num(double v)
 
 std::string at(double x, double y) { return "\"x\":" + num(x) + ",\"y\":" + num(y); }
 
-std::string document(const Heap& heap)
+std::string document(const Heap& heap, int blocks, bool withSpawnPoints)
 {
     std::string objects;
     auto add = [&](const std::string& entry) { objects += (objects.empty() ? "" : ",") + entry; };
-    for (int i = 0; i < heap.blocks; ++i)
+    for (int i = 0; i < blocks; ++i)
         add("{\"type\":\"STATIC\",\"name\":\"block\"," + at(0, 0) + ",\"shape\":\"rectangle\",\"radius\":" +
             heap.radius + ",\"width\":600,\"height\":800,\"isVisible\":true,\"isEnabled\":false}");
-    for (int i = 0; i < heap.spawnPoints; ++i) {
+    for (int i = 0; i < (withSpawnPoints ? heap.spawnPoints : 0); ++i) {
         if (heap.dronesInside)
             add("{\"type\":\"SPAWN_POINT\"," + at(-260.0 + 40.0 * (i % 14), -360.0 + 40.0 * (i / 14)) +
                 ",\"droneType\":\"MINE\",\"concurentCountLimit\":1,\"spawnDelay\":1}");
@@ -149,8 +156,16 @@ Result run(const Heap& heap, const std::string& mode, int framesAfter)
     const double t0 = ScriptLimits::threadCpuSeconds();
     auto* arena = new Arena(nullptr);
     arena->autorelease();
-    if (!ArenaLoader::parseDocument(document(heap), *arena, &r.refusal))
+    if (heap.inPieces) {
+        for (int made = 0; made < heap.blocks; made += kBlocksAPiece)
+            if (!ArenaLoader::parseDocument(document(heap, std::min(kBlocksAPiece, heap.blocks - made), false),
+                                            *arena, &r.refusal))
+                return r;
+        if (!ArenaLoader::parseDocument(document(heap, 0, true), *arena, &r.refusal))
+            return r;
+    } else if (!ArenaLoader::parseDocument(document(heap, heap.blocks, true), *arena, &r.refusal)) {
         return r;
+    }
     r.loaded = true;
     arena->script = mode == "none" ? "" : script(mode);
     TessivarScene* scene = TessivarScene::create(arena, 2, makeSpecialAbilitySpecs(BACTERIA_NORMAL));
@@ -238,6 +253,15 @@ int main()
     for (const Heap& heap : kHeaps) {
         if (std::find(arenas.begin(), arenas.end(), heap.name) == arenas.end())
             continue;
+        if (heap.inPieces) {
+            auto* whole = new Arena(nullptr);
+            whole->autorelease();
+            std::string refusal;
+            if (ArenaLoader::parseDocument(document(heap, heap.blocks, true), *whole, &refusal))
+                std::printf("%-8s as one document: accepted\n", heap.name);
+            else
+                std::printf("%-8s as one document: refused (%s); read in pieces\n", heap.name, refusal.c_str());
+        }
         std::vector<std::vector<Result>> results(modes.size());
         for (int k = 0; k < repeats; ++k) {
             // The order turns with each round, so drift on the machine hits every script alike.
