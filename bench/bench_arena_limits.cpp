@@ -138,14 +138,16 @@ std::string largestDocument(bool heaped)
 
 // The script that costs a start most of any the game accepts: a chain of
 // `and`s as long as the compile bound lets it be (the slowest text to
-// compile), whose init then runs until the start's time is spent.
+// compile), whose init then runs until the start's processor time is spent.
 std::string costliestScript()
 {
     auto make = [](size_t n) {
         std::string chain = "local a = 1\nlocal x = a";
         for (size_t i = 0; i < n; ++i)
             chain += " and a";
-        return chain + "\nfunction init() local k = 0 while true do k = k + 1 end end\n";
+        // Long copies: few instructions, so the start's processor time
+        // stops it, not the instruction budget.
+        return chain + "\nfunction init() local s = ('x'):rep(4096) while true do local u = s:upper() end end\n";
     };
     size_t low = 1, high = ScriptCompiler::kMaxScriptBytes;
     while (low + 1 < high) {
