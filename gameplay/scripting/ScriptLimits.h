@@ -53,10 +53,11 @@ struct Settings {
     // What the level's start may use (the chunk, init and the level's first
     // spawns, the game's work they ask for included): the start is one
     // frame with the making of the level, which for the largest arena the
-    // limits accept takes about 135 ms of the main thread by itself, so
-    // the two together stay within a quarter second. The shipped scripts
-    // start in well under a millisecond.
-    double startCpuLimit = 0.08 * kBuildSlowdown;
+    // limits accept takes about 130 ms of the main thread by itself (170 on
+    // a busy machine), so the two together stay within a quarter second.
+    // The longest compile the bound lets through takes about 13 ms; the
+    // shipped scripts start in well under a millisecond.
+    double startCpuLimit = 0.05 * kBuildSlowdown;
     // Bytes the state may hold; refused only while script code runs, so
     // the game's own set-up of the state never fails. It also bounds what
     // one instruction can go through (a lookup along a chain of long keys
