@@ -27,8 +27,10 @@ protected:
         ScriptLimits::Settings small;
         small.instructionBudget = 2000000;
         small.memoryLimit = size_t(4) << 20;
-        // Time enough for the cases that fill the heap, in every build.
+        // Time enough for the cases that fill the heap, in every build, the
+        // level's start too (an init may fill it).
         small.cpuTimeLimit = 1.0 * ScriptLimits::kBuildSlowdown;
+        small.startCpuLimit = small.cpuTimeLimit;
         ScriptBridge::setLimits(small);
     }
 
