@@ -20,11 +20,13 @@
 #include <box2d/box2d.h>
 
 #include "ActionManager.h"
+#include "BenchCommon.h"
 #include "AudioEngine.h"
 #include "Director.h"
 #include "FileUtils.h"
 #include "GLView.h"
 #include "Ref.h"
+#include "Scene.h"
 #include "Scheduler.h"
 #include "effects/EffectKinds.h"
 #include "gameplay/GameDirector.h"
@@ -46,6 +48,20 @@ inline void prepareGame()
         cocos2d::FileUtils::getInstance()->addSearchPath(path);
     registerEffectKinds();
     registerObjectKinds();
+}
+
+// The engine in a 1280 x 720 view with the game prepared, the arena
+// parsers registered and an empty scene running: what a benchmark that
+// starts runs of its own needs first. False when no view could be made.
+inline bool startEngineForRuns()
+{
+    if (!bench::engineView(1280, 720))
+        return false;
+    prepareGame();
+    ArenaLoader::registerObjectParsers();
+    cocos2d::Director::getInstance()->runWithScene(cocos2d::Scene::create());
+    cocos2d::Director::getInstance()->mainLoop(0.0f);
+    return true;
 }
 
 // The engine headless in a 1280 x 720 window, silent, with the game's

@@ -216,12 +216,8 @@ void popups()
 
 int main()
 {
-    if (!bench::engineView(1280, 720))
+    if (!startEngineForRuns())
         return 1;
-    prepareGame();
-    ArenaLoader::registerObjectParsers();
-    Director::getInstance()->runWithScene(Scene::create());
-    Director::getInstance()->mainLoop(0.0f);
 
     const int pairs = bench::repeats(11);
     std::printf("%d interleaved pairs, load average %s\n", pairs, bench::loadAverage().c_str());

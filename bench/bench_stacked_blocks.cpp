@@ -237,12 +237,8 @@ long residentMb()
 
 int main()
 {
-    if (!bench::engineView(1280, 720))
+    if (!startEngineForRuns())
         return 1;
-    prepareGame();
-    ArenaLoader::registerObjectParsers();
-    Director::getInstance()->runWithScene(Scene::create());
-    Director::getInstance()->mainLoop(0.0f);
 
     const int repeats = bench::repeats(11);
     const char* framesText = std::getenv("BENCH_FRAMES");
