@@ -31,13 +31,10 @@
 
 #include "gameplay/scripting/ScriptCompiler.h"
 #include "gameplay/scripting/ScriptConstants.h"
+#include "gameplay/scripting/ScriptFolding.h"
 #include "gameplay/scripting/ScriptLexer.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
-#include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -90,19 +87,6 @@ struct Bracket {
     long outerJumps;
 };
 
-// Numerals and the arithmetic around them, which the parser folds into
-// constants of their own.
-struct Folded {
-    enum Type : char { NUMBER, OPERATOR, MINUS, OPEN, CLOSE, UNKNOWN } type;
-    char op = 0;
-    double value = 0.0;
-};
-
-// Past this many, a row is looked at in parts, the part before standing
-// for an operand not known: a value folded across two parts is not seen,
-// but no more than one a part.
-constexpr size_t kLongestRow = 4096;
-
 struct Function {
     std::vector<Block> blocks;
     std::vector<Construct> constructs;
@@ -114,9 +98,7 @@ struct Function {
     long openedAt = 0;  // the reference that came before it
     long namesSince = 0; // distinct names referenced since (bounds its upvalues)
     Constants constants;
-    std::vector<Folded> folding;
-    int foldingOpen = 0;
-    bool foldingTaken = false;
+    Folding folding{kMostNesting};
 };
 
 class Count {
@@ -154,10 +136,6 @@ public:
 private:
     Function& fn() { return functions.back(); }
     Block& block() { return fn().blocks.back(); }
-    static bool is(const Token& token, const char* text)
-    {
-        return (token.kind == Kind::SYMBOL || token.kind == Kind::KEYWORD) && token.text == text;
-    }
 
     void stop(const char* why, int where)
     {
@@ -169,7 +147,8 @@ private:
 
     void step(const Token& previous, const Token& token, const Token& next)
     {
-        fold(previous, token);
+        work += fn().folding.read(previous, token, fn().constants);
+        tooDeep();
         lexed(fn(), token);
         if (declaring(previous, token))
             return;
@@ -199,6 +178,19 @@ private:
         }
     }
 
+    // The function's row of numbers ends.
+    void foldAll()
+    {
+        work += fn().folding.end(fn().constants);
+        tooDeep();
+    }
+
+    void tooDeep()
+    {
+        if (fn().folding.tooDeep())
+            stop("blocks, functions and brackets nested too deep", line);
+    }
+
     // A name, keyword or string, kept by the lexer in the string table and
     // in the function's constants.
     void lexed(Function& f, const Token& token)
@@ -209,186 +201,6 @@ private:
         const bool isString = token.kind == Kind::STRING;
         const std::string_view text = isString ? std::string_view(token.string) : token.text;
         work += stringTable.keep(text, !isString) + f.constants.string(text, !isString);
-    }
-
-    // ---- numbers ----
-
-    // What ends an operand: a minus after it takes one away.
-    static bool endsOperand(const Token& token)
-    {
-        return token.kind == Kind::NAME || token.kind == Kind::NUMBER || token.kind == Kind::STRING ||
-               is(token, ")") || is(token, "]") || is(token, "}") || is(token, "...") || is(token, "nil") ||
-               is(token, "true") || is(token, "false") || is(token, "end");
-    }
-
-    // What a parenthesis after it calls.
-    static bool callable(const Token& token)
-    {
-        return token.kind == Kind::NAME || token.kind == Kind::STRING || is(token, ")") || is(token, "]") ||
-               is(token, "}");
-    }
-
-    // Numerals, arithmetic and parentheses in a row are gathered; anything
-    // else ends the row, and the values the parser may keep of it are
-    // looked up among the function's constants.
-    void fold(const Token& previous, const Token& token)
-    {
-        Function& f = fn();
-        std::vector<Folded>& row = f.folding;
-        const auto isOperand = [](const Folded* item) {
-            return item && (item->type == Folded::NUMBER || item->type == Folded::CLOSE || item->type == Folded::UNKNOWN);
-        };
-        if (row.size() >= kLongestRow && isOperand(&row.back()) && token.kind == Kind::SYMBOL &&
-            token.text.size() == 1 && std::strchr("+-*/%^", token.text[0])) {
-            const bool taken = f.foldingTaken;
-            foldAll();
-            row.push_back({Folded::UNKNOWN});
-            f.foldingTaken = taken;
-        }
-        const Folded* last = row.empty() ? nullptr : &row.back();
-        const bool afterOperand = isOperand(last);
-        // A row after an operator takes its first operand from it (x * 2 + 3
-        // keeps 2 and 3): then every value of the row may be kept.
-        if (row.empty())
-            f.foldingTaken = previous.kind == Kind::SYMBOL && previous.text.size() == 1 &&
-                             std::strchr("+-*/%^", previous.text[0]);
-        if (token.kind == Kind::NUMBER) {
-            row.push_back({Folded::NUMBER, 0, token.value});
-            return;
-        }
-        if (token.kind == Kind::SYMBOL && token.text.size() == 1) {
-            const char c = token.text[0];
-            if (std::strchr("+-*/%^", c)) {
-                if (afterOperand) {
-                    row.push_back({Folded::OPERATOR, c});
-                    return;
-                }
-                if (c == '-' && (last || !endsOperand(previous))) {
-                    row.push_back({Folded::MINUS});
-                    return;
-                }
-            } else if (c == '(' && !afterOperand && !callable(previous)) {
-                row.push_back({Folded::OPEN});
-                ++f.foldingOpen;
-                return;
-            } else if (c == ')' && f.foldingOpen > 0) {
-                row.push_back({Folded::CLOSE});
-                --f.foldingOpen;
-                return;
-            }
-        }
-        foldAll();
-    }
-
-    void foldAll()
-    {
-        Function& f = fn();
-        if (f.folding.empty())
-            return;
-        size_t at = 0;
-        while (at < f.folding.size() && !result.stopped) {
-            const size_t from = at;
-            keep(f, folded(f, at, 0, 0));
-            if (at == from)
-                ++at;
-        }
-        f.folding.clear();
-        f.foldingOpen = 0;
-    }
-
-    static int leftPriority(char op) { return op == '^' ? 10 : (op == '+' || op == '-') ? 6 : 7; }
-    static int rightPriority(char op) { return op == '^' ? 9 : (op == '+' || op == '-') ? 6 : 7; }
-
-    // The value of the row's expression from `at` whose operators bind
-    // tighter than `limit`, as the parser folds it, or none when it is not
-    // a number the parser knows. The parser keeps a number among its
-    // constants where it is not folded into another (an operand of an
-    // operation it does not fold, a whole expression).
-    std::optional<double> folded(Function& f, size_t& at, int limit, int depth)
-    {
-        const std::vector<Folded>& row = f.folding;
-        // Each operand nested costs Lua's parser a level.
-        if (depth > kMostNesting)
-            stop("blocks, functions and brackets nested too deep", line);
-        if (at >= row.size() || result.stopped)
-            return std::nullopt;
-        std::optional<double> value;
-        switch (row[at].type) {
-        case Folded::NUMBER:
-            value = row[at++].value;
-            break;
-        case Folded::UNKNOWN:
-            ++at;
-            break;
-        case Folded::MINUS: {
-            ++at;
-            const std::optional<double> operand = folded(f, at, 8, depth + 1);
-            if (operand)
-                value = -*operand;
-            break;
-        }
-        case Folded::OPEN:
-            ++at;
-            value = folded(f, at, 0, depth + 1);
-            if (at < row.size() && row[at].type == Folded::CLOSE) {
-                ++at;
-            } else {
-                keep(f, value); // the parenthesis closes after other tokens
-                value.reset();
-            }
-            break;
-        default:
-            return std::nullopt;
-        }
-        kept(f, value);
-        while (at < row.size() && row[at].type == Folded::OPERATOR && leftPriority(row[at].op) > limit) {
-            const char op = row[at++].op;
-            const std::optional<double> right = folded(f, at, rightPriority(op), depth + 1);
-            if (value && right && !((op == '/' || op == '%') && *right == 0.0)) {
-                value = arithmetic(op, *value, *right);
-                kept(f, value);
-            } else {
-                keep(f, value);
-                keep(f, right);
-                value.reset();
-            }
-        }
-        return value;
-    }
-
-    // A value the parser keeps among its constants.
-    void keep(Function& f, std::optional<double> value)
-    {
-        if (value)
-            work += f.constants.number(*value);
-    }
-
-    // A value the parser may keep: if the row took its first operand from
-    // the operator before it, its other values are kept in ways the row
-    // does not show.
-    void kept(Function& f, std::optional<double> value)
-    {
-        if (f.foldingTaken)
-            keep(f, value);
-    }
-
-    // Lua 5.2's arithmetic on numbers.
-    static double arithmetic(char op, double a, double b)
-    {
-        switch (op) {
-        case '+':
-            return a + b;
-        case '-':
-            return a - b;
-        case '*':
-            return a * b;
-        case '/':
-            return a / b;
-        case '%':
-            return a - std::floor(a / b) * b;
-        default:
-            return std::pow(a, b);
-        }
     }
 
     // ---- names ----
