@@ -53,11 +53,9 @@ constexpr long kOtherKeys = 4;
 
 } // namespace
 
-long StringGroups::meet(std::string_view text, bool kept, bool& fresh)
+long StringGroups::meet(std::string_view text, bool& fresh)
 {
-    fresh = strings.count(text) == 0;
-    if (fresh)
-        strings.insert(kept ? text : std::string_view(copies.emplace_back(text)));
+    fresh = strings.insert(text).second;
     // The hash reads every byte of a string shorter than this: none
     // shares its hash whatever the seed.
     if (text.size() < 32) {
@@ -74,12 +72,12 @@ long StringGroups::meet(std::string_view text, bool kept, bool& fresh)
 
 long compareSteps(size_t length) { return 1 + static_cast<long>(length / 16); }
 
-long StringTable::keep(std::string_view text, bool kept)
+long StringTable::keep(std::string_view text)
 {
     if (text.size() > kLongestShort)
         return 0; // not kept there
     bool fresh = false;
-    return shortOnes.meet(text, kept, fresh) * compareSteps(text.size()) + 1;
+    return shortOnes.meet(text, fresh) * compareSteps(text.size()) + 1;
 }
 
 // The size of the table is not known here: Lua sizes it by all its keys,
@@ -108,10 +106,10 @@ long Constants::number(double value)
     return steps;
 }
 
-long Constants::string(std::string_view text, bool kept)
+long Constants::string(std::string_view text)
 {
     bool fresh = false;
-    const long before = strings.meet(text, kept, fresh);
+    const long before = strings.meet(text, fresh);
     // Short strings are told apart by their address, long ones byte by byte.
     const long each = text.size() <= kLongestShort ? 1 : compareSteps(text.size());
     // The lexer's lookup, then the parser's when it keeps it as a constant.

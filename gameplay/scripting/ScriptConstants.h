@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,21 +22,20 @@
 
 namespace ScriptCompiler::detail {
 
-// Distinct strings, grouped by the bytes Lua's hash reads of them.
+// Distinct strings, grouped by the bytes Lua's hash reads of them. The
+// texts it is given must outlive it.
 class StringGroups {
 public:
     // The string met: the distinct strings of its group besides it (a
     // walk along their chain compares it with each); true in `fresh` when
-    // it had not been met before. A `text` the caller keeps for as long
-    // as this lives is not copied.
-    long meet(std::string_view text, bool kept, bool& fresh);
+    // it had not been met before.
+    long meet(std::string_view text, bool& fresh);
     // Distinct strings met.
     long count() const { return static_cast<long>(strings.size()); }
     // The largest group: the longest chain its strings make.
     long largest() const { return largestGroup; }
 
 private:
-    std::deque<std::string> copies; // of the strings met, where no text holds them
     std::unordered_set<std::string_view> strings;
     std::unordered_map<std::string, long> groups; // of strings the hash leaves bytes out of
     long largestGroup = 0;
@@ -51,9 +49,9 @@ long compareSteps(size_t length);
 // bytes with those of every string there.
 class StringTable {
 public:
-    // The string the lexer read: the steps keeping it takes. (When
-    // `kept`, the text outlives this.)
-    long keep(std::string_view text, bool kept);
+    // The string the lexer read (a text that outlives this): the steps
+    // keeping it takes.
+    long keep(std::string_view text);
 
 private:
     StringGroups shortOnes;
@@ -68,9 +66,9 @@ class Constants {
 public:
     // A number looked up, and added if new: the steps it takes.
     long number(double value);
-    // A name, keyword or string read and kept: the steps it takes. (When
-    // `kept`, the text outlives this.)
-    long string(std::string_view text, bool kept);
+    // A name, keyword or string read and kept (a text that outlives
+    // this): the steps it takes.
+    long string(std::string_view text);
     // The table's growth: at each size it may have had, every key put
     // back along its chain, and moved out of another chain's way.
     long grown();

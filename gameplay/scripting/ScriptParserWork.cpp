@@ -38,6 +38,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -197,10 +198,11 @@ private:
     {
         if (token.kind != Kind::NAME && token.kind != Kind::KEYWORD && token.kind != Kind::STRING)
             return;
-        // A name's text is the script's, which outlives the count.
-        const bool isString = token.kind == Kind::STRING;
-        const std::string_view text = isString ? std::string_view(token.string) : token.text;
-        work += stringTable.keep(text, !isString) + f.constants.string(text, !isString);
+        // A name's text is the script's; a string's bytes are kept here
+        // (where they never move), for the tables to refer to.
+        const std::string_view text =
+            token.kind == Kind::STRING ? std::string_view(*stringBytes.insert(token.string).first) : token.text;
+        work += stringTable.keep(text) + f.constants.string(text);
     }
 
     // ---- names ----
@@ -601,6 +603,7 @@ private:
     enum class Heading { NONE, LOCALS, FOR, FUNCTION_NAME, PARAMETERS };
 
     Lexer lexer;
+    std::unordered_set<std::string> stringBytes;
     StringTable stringTable;
     long limit;
     long work = 0;

@@ -433,7 +433,14 @@ TEST_F(ScriptCompileTest, LegitimateScriptsAreAccepted)
         const char* name;
         std::string script;
     };
+    // Functions one inside another, each with strings of its own.
+    std::string nested = kInit;
+    for (int i = 0; i < 60; ++i)
+        nested += "function f() local s = 'a\\x41" + std::to_string(i) + "' .. [[b" + std::to_string(i) + "]]\n";
+    for (int i = 0; i < 60; ++i)
+        nested += "end s = 'c" + std::to_string(i) + "'\n";
     std::vector<Case> cases = {{"3,000 distinct decimals in one table", recordedPath(3000)},
+                               {"strings in nested functions", nested},
                                {"1,000 calls with defaults", setUpCalls(1000)},
                                {"ordinary code at the longest", flatCode(ScriptCompiler::kMaxScriptBytes)}};
     for (const Around& around : trickyTexts())
