@@ -157,7 +157,13 @@ int main()
                             cases[4],
                             {"a long chain of ands", hostilescripts::andChain},
                             {"ands through tables", hostilescripts::tableChain},
-                            {"numbers whose hashes meet", hostilescripts::collidingNumbers}};
+                            {"numbers whose hashes meet", hostilescripts::collidingNumbers},
+                            {"a repeat's locals in its until, with commas",
+                             [](size_t size) { return hostilescripts::untilCondition(size, ",", 2000); }},
+                            {"a repeat's locals in its until, with pluses",
+                             [](size_t size) { return hostilescripts::untilCondition(size, "+", 2000); }},
+                            {"strings whose hashes meet", hostilescripts::collidingStrings},
+                            {"distinct strings", hostilescripts::distinctStrings}};
     double slowest = 0.0;
     std::string slowestName;
     for (const Case& c : bounded) {

@@ -12,31 +12,29 @@
 //    end closes its breaks as a label does;
 //  - each `and`, `or` and comparison of one expression, and each `elseif`,
 //    follows a list of jumps to its end;
-//  - each number is looked up in its function's constants, a hash table
-//    where numbers whose hashes meet share one chain.
+//  - each number, and each name, keyword and string, is looked up in its
+//    function's constants, a hash table where keys whose hashes meet
+//    share one chain; each short string in the string table too
+//    (ScriptConstants.h).
 // Each is counted here as the longest it can be (every list gone through
 // to its end, every name looked up in every scope), so the count is never
 // less than the parser's work, and the count itself goes through the text
 // once. Names of one or two scopes the parser would tell apart (a local of
-// an expression that ends, a repeat's locals seen by its condition) are
-// counted as seen a little longer.
+// an expression that ends, a repeat's locals seen by its whole condition)
+// are counted as seen a little longer.
 //
-// The text is read token by token as Lua's own lexer reads it (its
-// escapes, line breaks, numerals, long brackets). Wherever the count
-// cannot follow the text (a token Lua's lexer refuses too, a bracket or
-// block closed that is not open, nesting deeper than it follows) it says
-// so and the script is refused: it never hands back a part of the count.
+// The text is read token by token as Lua's own lexer reads it
+// (ScriptLexer.h). Wherever the count cannot follow the text (a token
+// Lua's lexer refuses too, a bracket or block closed that is not open,
+// nesting deeper than it follows) it says so and the script is refused:
+// it never hands back a part of the count.
 
 #include "gameplay/scripting/ScriptCompiler.h"
+#include "gameplay/scripting/ScriptConstants.h"
+#include "gameplay/scripting/ScriptFolding.h"
+#include "gameplay/scripting/ScriptLexer.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <locale.h>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +43,8 @@
 #include <vector>
 
 namespace {
+
+using namespace ScriptCompiler::detail;
 
 // Upvalues a Lua 5.2 function may have.
 constexpr long kMostUpvalues = 255;
@@ -57,434 +57,6 @@ constexpr long kMostUpvalues = 255;
 constexpr int kLuaLevels = 200;
 constexpr int kMostNesting = 2 * kLuaLevels;
 constexpr size_t kMostFunctions = kLuaLevels;
-
-enum class Kind { NAME, KEYWORD, NUMBER, STRING, SYMBOL, END, ERROR };
-
-struct Token {
-    Kind kind = Kind::END;
-    std::string_view text; // of names, keywords, numerals and symbols
-    double value = 0.0;    // of a numeral
-    const char* error = nullptr;
-    int line = 1;
-};
-
-constexpr int kEnd = -1;
-
-bool isAlpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isAlnum(int c) { return isAlpha(c) || isDigit(c); }
-bool isHexDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool isNewline(int c) { return c == '\n' || c == '\r'; }
-
-bool isKeyword(std::string_view word)
-{
-    static const char* const keywords[] = {"and",   "break",  "do",   "else", "elseif", "end",   "false",
-                                           "for",   "function", "goto", "if",   "in",     "local", "nil",
-                                           "not",   "or",     "repeat", "return", "then", "true",  "until",
-                                           "while"};
-    for (const char* keyword : keywords)
-        if (word == keyword)
-            return true;
-    return false;
-}
-
-// A numeral's value as Lua reads it: the C library's conversion (Lua's
-// own on this system, hexadecimal included) of the whole text, in the C
-// locale; false where Lua calls the numeral malformed.
-bool numeralValue(std::string_view text, double& value)
-{
-    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    if (text.find_first_of("nN") != std::string_view::npos)
-        return false;
-    char shortOne[64];
-    std::string longOne;
-    const char* numeral = shortOne;
-    if (text.size() < sizeof shortOne) {
-        std::memcpy(shortOne, text.data(), text.size());
-        shortOne[text.size()] = '\0';
-    } else {
-        longOne.assign(text);
-        numeral = longOne.c_str();
-    }
-    char* end = nullptr;
-    value = strtod_l(numeral, &end, c);
-    return end != numeral && end == numeral + text.size();
-}
-
-// Lua 5.2's tokens, read as its lexer (llex.c) reads them; strings and
-// comments skipped. A text Lua's lexer refuses gives an ERROR token.
-class Lexer {
-public:
-    Lexer(const char* text, size_t size) : at(text), end(text + size) {}
-
-    Token next()
-    {
-        for (;;) {
-            const int c = current();
-            switch (c) {
-            case kEnd:
-                return make(Kind::END, at);
-            case '\n':
-            case '\r':
-                newline();
-                continue;
-            case ' ':
-            case '\f':
-            case '\t':
-            case '\v':
-                ++at;
-                continue;
-            case '-': {
-                if (peek(1) != '-')
-                    return symbol(1);
-                at += 2;
-                if (current() == '[') {
-                    const int level = skipSeparator();
-                    if (level >= 0) {
-                        if (!longBracket(level))
-                            return error("unfinished long comment");
-                        continue;
-                    }
-                }
-                while (current() != kEnd && !isNewline(current()))
-                    ++at;
-                continue;
-            }
-            case '[': {
-                const char* start = at;
-                const int level = skipSeparator();
-                if (level >= 0) {
-                    if (!longBracket(level))
-                        return error("unfinished long string");
-                    return make(Kind::STRING, start);
-                }
-                if (level == -1)
-                    return make(Kind::SYMBOL, start);
-                return error("invalid long string delimiter");
-            }
-            case '=':
-            case '<':
-            case '>':
-                return symbol(peek(1) == '=' ? 2 : 1);
-            case '~':
-                if (peek(1) == '=')
-                    return symbol(2);
-                return error("unexpected symbol");
-            case ':':
-                return symbol(peek(1) == ':' ? 2 : 1);
-            case '"':
-            case '\'':
-                return quoted(c);
-            case '.':
-                if (peek(1) == '.')
-                    return symbol(peek(2) == '.' ? 3 : 2);
-                if (!isDigit(peek(1)))
-                    return symbol(1);
-                return numeral();
-            default:
-                if (isDigit(c))
-                    return numeral();
-                if (isAlpha(c)) {
-                    const char* start = at;
-                    while (isAlnum(current()))
-                        ++at;
-                    return make(isKeyword(std::string_view(start, static_cast<size_t>(at - start))) ? Kind::KEYWORD
-                                                                                                     : Kind::NAME,
-                                start);
-                }
-                if (c != 0 && std::strchr("+*/%^#(){}];,", c))
-                    return symbol(1);
-                return error("unexpected symbol");
-            }
-        }
-    }
-
-private:
-    int current() const { return at < end ? static_cast<unsigned char>(*at) : kEnd; }
-    int peek(size_t ahead) const
-    {
-        return static_cast<size_t>(end - at) > ahead ? static_cast<unsigned char>(at[ahead]) : kEnd;
-    }
-
-    Token make(Kind kind, const char* start) const
-    {
-        Token token;
-        token.kind = kind;
-        token.text = std::string_view(start, static_cast<size_t>(at - start));
-        token.line = line;
-        return token;
-    }
-    Token symbol(size_t length)
-    {
-        const char* start = at;
-        at += length;
-        return make(Kind::SYMBOL, start);
-    }
-    Token error(const char* message) const
-    {
-        Token token;
-        token.kind = Kind::ERROR;
-        token.error = message;
-        token.line = line;
-        return token;
-    }
-
-    // A line break: \n, \r, \n\r or \r\n.
-    void newline()
-    {
-        const int first = current();
-        ++at;
-        if (isNewline(current()) && current() != first)
-            ++at;
-        ++line;
-    }
-
-    // At a '[' or ']': past it and its '='s; their count when the same
-    // bracket follows (left unread), else minus the count less one.
-    int skipSeparator()
-    {
-        const int bracket = current();
-        ++at;
-        int count = 0;
-        while (current() == '=') {
-            ++at;
-            ++count;
-        }
-        return current() == bracket ? count : -count - 1;
-    }
-
-    // At the second '[' of a long bracket of `level`: past its end.
-    bool longBracket(int level)
-    {
-        ++at;
-        if (isNewline(current()))
-            newline();
-        for (;;) {
-            switch (current()) {
-            case kEnd:
-                return false;
-            case ']':
-                if (skipSeparator() == level) {
-                    ++at;
-                    return true;
-                }
-                break;
-            case '\n':
-            case '\r':
-                newline();
-                break;
-            default:
-                ++at;
-            }
-        }
-    }
-
-    Token numeral()
-    {
-        const char* start = at;
-        if (current() == '.')
-            ++at;
-        const int first = current();
-        ++at;
-        const char* exponent = "Ee";
-        if (first == '0' && (current() == 'x' || current() == 'X')) {
-            ++at;
-            exponent = "Pp";
-        }
-        for (;;) {
-            if (current() == exponent[0] || current() == exponent[1]) {
-                ++at;
-                if (current() == '+' || current() == '-')
-                    ++at;
-            }
-            if (isHexDigit(current()) || current() == '.')
-                ++at;
-            else
-                break;
-        }
-        Token token = make(Kind::NUMBER, start);
-        if (!numeralValue(token.text, token.value))
-            return error("malformed number");
-        return token;
-    }
-
-    Token quoted(int quote)
-    {
-        const char* start = at;
-        ++at;
-        for (;;) {
-            const int c = current();
-            if (c == quote) {
-                ++at;
-                return make(Kind::STRING, start);
-            }
-            if (c == kEnd || isNewline(c))
-                return error("unfinished string");
-            ++at;
-            if (c != '\\')
-                continue;
-            const int escaped = current();
-            switch (escaped) {
-            case 'a':
-            case 'b':
-            case 'f':
-            case 'n':
-            case 'r':
-            case 't':
-            case 'v':
-            case '\\':
-            case '"':
-            case '\'':
-                ++at;
-                break;
-            case 'x':
-                ++at;
-                for (int i = 0; i < 2; ++i) {
-                    if (!isHexDigit(current()))
-                        return error("hexadecimal digit expected");
-                    ++at;
-                }
-                break;
-            case '\n':
-            case '\r':
-                newline();
-                break;
-            case kEnd:
-                break; // unfinished, found at the next turn
-            case 'z':
-                ++at;
-                while (isSpace(current())) {
-                    if (isNewline(current()))
-                        newline();
-                    else
-                        ++at;
-                }
-                break;
-            default: {
-                if (!isDigit(escaped))
-                    return error("invalid escape sequence");
-                int value = 0;
-                for (int i = 0; i < 3 && isDigit(current()); ++i, ++at)
-                    value = 10 * value + (current() - '0');
-                if (value > UCHAR_MAX)
-                    return error("decimal escape too large");
-            }
-            }
-        }
-    }
-
-    const char* at;
-    const char* end;
-    int line = 1;
-};
-
-// The numbers among one function's constants, kept as Lua keeps its
-// constants: in a table whose hash part has 2^k nodes, where a number's
-// main node is its hash (the two halves of the bits of the number plus
-// one, added) modulo 2^k - 1, and a lookup walks the chain of the keys
-// that share its main node. Lua sizes that part by all the constants,
-// strings too, whose hashes are seeded anew for every state; so the size
-// is not known here, and a lookup is charged the longest its chain can be
-// at any size the table may have, and never more keys than that size
-// holds. Strings meet a number's chain only by chance: one step for them.
-class Constants {
-public:
-    // A number looked up, and added if new: the steps it takes.
-    long lookup(double value)
-    {
-        // Zero and NaN are kept under a string of their bytes.
-        if (value == 0.0 || std::isnan(value))
-            return 2;
-        const int32_t hash = luaHash(value);
-        track();
-        long chain = 0;
-        for (int k = 0; k <= tracked; ++k)
-            chain = std::max(chain, std::min(size(k), static_cast<long>(tallies[k][residue(hash, k)])));
-        long steps = chain + 2;
-        uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        if (!keys.insert(bits).second)
-            return steps;
-        // A new key whose main node another chain's key holds moves that
-        // key, finding the node before it along its chain.
-        long walk = 0;
-        for (int k = 0; k <= tracked; ++k)
-            walk = std::max(walk, std::min(size(k), longest[k]));
-        steps += walk;
-        hashes.push_back(hash);
-        for (int k = 0; k <= tracked; ++k)
-            add(hash, k);
-        return steps;
-    }
-
-    // Names and strings of the function: constants too, which may make
-    // the table larger.
-    void more() { ++others; }
-
-    // The table's growth: at each size it may have had, every key put
-    // back along its chain, and moved out of another chain's way.
-    long grown() const
-    {
-        long steps = 0;
-        const long count = static_cast<long>(hashes.size());
-        for (int k = 1; k <= tracked; ++k) {
-            const long nodes = size(k);
-            steps += std::min(pairs[k], nodes * (nodes - 1) / 2) +
-                     std::min(count, nodes) * (1 + std::min(nodes, longest[k]));
-        }
-        return steps;
-    }
-
-private:
-    // Lua 5.2's hash of a number (its IEEE 754 trick on this machine).
-    static int32_t luaHash(double value)
-    {
-        const double shifted = value + 1.0;
-        uint64_t bits = 0;
-        std::memcpy(&bits, &shifted, sizeof bits);
-        const auto hash = static_cast<int32_t>(static_cast<uint32_t>(bits) + static_cast<uint32_t>(bits >> 32));
-        if (hash >= 0)
-            return hash;
-        return hash == INT32_MIN ? 0 : -hash;
-    }
-    static long size(int k) { return 1L << k; }
-    static uint32_t modulus(int k) { return (static_cast<uint32_t>(size(k)) - 1) | 1u; }
-    static uint32_t residue(int32_t hash, int k) { return static_cast<uint32_t>(hash) % modulus(k); }
-
-    void add(int32_t hash, int k)
-    {
-        const int32_t before = tallies[k][residue(hash, k)]++;
-        pairs[k] += before;
-        longest[k] = std::max(longest[k], static_cast<long>(before) + 1);
-    }
-
-    // The sizes the table may have: up to the first power of two past all
-    // its keys and the one being added.
-    void track()
-    {
-        const long most = static_cast<long>(hashes.size()) + others + 2;
-        while (tracked < 0 || (tracked < kLargest && size(tracked) < most)) {
-            const int k = ++tracked;
-            tallies.emplace_back(modulus(k), 0);
-            pairs.push_back(0);
-            longest.push_back(0);
-            for (int32_t hash : hashes)
-                add(hash, k);
-        }
-    }
-
-    // No script the game takes holds more keys than this.
-    static constexpr int kLargest = 17;
-
-    std::unordered_set<uint64_t> keys;
-    std::vector<int32_t> hashes;
-    long others = 0;
-    int tracked = -1;
-    std::vector<std::vector<int32_t>> tallies;
-    std::vector<long> pairs;   // of keys sharing a main node, at each size
-    std::vector<long> longest; // chain, at each size
-};
 
 using Names = std::unordered_map<std::string_view, long>;
 
@@ -516,19 +88,6 @@ struct Bracket {
     long outerJumps;
 };
 
-// Numerals and the arithmetic around them, which the parser folds into
-// constants of their own.
-struct Folded {
-    enum Type : char { NUMBER, OPERATOR, MINUS, OPEN, CLOSE, UNKNOWN } type;
-    char op = 0;
-    double value = 0.0;
-};
-
-// Past this many, a row is looked at in parts, the part before standing
-// for an operand not known: a value folded across two parts is not seen,
-// but no more than one a part.
-constexpr size_t kLongestRow = 4096;
-
 struct Function {
     std::vector<Block> blocks;
     std::vector<Construct> constructs;
@@ -540,9 +99,7 @@ struct Function {
     long openedAt = 0;  // the reference that came before it
     long namesSince = 0; // distinct names referenced since (bounds its upvalues)
     Constants constants;
-    std::vector<Folded> folding;
-    int foldingOpen = 0;
-    bool foldingTaken = false;
+    Folding folding{kMostNesting};
 };
 
 class Count {
@@ -567,11 +124,11 @@ public:
                 finish();
                 break;
             }
-            const Token next = lexer.next();
+            Token next = lexer.next();
             line = token.line;
             step(previous, token, next);
-            previous = token;
-            token = next;
+            previous = std::move(token);
+            token = std::move(next);
         }
         result.steps = work;
         return result;
@@ -580,10 +137,6 @@ public:
 private:
     Function& fn() { return functions.back(); }
     Block& block() { return fn().blocks.back(); }
-    static bool is(const Token& token, const char* text)
-    {
-        return (token.kind == Kind::SYMBOL || token.kind == Kind::KEYWORD) && token.text == text;
-    }
 
     void stop(const char* why, int where)
     {
@@ -595,9 +148,9 @@ private:
 
     void step(const Token& previous, const Token& token, const Token& next)
     {
-        fold(previous, token);
-        if (token.kind == Kind::NAME || token.kind == Kind::STRING)
-            fn().constants.more();
+        work += fn().folding.read(previous, token, fn().constants);
+        tooDeep();
+        lexed(fn(), token);
         if (declaring(previous, token))
             return;
         switch (token.kind) {
@@ -626,184 +179,30 @@ private:
         }
     }
 
-    // ---- numbers ----
-
-    // What ends an operand: a minus after it takes one away.
-    static bool endsOperand(const Token& token)
-    {
-        return token.kind == Kind::NAME || token.kind == Kind::NUMBER || token.kind == Kind::STRING ||
-               is(token, ")") || is(token, "]") || is(token, "}") || is(token, "...") || is(token, "nil") ||
-               is(token, "true") || is(token, "false") || is(token, "end");
-    }
-
-    // What a parenthesis after it calls.
-    static bool callable(const Token& token)
-    {
-        return token.kind == Kind::NAME || token.kind == Kind::STRING || is(token, ")") || is(token, "]") ||
-               is(token, "}");
-    }
-
-    // Numerals, arithmetic and parentheses in a row are gathered; anything
-    // else ends the row, and the values the parser may keep of it are
-    // looked up among the function's constants.
-    void fold(const Token& previous, const Token& token)
-    {
-        Function& f = fn();
-        std::vector<Folded>& row = f.folding;
-        const auto isOperand = [](const Folded* item) {
-            return item && (item->type == Folded::NUMBER || item->type == Folded::CLOSE || item->type == Folded::UNKNOWN);
-        };
-        if (row.size() >= kLongestRow && isOperand(&row.back()) && token.kind == Kind::SYMBOL &&
-            token.text.size() == 1 && std::strchr("+-*/%^", token.text[0])) {
-            const bool taken = f.foldingTaken;
-            foldAll();
-            row.push_back({Folded::UNKNOWN});
-            f.foldingTaken = taken;
-        }
-        const Folded* last = row.empty() ? nullptr : &row.back();
-        const bool afterOperand = isOperand(last);
-        // A row after an operator takes its first operand from it (x * 2 + 3
-        // keeps 2 and 3): then every value of the row may be kept.
-        if (row.empty())
-            f.foldingTaken = previous.kind == Kind::SYMBOL && previous.text.size() == 1 &&
-                             std::strchr("+-*/%^", previous.text[0]);
-        if (token.kind == Kind::NUMBER) {
-            row.push_back({Folded::NUMBER, 0, token.value});
-            return;
-        }
-        if (token.kind == Kind::SYMBOL && token.text.size() == 1) {
-            const char c = token.text[0];
-            if (std::strchr("+-*/%^", c)) {
-                if (afterOperand) {
-                    row.push_back({Folded::OPERATOR, c});
-                    return;
-                }
-                if (c == '-' && (last || !endsOperand(previous))) {
-                    row.push_back({Folded::MINUS});
-                    return;
-                }
-            } else if (c == '(' && !afterOperand && !callable(previous)) {
-                row.push_back({Folded::OPEN});
-                ++f.foldingOpen;
-                return;
-            } else if (c == ')' && f.foldingOpen > 0) {
-                row.push_back({Folded::CLOSE});
-                --f.foldingOpen;
-                return;
-            }
-        }
-        foldAll();
-    }
-
+    // The function's row of numbers ends.
     void foldAll()
     {
-        Function& f = fn();
-        if (f.folding.empty())
-            return;
-        size_t at = 0;
-        while (at < f.folding.size() && !result.stopped) {
-            const size_t from = at;
-            keep(f, folded(f, at, 0, 0));
-            if (at == from)
-                ++at;
-        }
-        f.folding.clear();
-        f.foldingOpen = 0;
+        work += fn().folding.end(fn().constants);
+        tooDeep();
     }
 
-    static int leftPriority(char op) { return op == '^' ? 10 : (op == '+' || op == '-') ? 6 : 7; }
-    static int rightPriority(char op) { return op == '^' ? 9 : (op == '+' || op == '-') ? 6 : 7; }
-
-    // The value of the row's expression from `at` whose operators bind
-    // tighter than `limit`, as the parser folds it, or none when it is not
-    // a number the parser knows. The parser keeps a number among its
-    // constants where it is not folded into another (an operand of an
-    // operation it does not fold, a whole expression).
-    std::optional<double> folded(Function& f, size_t& at, int limit, int depth)
+    void tooDeep()
     {
-        const std::vector<Folded>& row = f.folding;
-        // Each operand nested costs Lua's parser a level.
-        if (depth > kMostNesting)
+        if (fn().folding.tooDeep())
             stop("blocks, functions and brackets nested too deep", line);
-        if (at >= row.size() || result.stopped)
-            return std::nullopt;
-        std::optional<double> value;
-        switch (row[at].type) {
-        case Folded::NUMBER:
-            value = row[at++].value;
-            break;
-        case Folded::UNKNOWN:
-            ++at;
-            break;
-        case Folded::MINUS: {
-            ++at;
-            const std::optional<double> operand = folded(f, at, 8, depth + 1);
-            if (operand)
-                value = -*operand;
-            break;
-        }
-        case Folded::OPEN:
-            ++at;
-            value = folded(f, at, 0, depth + 1);
-            if (at < row.size() && row[at].type == Folded::CLOSE) {
-                ++at;
-            } else {
-                keep(f, value); // the parenthesis closes after other tokens
-                value.reset();
-            }
-            break;
-        default:
-            return std::nullopt;
-        }
-        kept(f, value);
-        while (at < row.size() && row[at].type == Folded::OPERATOR && leftPriority(row[at].op) > limit) {
-            const char op = row[at++].op;
-            const std::optional<double> right = folded(f, at, rightPriority(op), depth + 1);
-            if (value && right && !((op == '/' || op == '%') && *right == 0.0)) {
-                value = arithmetic(op, *value, *right);
-                kept(f, value);
-            } else {
-                keep(f, value);
-                keep(f, right);
-                value.reset();
-            }
-        }
-        return value;
     }
 
-    // A value the parser keeps among its constants.
-    void keep(Function& f, std::optional<double> value)
+    // A name, keyword or string, kept by the lexer in the string table and
+    // in the function's constants.
+    void lexed(Function& f, const Token& token)
     {
-        if (value)
-            work += f.constants.lookup(*value);
-    }
-
-    // A value the parser may keep: if the row took its first operand from
-    // the operator before it, its other values are kept in ways the row
-    // does not show.
-    void kept(Function& f, std::optional<double> value)
-    {
-        if (f.foldingTaken)
-            keep(f, value);
-    }
-
-    // Lua 5.2's arithmetic on numbers.
-    static double arithmetic(char op, double a, double b)
-    {
-        switch (op) {
-        case '+':
-            return a + b;
-        case '-':
-            return a - b;
-        case '*':
-            return a * b;
-        case '/':
-            return a / b;
-        case '%':
-            return a - std::floor(a / b) * b;
-        default:
-            return std::pow(a, b);
-        }
+        if (token.kind != Kind::NAME && token.kind != Kind::KEYWORD && token.kind != Kind::STRING)
+            return;
+        // A name's text is the script's; a string's bytes are kept here
+        // (where they never move), for the tables to refer to.
+        const std::string_view text =
+            token.kind == Kind::STRING ? std::string_view(*stringBytes.insert(token.string).first) : token.text;
+        work += stringTable.keep(text) + f.constants.string(text);
     }
 
     // ---- names ----
@@ -971,10 +370,13 @@ private:
         }
     }
 
+    // A `,`, `;`, `=`, `::` or a keyword: the expression ends. Inside a
+    // bracket only the bracket's own part does: a repeat's condition sees
+    // the body's locals until a statement after it.
     void endOfExpression()
     {
         fn().jumps = 0;
-        if (fn().carried) {
+        if (fn().carried && fn().brackets.empty()) {
             fn().carried = 0;
             namesChanged = true;
         }
@@ -1052,7 +454,7 @@ private:
             fn().carried = seen;
             namesChanged = true;
         } else if (is(token, "end")) {
-            close();
+            close(&next);
         }
     }
 
@@ -1092,13 +494,17 @@ private:
             ++fn().constructs.back().blocks;
     }
 
-    // The innermost construct ends, or else the innermost function.
-    void close()
+    // The innermost construct ends, or else the innermost function: the
+    // lexer has read the token after its `end` into the function's
+    // constants (the parser keeps it in the enclosing function's too).
+    void close(const Token* next = nullptr)
     {
         if (fn().constructs.empty()) {
             if (functions.size() == 1)
                 return stop("unexpected symbol", line); // an `end` too many
             foldAll();
+            if (next)
+                lexed(fn(), *next);
             work += fn().constants.grown();
             functions.pop_back();
             namesChanged = true;
@@ -1197,6 +603,8 @@ private:
     enum class Heading { NONE, LOCALS, FOR, FUNCTION_NAME, PARAMETERS };
 
     Lexer lexer;
+    std::unordered_set<std::string> stringBytes;
+    StringTable stringTable;
     long limit;
     long work = 0;
     ScriptCompiler::ParserWork result;

@@ -150,6 +150,50 @@ inline std::string collidingNumbers(size_t size)
     return filled(script + "}\n", size);
 }
 
+// A repeat of 190 locals whose condition is a table of names, each looked
+// up through those locals: {0,x,x,...} with `separator` ",", {0+x+x...}
+// with "+"; after `ands` ands of a name (true, so the loop ends at once).
+inline std::string untilCondition(size_t size, const char* separator, size_t ands = 0)
+{
+    std::string script = std::string(kInit) + "x, y = 0, true repeat local ";
+    for (size_t i = 0; i < 190; ++i)
+        script += (i ? "," : "") + shortName(i);
+    script += " until ";
+    for (size_t i = 0; i < ands; ++i)
+        script += "y and ";
+    return repeatedWithin(size, script + "{0", std::string(separator) + "x", "}\n");
+}
+
+// `length` bytes of text telling string `i` apart: in the bytes Lua's hash
+// of a string leaves out when `colliding` (every such string has the same
+// hash, whatever its seed), else in the bytes it reads.
+inline std::string sampledString(size_t i, size_t length, bool colliding)
+{
+    std::string text(length, 'a');
+    const size_t step = (length >> 5) + 1;
+    // The hash reads the bytes length - 1, length - 1 - step, ...
+    for (size_t at = length - (colliding ? 2 : 1); at < length && i; at -= step, i /= 26)
+        text[at] = char('a' + i % 26);
+    return text;
+}
+
+// A table of distinct strings of `length` bytes (more than 31, so that the
+// hash leaves bytes out), colliding or not; names (of globals) when
+// `quote` is empty.
+inline std::string stringsInATable(size_t size, size_t length, bool colliding, const std::string& quote = "'")
+{
+    std::string script = std::string(kInit) + "t = {";
+    for (size_t i = 1;; ++i) {
+        const std::string item = quote + sampledString(i, length, colliding) + quote + ",";
+        if (script.size() + item.size() + 2 > size)
+            break;
+        script += item;
+    }
+    return filled(script + "}\n", size);
+}
+inline std::string collidingStrings(size_t size) { return stringsInATable(size, 41, true); }
+inline std::string distinctStrings(size_t size) { return stringsInATable(size, 41, false); }
+
 // A recorded path: `count` distinct decimals in one table.
 inline std::string recordedPath(size_t count)
 {

@@ -99,6 +99,34 @@ struct SlowClock {
     static double now() { return ++reads * 0.001; }
 };
 
+// The text of `script` with every 'a' inside its quotes written `escape`.
+std::string escaped(const std::string& script, const std::string& escape)
+{
+    std::string text;
+    bool quoted = false;
+    for (const char c : script) {
+        quoted ^= c == '\'';
+        text += quoted && c == 'a' ? escape : std::string(1, c);
+    }
+    return text;
+}
+
+// The same with each quoted string in long brackets.
+std::string inLongBrackets(const std::string& script)
+{
+    std::string text;
+    bool quoted = false;
+    for (const char c : script) {
+        if (c == '\'') {
+            quoted = !quoted;
+            text += quoted ? "[==[" : "]==]";
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 class ScriptCompileTest : public ScriptFixture {
@@ -405,7 +433,14 @@ TEST_F(ScriptCompileTest, LegitimateScriptsAreAccepted)
         const char* name;
         std::string script;
     };
+    // Functions one inside another, each with strings of its own.
+    std::string nested = kInit;
+    for (int i = 0; i < 60; ++i)
+        nested += "function f() local s = 'a\\x41" + std::to_string(i) + "' .. [[b" + std::to_string(i) + "]]\n";
+    for (int i = 0; i < 60; ++i)
+        nested += "end s = 'c" + std::to_string(i) + "'\n";
     std::vector<Case> cases = {{"3,000 distinct decimals in one table", recordedPath(3000)},
+                               {"strings in nested functions", nested},
                                {"1,000 calls with defaults", setUpCalls(1000)},
                                {"ordinary code at the longest", flatCode(ScriptCompiler::kMaxScriptBytes)}};
     for (const Around& around : trickyTexts())
@@ -441,4 +476,70 @@ TEST_F(ScriptCompileTest, ChainsAndNumbersAreCountedAtLeastAsTheyCost)
     const long numbers = long(std::count(colliding.begin(), colliding.end(), ','));
     EXPECT_GT(counted(colliding), numbers * numbers / 2);
     EXPECT_LT(counted(recordedPath(3000)), 3000L * 3000 / 20);
+}
+
+TEST_F(ScriptCompileTest, ARepeatsConditionSeesItsBodysLocalsToItsEnd)
+{
+    // Inside the condition's brackets too: a table of names through the
+    // body's 190 locals costs what a sum of them does, and gets its verdict.
+    const size_t sizes[] = {4096, ScriptCompiler::kMaxScriptBytes};
+    for (const size_t size : sizes) {
+        const bool small = size < ScriptCompiler::kMaxScriptBytes;
+        std::vector<long> steps;
+        for (const char* separator : {",", "+"}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes, with " + separator);
+            const std::string script = untilCondition(size, separator);
+            steps.push_back(counted(script));
+            // Each x is looked up through every local of the body.
+            EXPECT_GE(steps.back(), 190L * long(std::count(script.begin(), script.end(), 'x')));
+            startBare(script);
+            if (small) {
+                EXPECT_EQ(text("inited"), "true") << ScriptBridge::getLastError();
+            } else {
+                EXPECT_EQ(ScriptBridge::getLastError(), refusedForWork());
+                EXPECT_EQ(text("inited"), "nil");
+            }
+        }
+        EXPECT_EQ(steps[0], steps[1]);
+    }
+    expectRunGoesOn();
+}
+
+TEST_F(ScriptCompileTest, StringsWhoseHashesMeetAreCountedAndDistinctOnesAreNot)
+{
+    // Strings of one length that agree on the bytes Lua's string hash
+    // reads share a chain in every table whatever the seed: each new one
+    // is compared with all those before it. At the longest a script may
+    // be they are refused; distinct ones of the same sizes cost little.
+    struct Case {
+        const char* name;
+        size_t length;
+        const char* quote;
+    };
+    const Case cases[] = {{"long strings, compared byte by byte", 41, "'"},
+                          {"short strings, in the string table too", 33, "'"},
+                          {"names of globals", 33, ""}};
+    const size_t longest = ScriptCompiler::kMaxScriptBytes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string colliding = stringsInATable(longest, c.length, true, c.quote);
+        const std::string distinct = stringsInATable(longest, c.length, false, c.quote);
+        ASSERT_EQ(colliding.size(), distinct.size());
+        const long strings = long(std::count(colliding.begin(), colliding.end(), ','));
+        EXPECT_GT(counted(colliding), strings * strings);
+        EXPECT_LT(counted(distinct) * 100, ScriptCompiler::kMaxParserWork);
+        startBare(colliding);
+        EXPECT_EQ(ScriptBridge::getLastError(), refusedForWork());
+        EXPECT_EQ(text("inited"), "nil");
+        startBare(distinct);
+        EXPECT_EQ(text("inited"), "true") << ScriptBridge::getLastError();
+        EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 0);
+    }
+    // The count reads a string's bytes, however its text writes them.
+    const std::string plain = collidingStrings(longest / 3);
+    for (const std::string& written : {escaped(plain, "\\97"), escaped(plain, "\\x61"), inLongBrackets(plain)}) {
+        ASSERT_TRUE(luaCompiles(written));
+        EXPECT_EQ(counted(written), counted(plain));
+    }
+    expectRunGoesOn();
 }
