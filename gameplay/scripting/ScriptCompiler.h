@@ -8,7 +8,8 @@ struct lua_State;
 // script, so nothing that stops a running script can stop a compile; yet a
 // few kilobytes can make it quadratic (a name looked up through many
 // nested functions' locals, gotos matched against many labels, breaks
-// closed one by one, a chain of `and`s, numbers whose hashes meet). So the
+// closed one by one, a chain of `and`s, numbers or strings whose hashes
+// meet, a repeat's locals seen through its `until`). So the
 // script's text is bounded, its parser's work is counted from the text
 // before the parser sees it (ScriptParserWork.cpp), which refuses the same
 // scripts on a busy machine as on an idle one, and refuses a text it
@@ -32,7 +33,7 @@ constexpr size_t kMaxScriptBytes = size_t(32) << 10;
 // The most work the parser may do on a script, as parserWork counts it:
 // at worst 7 to 14 ms of processor time in the optimised build on a busy
 // machine (a chain of `and`s the slowest), a small part of the start's
-// time; the shipped scripts take under 3,000 steps.
+// time; the shipped scripts take under 5,000 steps.
 constexpr long kMaxParserWork = 4000000;
 
 // Bytes of text handed to the parser at a time.
