@@ -419,9 +419,10 @@ TEST_F(ScriptClockTest, TheLevelsStartHasLessTimeThanAFrameOfPlay)
     // The start is one frame with the making of the level: the chunk, init
     // and the first spawns share startCpuLimit, while a frame of play has
     // cpuTimeLimit and the game's work besides. (Endless loops: stopped
-    // only by processor time, whatever the machine.)
-    ScriptLimits::Settings limits = unbudgeted(0.1);
-    limits.startCpuLimit = 0.02;
+    // only by processor time, whatever the machine. The sanitizers' builds
+    // make the level several times slower, and widen both alike.)
+    ScriptLimits::Settings limits = unbudgeted(0.1 * ScriptLimits::kBuildSlowdown);
+    limits.startCpuLimit = 0.02 * ScriptLimits::kBuildSlowdown;
     const std::string onSpawn = "function init() ObjectManager.addSpawnListener(function(id) "
                                 "spawned = (spawned or 0) + 1 while true do end end) end ";
     struct Case {
