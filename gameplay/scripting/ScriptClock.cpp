@@ -2,12 +2,8 @@
 // frame's calls may take, the interrupt that stops a call at its deadline,
 // and the frame and window rules over the last second of play.
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
-#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -15,10 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include <lua5.2/lauxlib.h>
 #include <lua5.2/lua.h>
@@ -190,7 +182,11 @@ void interruptHook(lua_State* L, lua_Debug*)
 // signal restarts the system calls it interrupts. (A timer on the thread's
 // processor clock would need no second look, but the system checks those
 // only at the ticks that find the thread running: on a busy machine it
-// came tens of milliseconds of processor time late.)
+// came tens of milliseconds of processor time late.) Its signal is one no
+// one else in the process uses (ScriptSignals.cpp); where none can be shown
+// to be, there is no interrupt, and the counting hook's and the budgeted
+// library's looks at the clock, every few hundred instructions or units of
+// library work, stop the call instead.
 struct Interrupt {
     // What the handler reads: the state to stop, and the thread that runs it.
     std::atomic<lua_State*> state{nullptr};
@@ -198,150 +194,11 @@ struct Interrupt {
     timer_t timer{};
     bool hasTimer = false;
     bool armed = false;
-    // The real-time signal taken, and what it did before: nothing (it was
-    // ignored) or the default, which ends the process. What the handler
-    // does with a signal on it that is not the timer's is kept for every
-    // signal before our handler goes on it, so one that comes while the
-    // handler is being put in place finds it already.
-    int signal = 0;
-    std::atomic<bool> endedProcess[_NSIG] = {};
     // The thread the system gave no timer for: not asked again (a few
     // dozen system calls and a line in the log each time) until the next
     // state is made.
     pid_t refused = 0;
 } interrupt;
-
-// A signal's bit in a mask as /proc shows it and as maskOf() makes it.
-uint64_t bitOf(int signal) { return signal >= 1 && signal <= 64 ? uint64_t(1) << (signal - 1) : 0; }
-
-uint64_t maskOf(const sigset_t& set)
-{
-    uint64_t mask = 0;
-    for (int signal = 1; signal <= 64 && signal < _NSIG; ++signal)
-        if (sigismember(&set, signal) == 1)
-            mask |= bitOf(signal);
-    return mask;
-}
-
-// The text of /proc/self/task/<tid>/<what>, cut to the buffer; false when
-// the thread has gone.
-template <size_t N> bool readTaskFile(const char* tid, const char* what, char (&text)[N])
-{
-    char path[sizeof "/proc/self/task//" + sizeof(dirent64::d_name) + 16];
-    std::snprintf(path, sizeof path, "/proc/self/task/%s/%s", tid, what);
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    size_t size = 0;
-    while (size < N - 1) {
-        const ssize_t got = read(fd, text + size, N - 1 - size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        size += static_cast<size_t>(got);
-    }
-    close(fd);
-    text[size] = '\0';
-    return size > 0;
-}
-
-// The signals the thread blocks.
-uint64_t blockedBy(const char* tid)
-{
-    char text[4096];
-    if (!readTaskFile(tid, "status", text))
-        return 0;
-    const char* line = std::strstr(text, "\nSigBlk:");
-    return line ? std::strtoull(line + 8, nullptr, 16) : 0;
-}
-
-// The signals the thread waits for in sigwaitinfo, sigtimedwait or sigwait:
-// while it waits, the system shows them as not blocked.
-uint64_t waitedForBy(const char* tid)
-{
-    char text[256];
-    if (!readTaskFile(tid, "syscall", text))
-        return 0;
-    char* at = nullptr;
-    const long call = std::strtol(text, &at, 10);
-    if (at == text || call != SYS_rt_sigtimedwait)
-        return 0;
-    // The first argument: where the waited set lies, in this process.
-    const uintptr_t set = static_cast<uintptr_t>(std::strtoull(at, nullptr, 16));
-    uint64_t waited = 0;
-    iovec here{&waited, sizeof waited};
-    iovec there{reinterpret_cast<void*>(set), sizeof waited};
-    // Read as the system reads another process: a set no longer there
-    // (the wait ended, its stack went) is an error, not a crash.
-    if (set == 0 || process_vm_readv(getpid(), &here, 1, &there, 1, 0) != static_cast<ssize_t>(sizeof waited))
-        return 0;
-    return waited;
-}
-
-// The signals some thread of the process keeps for itself: those this
-// thread blocks (the interrupt's signal could not reach it), those any
-// thread waits for in sigwaitinfo, and those any other thread blocks, as a
-// library that reads a signal with signalfd or sigwaitinfo does, no
-// handler showing. A thread that blocks every real-time signal only
-// shields itself from them all (the graphics driver's, the C library's
-// and the sanitizers' threads do) and keeps none in particular. Read from
-// /proc with plain system calls into buffers on the stack: this runs
-// where a script's error may unwind with longjmp, so nothing here may be
-// left to free, and no lock is held that another thread could hold too.
-uint64_t keptSignals()
-{
-    sigset_t own;
-    sigemptyset(&own);
-    pthread_sigmask(SIG_BLOCK, nullptr, &own);
-    uint64_t kept = maskOf(own);
-    uint64_t realTime = 0;
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
-        realTime |= bitOf(signal);
-    const int dir = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return kept;
-    alignas(8) char entries[4096];
-    for (;;) {
-        const ssize_t got = getdents64(dir, entries, sizeof entries);
-        if (got <= 0)
-            break;
-        for (ssize_t at = 0; at < got;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
-            at += entry->d_reclen;
-            if (entry->d_name[0] == '.')
-                continue;
-            const uint64_t waited = waitedForBy(entry->d_name);
-            const uint64_t blocked = blockedBy(entry->d_name);
-            kept |= waited;
-            if (((blocked | waited) & realTime) != realTime)
-                kept |= blocked;
-        }
-    }
-    close(dir);
-    return kept;
-}
-
-// Whether the signal does nothing, or only what the system does by default:
-// no handler of anyone's on it.
-bool unhandled(const struct sigaction& action)
-{
-    return !(action.sa_flags & SA_SIGINFO) && (action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN);
-}
-
-// The first real-time signal no one handles or keeps blocked, from
-// SIGRTMIN + 4 on (libraries that take one tend to take the first few), or 0.
-int freeSignal(uint64_t kept)
-{
-    const int count = SIGRTMAX - SIGRTMIN + 1;
-    for (int i = 0; i < count; ++i) {
-        const int candidate = SIGRTMIN + (4 + i) % count;
-        struct sigaction current {};
-        if (!(kept & bitOf(candidate)) && sigaction(candidate, nullptr, &current) == 0 && unhandled(current))
-            return candidate;
-    }
-    return 0;
-}
 
 void onInterrupt(int signal, siginfo_t* info, void*)
 {
@@ -350,22 +207,10 @@ void onInterrupt(int signal, siginfo_t* info, void*)
         lua_State* L = interrupt.state.load(std::memory_order_relaxed);
         if (L && currentThread() == interrupt.thread.load(std::memory_order_relaxed))
             lua_sethook(L, interruptHook, LUA_MASKCOUNT, 1);
-    } else if (signal > 0 && signal < _NSIG && interrupt.endedProcess[signal].load(std::memory_order_relaxed)) {
-        // Someone else's signal does what it would have done without us.
-        struct sigaction fallback {};
-        fallback.sa_handler = SIG_DFL;
-        sigemptyset(&fallback.sa_mask);
-        sigaction(signal, &fallback, nullptr);
-        raise(signal);
+    } else {
+        passOnSignal(signal);
     }
     errno = savedErrno;
-}
-
-bool ourHandlerOn(int signal)
-{
-    struct sigaction current {};
-    return signal != 0 && sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
-           current.sa_sigaction == onInterrupt;
 }
 
 void sayNoInterrupt(const char* why)
@@ -373,75 +218,19 @@ void sayNoInterrupt(const char* why)
     cocos2d::log("Script host: no processor-time interrupt (%s); the budget alone bounds a call", why);
 }
 
-// Gives the signal back what it did before us.
-void giveBack(int signal)
-{
-    struct sigaction before {};
-    before.sa_handler = interrupt.endedProcess[signal].load(std::memory_order_relaxed) ? SIG_DFL : SIG_IGN;
-    sigemptyset(&before.sa_mask);
-    sigaction(signal, &before, nullptr);
-}
-
-// Puts our handler on the signal; false when someone else's handler came
-// on it meanwhile (it stays).
-bool handleSignal(int signal)
-{
-    struct sigaction current {};
-    if (sigaction(signal, nullptr, &current) != 0 || !unhandled(current))
-        return false;
-    // Before the handler goes on: a signal that comes meanwhile must find it.
-    interrupt.endedProcess[signal].store(current.sa_handler == SIG_DFL, std::memory_order_relaxed);
-    struct sigaction action {};
-    action.sa_sigaction = onInterrupt;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    struct sigaction replaced {};
-    if (sigaction(signal, &action, &replaced) != 0)
-        return false;
-    if (!unhandled(replaced)) {
-        // Another thread's handler went on between the two looks: it stays.
-        sigaction(signal, &replaced, nullptr);
-        return false;
-    }
-    interrupt.endedProcess[signal].store(replaced.sa_handler == SIG_DFL, std::memory_order_relaxed);
-    return true;
-}
-
-// The interrupt's signal: the one taken before while our handler is still
-// on it and no thread keeps it blocked, else a free one.
-bool takeSignal()
-{
-    const uint64_t kept = keptSignals();
-    if (ourHandlerOn(interrupt.signal)) {
-        if (!(kept & bitOf(interrupt.signal)))
-            return true;
-        // Some thread has kept it for itself since: it gets it back as it was.
-        giveBack(interrupt.signal);
-    }
-    for (int tries = 0; tries < 4; ++tries) {
-        const int signal = freeSignal(kept);
-        if (signal == 0)
-            break;
-        if (handleSignal(signal)) {
-            interrupt.signal = signal;
-            return true;
-        }
-    }
-    // The signal taken before, if any, stays paired with what it did
-    // before us: should our handler be put back on it, it is taken again.
-    sayNoInterrupt("no free real-time signal");
-    return false;
-}
-
 // A timer for the calling thread; false when the system gives none (the
 // budget and the hook's own look at the clock remain).
 bool makeTimer()
 {
-    if (!takeSignal())
+    const char* why = "";
+    const int signal = takeInterruptSignal(onInterrupt, why);
+    if (signal == 0) {
+        sayNoInterrupt(why);
         return false;
+    }
     sigevent event{};
     event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = interrupt.signal;
+    event.sigev_signo = signal;
     event.sigev_value.sival_ptr = &interrupt;
     event._sigev_un._tid = currentThread();
     if (timer_create(CLOCK_MONOTONIC, &event, &interrupt.timer) != 0) {
@@ -787,7 +576,5 @@ double mostSecondsOverInWindow() { return limits.mostOverSeconds; }
 double worstWindowCpuSeconds() { return limits.worstWindowCpu; }
 
 double worstWindowWorkSeconds() { return limits.worstWindowWork; }
-
-int interruptSignal() { return interrupt.signal; }
 
 } // namespace ScriptLimits

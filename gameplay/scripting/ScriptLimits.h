@@ -8,9 +8,10 @@ struct lua_State;
 // reach files, native code, binary chunks or the game's output, a bounded
 // heap, and one budget for all of a frame's calls from the game into the script.
 // Arena files carry their scripts, so a script must never crash, hang or
-// escape. Made of three parts: the memory and the collector
+// escape. Made of four parts: the memory and the collector
 // (ScriptMemory.cpp), the clock, the budget and the interrupt
-// (ScriptClock.cpp), and the sandbox tables (ScriptSandbox.cpp).
+// (ScriptClock.cpp), the interrupt's signal (ScriptSignals.cpp), and the
+// sandbox tables (ScriptSandbox.cpp).
 namespace ScriptLimits {
 
 // The sanitizer and unoptimised builds run the game's own work (a tutorial
@@ -38,9 +39,11 @@ struct Settings {
     // interrupt on the thread that runs the script stops it at its next
     // instruction once the time is up, so only one instruction or one
     // library call can run past it; those are bounded by the memory limit
-    // and the budgeted library. Time the game did not run (a busy machine,
-    // a process stopped and resumed) is not counted, so it never stops a
-    // script that did nothing wrong.
+    // and the budgeted library. Where the interrupt has no signal that can
+    // be shown to be no one else's, the clock is looked at every few
+    // hundred instructions or units of library work instead. Time the game
+    // did not run (a busy machine, a process stopped and resumed) is not
+    // counted, so it never stops a script that did nothing wrong.
     double cpuTimeLimit = 0.2 * kBuildSlowdown;
     // What the game's own work the calls ask for (a popup built, objects
     // switched, shown or destroyed, a sound played) may add to that: all of
@@ -204,8 +207,11 @@ double mostSecondsOverInWindow();
 double worstWindowCpuSeconds();
 double worstWindowWorkSeconds();
 
-// The real-time signal the interrupt came on last (0 before the first).
+// The real-time signal the interrupt holds now (0 when it holds none).
 int interruptSignal();
+// For tests: the folder the interrupt looks through the process's threads
+// in (self/task under it) in place of /proc; null puts /proc back.
+void setProcFolder(const char* folder);
 
 // Bytes compared per unit of the budget (long strings, in patterns and sorts).
 constexpr long kComparedBytesPerUnit = 64;

@@ -2,8 +2,10 @@
 
 // What the script host's limits share between their parts: the memory and
 // the collector (ScriptMemory.cpp), the clock, the budget and the
-// interrupt (ScriptClock.cpp), and the sandbox tables (ScriptSandbox.cpp).
-// For those three files only.
+// interrupt (ScriptClock.cpp), the interrupt's signal (ScriptSignals.cpp)
+// and the sandbox tables (ScriptSandbox.cpp). For those four files only.
+
+#include <signal.h>
 
 #include <chrono>
 #include <cstddef>
@@ -137,6 +139,19 @@ void spendAll(lua_State* L, StopReason why);
 // The processor-time interrupt of the state about to be made, and its end.
 void openInterrupt(lua_State* L);
 void closeInterrupt();
+
+// ---- the interrupt's signal (ScriptSignals.cpp) ----
+
+using SignalHandler = void (*)(int, siginfo_t*, void*);
+// A real-time signal for the interrupt, with `handler` on it: the one taken
+// before while the handler is still on it and no thread keeps it, else the
+// first no one handles and no thread keeps. 0 when none can be shown free,
+// every one taken or the process's threads out of sight, with `why` saying
+// which; the signal taken before is then given back as it was.
+int takeInterruptSignal(SignalHandler handler, const char*& why);
+// From the handler, for a signal on its number that is not the timer's:
+// does what the signal did before the handler went on it. Async-signal-safe.
+void passOnSignal(int signal);
 
 // ---- the memory and the collector (ScriptMemory.cpp) ----
 

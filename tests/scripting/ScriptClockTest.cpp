@@ -17,7 +17,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -416,9 +419,10 @@ TEST_F(ScriptClockTest, TheLevelsStartHasLessTimeThanAFrameOfPlay)
     // The start is one frame with the making of the level: the chunk, init
     // and the first spawns share startCpuLimit, while a frame of play has
     // cpuTimeLimit and the game's work besides. (Endless loops: stopped
-    // only by processor time, whatever the machine.)
-    ScriptLimits::Settings limits = unbudgeted(0.1);
-    limits.startCpuLimit = 0.02;
+    // only by processor time, whatever the machine. The sanitizers' builds
+    // make the level several times slower, and widen both alike.)
+    ScriptLimits::Settings limits = unbudgeted(0.1 * ScriptLimits::kBuildSlowdown);
+    limits.startCpuLimit = 0.02 * ScriptLimits::kBuildSlowdown;
     const std::string onSpawn = "function init() ObjectManager.addSpawnListener(function(id) "
                                 "spawned = (spawned or 0) + 1 while true do end end) end ";
     struct Case {
@@ -767,6 +771,137 @@ TEST_F(ScriptClockTest, TheInterruptTakesNoSignalAThreadKeepsBlocked)
         }
         reader.reset();
     }
+}
+
+// The real-time signals that carry a handler taking a signal's details, as
+// the interrupt's does, as a mask (bit n for SIGRTMIN + n).
+uint64_t handledRealTimeSignals()
+{
+    uint64_t mask = 0;
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+        struct sigaction now {};
+        if (sigaction(signal, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO))
+            mask |= uint64_t(1) << (signal - SIGRTMIN);
+    }
+    return mask;
+}
+
+// The interrupt looks through the process's threads in `folder`, in place
+// of /proc, for as long as this lasts.
+struct ProcInPlace {
+    explicit ProcInPlace(const std::string& folder) { ScriptLimits::setProcFolder(folder.c_str()); }
+    ~ProcInPlace() { ScriptLimits::setProcFolder(nullptr); }
+    ProcInPlace(const ProcInPlace&) = delete;
+    ProcInPlace& operator=(const ProcInPlace&) = delete;
+};
+
+TEST_F(ScriptClockTest, WhereTheProcessesThreadsCantBeSeenTheInterruptTakesNoSignalAndScriptsAreStillStopped)
+{
+    // Another thread keeps the signal the interrupt holds, as a library
+    // reading it with sigwaitinfo does, and only /proc shows it. Where the
+    // threads can't be looked at there, or one still running shows only in
+    // part, no signal can be shown free: the interrupt gives back the one it
+    // held and takes none, and the counting hook and the budgeted library
+    // still stop a script at its deadline, with the usual message.
+    ScriptBridge::setLimits(unbudgeted(0.1));
+    const char* endless = "function update() while true do end end";
+    startBare(endless);
+    frames(1);
+    const int held = ScriptLimits::interruptSignal();
+    ASSERT_GE(held, SIGRTMIN);
+    ASSERT_LE(held, SIGRTMAX);
+    SignalReader reader(held, false, true);
+
+    // What a folder in place of /proc holds: files under self/task/<this
+    // thread> (none where empty). The last shows this thread whole, keeping
+    // the held signal: the folder is read, and a whole view is trusted.
+    struct Sight {
+        const char* name;
+        std::string status;
+        std::string syscall;
+        bool whole;
+    };
+    char keptMask[32];
+    std::snprintf(keptMask, sizeof keptMask, "%016llx", 1ULL << (held - 1));
+    const std::string noMasks = "Name:\ttest\nState:\tR (running)\n";
+    const std::string blocksNone = "Name:\ttest\nSigBlk:\t0000000000000000\n";
+    const std::string waits = std::to_string(SYS_rt_sigtimedwait) + " 0x0 0x0 0x0 0x8 0x0 0x0 0x0 0x0\n";
+    const Sight sights[] = {
+        {"no /proc at all", "", "", false},
+        {"a thread without its status", "", "running\n", false},
+        {"a status without the thread's masks", noMasks, "running\n", false},
+        {"a thread whose system call can't be read", blocksNone, "", false},
+        {"a wait whose set can't be read", blocksNone, waits, false},
+        {"the thread whole", "Name:\ttest\nSigBlk:\t" + std::string(keptMask) + "\n", "running\n", true},
+    };
+    const char* scripts[] = {
+        endless,
+        "function update() while true do pcall(function() while true do end end) end end",
+        // Greedy library calls: a search that backtracks without end, and
+        // a sort whose order function never returns.
+        "s = string.rep('a', 60000) function update() string.find(s, '.-.-.-.-b') end",
+        "function update() table.sort({3, 2, 1, 5, 4}, function(a, b) while true do end end) end",
+    };
+    for (const Sight& sight : sights) {
+        TempFolder proc;
+        const std::filesystem::path task =
+            std::filesystem::path(proc.path) / "self/task" / std::to_string(syscall(SYS_gettid));
+        if (!sight.status.empty() || !sight.syscall.empty())
+            std::filesystem::create_directories(task);
+        if (!sight.status.empty())
+            std::ofstream(task / "status") << sight.status;
+        if (!sight.syscall.empty())
+            std::ofstream(task / "syscall") << sight.syscall;
+        const ProcInPlace inPlace(proc.path);
+        // Every script where nothing can be seen, the endless loop elsewhere.
+        for (const char* script : scripts) {
+            SCOPED_TRACE(std::string(sight.name) + ": " + script);
+            const uint64_t handledBefore = handledRealTimeSignals();
+            testing::internal::CaptureStderr();
+            startBare(script);
+            const double begun = ScriptLimits::threadCpuSeconds();
+            frames(1);
+            const double took = ScriptLimits::threadCpuSeconds() - begun;
+            const std::string said = testing::internal::GetCapturedStderr();
+            if (sight.whole) {
+                EXPECT_GE(ScriptLimits::interruptSignal(), SIGRTMIN);
+                EXPECT_NE(ScriptLimits::interruptSignal(), held);
+                EXPECT_EQ(occurrencesOf(said, "no processor-time interrupt"), 0) << said;
+            } else {
+                EXPECT_EQ(ScriptLimits::interruptSignal(), 0);
+                EXPECT_EQ(handledRealTimeSignals() & ~handledBefore, 0u) << "a signal was taken";
+                EXPECT_EQ(
+                    occurrencesOf(said, "no processor-time interrupt (the process's threads can't be looked at)"), 1)
+                    << said;
+            }
+            EXPECT_TRUE(ScriptBridge::isHalted());
+            EXPECT_NE(ScriptBridge::getLastError().find("script stopped: processor time for the frame used up"),
+                      std::string::npos)
+                << ScriptBridge::getLastError();
+            EXPECT_LT(took, 0.1 + 2 * kOneInstruction);
+            EXPECT_EQ(run().getState(), GameState::PLAYING);
+            if (!sight.status.empty() || !sight.syscall.empty())
+                break;
+        }
+    }
+    // The held signal does what it did before the game took it.
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(held, nullptr, &now), 0);
+    EXPECT_FALSE(now.sa_flags & SA_SIGINFO);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+
+    // With the threads in sight again the interrupt holds a signal, not
+    // the one the other thread keeps, and that thread reads its own only.
+    startBare(endless);
+    frames(1);
+    EXPECT_TRUE(ScriptBridge::isHalted());
+    EXPECT_GE(ScriptLimits::interruptSignal(), SIGRTMIN);
+    EXPECT_NE(ScriptLimits::interruptSignal(), held);
+    reader.sendOwn();
+    for (int i = 0; i < 400 && reader.own == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(reader.own.load(), 1);
+    EXPECT_EQ(reader.timers.load(), 0);
 }
 
 } // namespace
