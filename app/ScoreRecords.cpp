@@ -113,6 +113,7 @@ bool ScoreRecord::keepAside(const std::string& path, const char* why)
         return false;
     }
     cocos2d::log("The best score %s was %s; kept it as %s", path.c_str(), why, backup.c_str());
+    SettingsStore::reportNotice({SettingsStore::Notice::Kind::RecordKeptAside, backup});
     return true;
 }
 

@@ -1,11 +1,13 @@
 #include "app/SettingsStore.h"
 
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <sstream>
 #include <utility>
 
 #include "Crypto.h"
+#include "FileUtils.h"
 #include "UserDefault.h"
 
 namespace SettingsStore {
@@ -39,22 +41,44 @@ std::optional<std::string> tryDecode(const std::string& stored)
     return text.substr(0, text.find('\0'));
 }
 
+// Set once the player has read that their progress is kept in the
+// temporary folder; the store lives there, so a reboot forgets it too.
+const char* const kTemporaryFolderToldKey = "temporary_folder_told";
+
+std::string folderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+// The engine's store; what its opening found is told the first time.
+cocos2d::UserDefault* store()
+{
+    cocos2d::UserDefault* opened = cocos2d::UserDefault::getInstance();
+    if (std::optional<cocos2d::UserDefault::Opening> opening = opened->takeOpening()) {
+        if (!opening->keptAside.empty())
+            reportNotice({Notice::Kind::SettingsKeptAside, opening->keptAside, opening->valuesKept});
+        const std::string folder = folderOf(opened->getFilePath());
+        if (cocos2d::FileUtils::getInstance()->isTemporaryWritablePath(folder) &&
+            !getBool(kTemporaryFolderToldKey, false))
+            reportNotice({Notice::Kind::TemporaryFolder, folder});
+    }
+    return opened;
+}
+
 // The stored value of a key, deciphered, with the default's own text when
 // the key is absent; nothing when the stored value is unreadable.
 std::optional<std::string> readPlain(const char* key, const std::string& defaultText)
 {
-    std::string stored =
-        cocos2d::UserDefault::getInstance()->getStringForKey(encode(key ? key : "").c_str(), encode(defaultText));
+    std::string stored = store()->getStringForKey(encode(key ? key : "").c_str(), encode(defaultText));
     return tryDecode(stored);
 }
 
 bool writePlain(const char* key, const std::string& text)
 {
-    cocos2d::UserDefault* store = cocos2d::UserDefault::getInstance();
-    if (store->setStringForKey(encode(key ? key : "").c_str(), encode(text)))
+    cocos2d::UserDefault* opened = store();
+    if (opened->setStringForKey(encode(key ? key : "").c_str(), encode(text)))
         return true;
-    const std::string& path = store->getFilePath();
-    reportWriteFailure(path.substr(0, path.rfind('/') + 1));
+    reportWriteFailure(folderOf(opened->getFilePath()));
     return false;
 }
 
@@ -68,6 +92,19 @@ WriteFailureNotice& writeFailureNotice()
 {
     static WriteFailureNotice notice;
     return notice;
+}
+
+constexpr size_t kMostWaitingNotices = 64;
+
+struct Notices {
+    NoticeHandler handler;
+    std::deque<Notice> waiting; // told when a handler is set
+};
+
+Notices& notices()
+{
+    static Notices all;
+    return all;
 }
 
 // Reads a value of type T the way a stream extracts it; nothing when the
@@ -186,6 +223,43 @@ void reportWriteFailure(const std::string& folder)
     notice.told = true;
     notice.pending.reset();
     notice.handler(folder);
+}
+
+void setNoticeHandler(NoticeHandler handler)
+{
+    Notices& all = notices();
+    all.handler = std::move(handler);
+    if (!all.handler) {
+        all.waiting.clear();
+        return;
+    }
+    // The handler may report more, or set another handler, as it hears.
+    while (all.handler && !all.waiting.empty()) {
+        Notice first = std::move(all.waiting.front());
+        all.waiting.pop_front();
+        NoticeHandler hear = all.handler;
+        hear(first);
+    }
+}
+
+void reportNotice(const Notice& notice)
+{
+    Notices& all = notices();
+    if (!all.handler) {
+        // A profile with every file damaged tells of them all; past that,
+        // a start that never shows a menu keeps no more.
+        if (all.waiting.size() < kMostWaitingNotices)
+            all.waiting.push_back(notice);
+        return;
+    }
+    NoticeHandler hear = all.handler;
+    hear(notice);
+}
+
+void acknowledgeNotice(const Notice& notice)
+{
+    if (notice.kind == Notice::Kind::TemporaryFolder)
+        setBool(kTemporaryFolderToldKey, true);
 }
 
 } // namespace SettingsStore

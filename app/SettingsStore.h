@@ -39,4 +39,32 @@ void setWriteFailureHandler(WriteFailureHandler handler);
 // For whatever failed to write progress.
 void reportWriteFailure(const std::string& folder);
 
+// Something that befell the player's files which the player must hear of
+// on screen, beside the line on the terminal.
+struct Notice {
+    enum class Kind {
+        // No folder could be made in the home: progress is kept in the
+        // temporary folder `path`, which a reboot empties. Told once per
+        // such folder: the store in it remembers that the player was told.
+        TemporaryFolder,
+        // The settings file was damaged and kept aside as `path`; with
+        // `valuesKept`, the settings that still read were kept.
+        SettingsKeptAside,
+        // A best score's file was damaged and kept aside as `path`.
+        RecordKeptAside,
+    };
+    Kind kind;
+    std::string path;
+    bool valuesKept = false;
+};
+// Told of each notice in turn. Notices before a handler is set wait for
+// it; setting none forgets them. The store tells what its opening found
+// the first time it is used.
+using NoticeHandler = std::function<void(const Notice& notice)>;
+void setNoticeHandler(NoticeHandler handler);
+void reportNotice(const Notice& notice);
+// The player has read the notice: a temporary folder is not told again
+// while it lasts.
+void acknowledgeNotice(const Notice& notice);
+
 } // namespace SettingsStore

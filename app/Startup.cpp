@@ -1,6 +1,9 @@
 #include "app/Startup.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "FileUtils.h"
 #include "Log.h"
@@ -8,6 +11,7 @@
 #include "SaveFolderLock.h"
 #include "app/AppDelegate.h"
 #include "app/Constants.h"
+#include "app/SettingsStore.h"
 #include "steam_api.h"
 
 namespace {
@@ -83,19 +87,48 @@ ISteamController* steamController()
     return interfaces.controller;
 }
 
+bool isUnwritable(int error)
+{
+    return error == EROFS || error == EACCES || error == EPERM;
+}
+
+// The saves already there still load; every write fails and the player
+// is told on screen, as soon as a menu can show it.
+void tellUnwritable(const std::string& folder, int error)
+{
+    if (folder.empty())
+        cocos2d::log("There is no folder to keep the player's files in: progress will not be saved");
+    else
+        cocos2d::log("The save folder %s can't be written (%s): progress will not be saved", folder.c_str(),
+                     std::strerror(error));
+    SettingsStore::reportWriteFailure(folder);
+}
+
 } // namespace
 
 bool claimSaveFolder()
 {
     const std::string folder = cocos2d::FileUtils::getInstance()->findWritablePath();
-    switch (platform::lockSaveFolder(folder)) {
+    const platform::SaveFolderLock lock = platform::lockSaveFolder(folder);
+    const int error = errno;
+    switch (lock) {
     case platform::SaveFolderLock::Held:
+        // A lock file made earlier still locks in a folder that has become
+        // read-only since.
+        if (::access(folder.c_str(), W_OK) != 0 && isUnwritable(errno))
+            tellUnwritable(folder, errno);
+        return true;
+    case platform::SaveFolderLock::NotWritable:
+        tellUnwritable(folder, error);
         return true;
     case platform::SaveFolderLock::Unavailable:
-        // Most likely a folder nothing can be written to either; the game
-        // runs and says so when it first tries to save.
-        cocos2d::log("Can't lock the save folder %s; another copy of the game could use it too",
-                     folder.empty() ? "(none)" : folder.c_str());
+        // The folder is there and written to, but no lock can be had on it
+        // (a file system without locks): the game runs unguarded.
+        if (folder.empty())
+            tellUnwritable(folder, ENOENT);
+        else
+            cocos2d::log("Can't lock the save folder %s (%s); another copy of the game could use it too",
+                         folder.c_str(), std::strerror(error));
         return true;
     case platform::SaveFolderLock::HeldElsewhere:
         break;

@@ -6,7 +6,9 @@
 // Claims the save folder for this copy of the game, before anything in it
 // is read or written. False when another running copy uses it: the player
 // has been told (a message titled "Tessivar") and the program ends with -1.
-// A folder that can't be locked (read-only, say) still lets the game run.
+// A folder that can't be locked or written (read-only, say) still lets the
+// game run: the saves in it load, and a folder that can't be written is
+// told on the terminal and, once a menu is up, on screen.
 bool claimSaveFolder();
 
 // Brings the store client up with its controller interface. True when the

@@ -436,6 +436,11 @@ std::string FileUtils::findWritablePath() const
     return dir;
 }
 
+bool FileUtils::isTemporaryWritablePath(const std::string& dir) const
+{
+    return !dir.empty() && !_privateDirectory.empty() && withSlash(dir) == _privateDirectory;
+}
+
 // One whose process still runs (another instance of the game, or a
 // recycled pid) is left alone.
 void FileUtils::removeStaleTemporaries(const std::string& directory) const

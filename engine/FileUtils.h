@@ -85,6 +85,9 @@ public:
     // The same folder, made when missing, with nothing in it touched: the
     // start-up takes its lock before any save is read, written or cleaned.
     std::string findWritablePath() const;
+    // Whether dir is the private folder under the system's temporary
+    // directory that stands in for the player's own (emptied at a reboot).
+    bool isTemporaryWritablePath(const std::string& dir) const;
 
     // Removes the "<name>.tmp.<pid>" files that writers killed before their
     // rename left in a directory (those of live processes stay).

@@ -187,17 +187,28 @@ void UserDefault::load()
     // is kept, and the file as it was is kept aside.
     log("The settings file %s has lines that can't be read (%s); they are dropped", _path.c_str(),
         listLines(badLines).c_str());
-    if (moveAside("could not be read in full", "damaged lines") && !_values.empty())
+    if (moveAside("could not be read in full", "damaged lines") && !_values.empty()) {
+        _opening->valuesKept = true;
         commit();
+    }
+}
+
+std::optional<UserDefault::Opening> UserDefault::takeOpening()
+{
+    std::optional<Opening> opening;
+    opening.swap(_opening);
+    return opening;
 }
 
 // Keeps a store we can't use under a backup name, so the player's data is
 // never deleted. Whatever could be read of it stays in the store.
 // `what` befell the file for the reason `why`, both read into one sentence:
 // "The settings file could not be read (not a regular file); kept it as ...".
-bool UserDefault::moveAside(const char* what, const char* why) const
+bool UserDefault::moveAside(const char* what, const char* why)
 {
     std::string backup = FileUtils::getInstance()->moveAside(_path);
+    if (!backup.empty() && _opening)
+        _opening->keptAside = backup;
     if (!backup.empty())
         log("The settings file %s (%s); kept it as %s", what, why, backup.c_str());
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace cocos2d {
@@ -28,6 +29,17 @@ public:
 
     const std::string& getFilePath() const { return _path; }
 
+    // What opening the store found: a file it could not use, kept aside
+    // under this backup name ("" when none), and whether the values that
+    // still read were kept (only some lines were damaged).
+    struct Opening {
+        std::string keptAside;
+        bool valuesKept = false;
+    };
+    // Handed out once per store, so that whoever tells the player does it
+    // once; nothing afterwards.
+    std::optional<Opening> takeOpening();
+
     static constexpr const char* kFileName = "settings.txt";
 
 private:
@@ -35,11 +47,12 @@ private:
     void load();
     bool save() const;
     bool commit();
-    bool moveAside(const char* what, const char* why) const;
+    bool moveAside(const char* what, const char* why);
 
     std::string _path;
     std::map<std::string, std::string> _values;
     bool _unsaved = false; // the file lags behind _values
+    std::optional<Opening> _opening{Opening()};
 };
 
 } // namespace cocos2d

@@ -46,13 +46,15 @@ cocos2d::SpriteExt* spriteOfHeight(const Gfx& image, float height)
     return sprite;
 }
 
-// Sits in a question page: while the page is up, the captions of the
-// page beneath step aside. That page still shows through the question's
-// faded background, and its captions (Back, Start) stood right under No
-// and Yes.
+// Sits in a page over another one: while the page is up, the captions of
+// the page beneath step aside (or, with wholeItems, everything of it but
+// its rings). That page still shows through the faded background, and its
+// captions (Back, Start) stood right under a question's No and Yes; a
+// notice's text takes the middle of the window, where the page beneath has
+// its buttons.
 class CaptionsAside : public cocos2d::Node {
 public:
-    CaptionsAside(BioMenuScene* owner, BioMenu* question) : scene(owner), page(question) {}
+    CaptionsAside(BioMenuScene* owner, BioMenu* over, bool whole) : scene(owner), page(over), wholeItems(whole) {}
     ~CaptionsAside() override { restore(); }
 
     void onEnter() override
@@ -66,12 +68,16 @@ public:
         if (!beneath)
             return;
         for (BioMenuItem* item : beneath->items) {
-            auto* button = dynamic_cast<BioMenuButton*>(item);
-            if (!button || !button->label || !button->label->isVisible())
+            cocos2d::Node* aside = nullptr;
+            if (wholeItems)
+                aside = item->hasNode() ? item->node : nullptr;
+            else if (auto* button = dynamic_cast<BioMenuButton*>(item))
+                aside = button->label;
+            if (!aside || !aside->isVisible())
                 continue;
-            button->label->retain();
-            button->label->setVisible(false);
-            hidden.push_back(button->label);
+            aside->retain();
+            aside->setVisible(false);
+            hidden.push_back(aside);
         }
     }
     void onExit() override
@@ -83,17 +89,29 @@ public:
 private:
     void restore()
     {
-        for (cocos2d::Node* caption : hidden) {
-            caption->setVisible(true);
-            caption->release();
+        for (cocos2d::Node* node : hidden) {
+            node->setVisible(true);
+            node->release();
         }
         hidden.clear();
     }
 
     BioMenuScene* scene;
     BioMenu* page;
+    bool wholeItems;
     std::vector<cocos2d::Node*> hidden; // retained
 };
+
+// A page over the current one, fading in on a faded background.
+BioMenu* makeOverlayPage(BioMenuScene* scene)
+{
+    return TessivarMenuBuilder(scene)
+        .setBackground(cocos2d::SpriteExt::create(GFX_MENU_ALPHA_BACKGROUND.getName()))
+        .setOverlay(true)
+        .setSize(1.0f)
+        .setTransitionDuration(0.5f)
+        .build(nullptr);
+}
 
 BioMenuButton::PressCallback answerWith(bool answer, BioMenuScene* scene, std::function<void(bool)> onAnswer)
 {
@@ -108,12 +126,7 @@ BioMenuButton::PressCallback answerWith(bool answer, BioMenuScene* scene, std::f
 BioMenu* makeYesNoMenu(BioMenuScene* scene, std::function<void(std::string&)> question,
                        std::function<void(bool)> onAnswer)
 {
-    BioMenu* page = TessivarMenuBuilder(scene)
-                        .setBackground(cocos2d::SpriteExt::create(GFX_MENU_ALPHA_BACKGROUND.getName()))
-                        .setOverlay(true)
-                        .setSize(1.0f)
-                        .setTransitionDuration(0.5f)
-                        .build(nullptr);
+    BioMenu* page = makeOverlayPage(scene);
 
     // The question is asked each time the page's nodes are made.
     BioMenuItemBuilder(scene)
@@ -126,7 +139,7 @@ BioMenu* makeYesNoMenu(BioMenuScene* scene, std::function<void(std::string&)> qu
                                               cocos2d::Size(0.75f * window.width, 0.5f * window.height));
             if (label)
                 item->node->addChild(label, menu_layer::itemZ);
-            auto* aside = new CaptionsAside(scene, page);
+            auto* aside = new CaptionsAside(scene, page, false);
             aside->autorelease();
             item->node->addChild(aside);
         })
@@ -145,6 +158,50 @@ BioMenu* makeYesNoMenu(BioMenuScene* scene, std::function<void(std::string&)> qu
         .setText("Yes")
         .setPosition(yes.x, yes.y)
         .setOnPress(answerWith(true, scene, onAnswer))
+        .addTo(page);
+    return page;
+}
+
+BioMenu* makeNoticeMenu(BioMenuScene* scene, std::string text)
+{
+    BioMenu* page = makeOverlayPage(scene);
+    // The button stands as low as its caption allows; the text takes the
+    // middle of the room above it.
+    const float top = fractionToDiagonalUnits(cocos2d::Vec2(0.0f, 0.5f)).y;
+    const float buttonMiddle = noticeButtonSize * 0.5f + noticeCaptionRoom - top;
+    const float textLow = buttonMiddle + noticeButtonSize * 0.5f + noticeGap;
+    const float textHigh = top - noticeGap;
+
+    BioMenuItemBuilder(scene)
+        .setPosition(0.0f, (textLow + textHigh) * 0.5f)
+        .setOnCreate([text = std::move(text), scene, page, room = textHigh - textLow](BioMenuObject* item) {
+            const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
+            const float width = noticeTextWidth * window.width;
+            const float height = room * windowDiagonal();
+            cocos2d::Label* label = makeLabel(text, noticeTextSize, cocos2d::TextHAlignment::CENTER);
+            if (label) {
+                label->setMaxLineWidth(width);
+                // A path has no place to wrap: a line too long for the
+                // window makes the whole text smaller.
+                shrinkMenuText(label, [width, height](cocos2d::Label* drawn) {
+                    const cocos2d::Size own = drawn->getContentSize();
+                    return std::min(own.width > width ? width / own.width : 1.0f,
+                                    own.height > height ? height / own.height : 1.0f);
+                });
+                item->node->addChild(label, menu_layer::itemZ);
+            }
+            auto* aside = new CaptionsAside(scene, page, true);
+            aside->autorelease();
+            item->node->addChild(aside);
+        })
+        .addTo(page);
+
+    TessivarButtonBuilder(scene)
+        .setIcon(GFX_MENU_ACCEPT)
+        .setText("OK")
+        .setSize(noticeButtonSize)
+        .setPosition(0.0f, buttonMiddle)
+        .setOnPress([scene](BioMenuButton*, BioInputSource source) { scene->goBack(nullptr, source, nullptr); })
         .addTo(page);
     return page;
 }

@@ -28,6 +28,21 @@ struct Gfx;
 BioMenu* makeYesNoMenu(BioMenuScene* scene, std::function<void(std::string&)> question,
                        std::function<void(bool)> onAnswer);
 
+// A notice over the current page, fading in as an overlay: the text in the
+// middle of the window, wrapped (and made smaller when one of its lines,
+// a path say, can't be wrapped to fit), above an "OK" button. While it is
+// up, the page beneath shows nothing but its rings. OK, or a step back,
+// closes it. Filed with the scene, not shown.
+BioMenu* makeNoticeMenu(BioMenuScene* scene, std::string text);
+// The notice's button (window diagonals), the room its caption takes
+// below it and the gap kept around the text; the text's width (of the
+// window's) and size (menu text size factor).
+constexpr float noticeButtonSize = 0.12f;
+constexpr float noticeCaptionRoom = 0.05f;
+constexpr float noticeGap = 0.03f;
+constexpr float noticeTextWidth = 0.8f;
+constexpr float noticeTextSize = 1.4f;
+
 // Fills `host` with a plasma counter: a plate whose diagonal is `size`,
 // the plasma icon and the amount in green beside it, centred on the host.
 // In a window too small to read the amount at that size, the amount and

@@ -60,6 +60,22 @@ bool clearLockPath(const std::string& path)
     return true;
 }
 
+// Why no lock file could be made or moved: the folder can't be written,
+// or the lock is out of reach for another reason.
+SaveFolderLock unavailableFor(int error)
+{
+    switch (error) {
+    case EROFS:
+    case EACCES:
+    case EPERM:
+    case ENOENT:
+    case ENOTDIR:
+        return SaveFolderLock::NotWritable;
+    default:
+        return SaveFolderLock::Unavailable;
+    }
+}
+
 } // namespace
 
 SaveFolderLock lockSaveFolder(const std::string& directory)
@@ -81,7 +97,7 @@ SaveFolderLock lockSaveFolder(const std::string& directory)
     // opening (another copy starting, or a planted FIFO).
     for (int round = 0; round < 4; ++round) {
         if (!clearLockPath(path))
-            return SaveFolderLock::Unavailable;
+            return unavailableFor(errno);
         // Read-only is enough for flock, so a folder that became read-only
         // still guards its saves once the file exists. A link planted in
         // its place is not followed, and nothing here can block.
@@ -90,7 +106,7 @@ SaveFolderLock lockSaveFolder(const std::string& directory)
             // Planted after the look: move it aside in the next round.
             if (errno == ELOOP || errno == EISDIR || errno == ENXIO)
                 continue;
-            return SaveFolderLock::Unavailable;
+            return unavailableFor(errno);
         }
         struct stat st;
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -10,7 +10,8 @@ extern const char* const kSaveFolderLockName; // "tessivar.lock"
 enum class SaveFolderLock {
     Held,          // this process holds it until it ends
     HeldElsewhere, // another running copy holds it
-    Unavailable,   // no lock can be had here (read-only folder, no folder)
+    Unavailable,   // no lock can be had here (no folder, or one without locks)
+    NotWritable,   // the folder can't be written (read-only, not ours, missing)
 };
 
 // Lets one running copy of the game use a save folder at a time: an flock

@@ -1,75 +1,26 @@
 #include "screens/RunScreens.h"
 
-#include <cstdlib>
-
 #include "AudioEngine.h"
 #include "Director.h"
-#include "Scheduler.h"
 #include "app/ScreenUtils.h"
 #include "app/AudioManager.h"
-#include "app/SettingsStore.h"
 #include "Label.h"
 #include "gameplay/MasterControlScheme.h"
 #include "menu/BioMenu.h"
-#include "menu/BioNotificationManager.h"
 #include "menu/MenuText.h"
 #include "gameplay/RunScenes.h"
 #include "gameplay/TessivarScene.h"
 #include "screens/GameOverScene.h"
 #include "screens/PauseMenuScene.h"
+#include "screens/SaveNotices.h"
 #include "screens/TessivarMenuScene.h"
 #include "world/Arena.h"
-
-namespace {
-
-// The notice waits under this key until a menu screen can show it.
-int saveNoticeWaiter;
-const char* const kSaveNoticeKey = "save_failure_notice";
-// Longer than other toasts: the player must read where.
-constexpr float kSaveNoticeSeconds = 6.0f;
-
-// A folder in the player's home as "~/...".
-std::string folderForPlayer(const std::string& folder)
-{
-    const char* home = std::getenv("HOME");
-    std::string prefix = home && home[0] == '/' ? std::string(home) : std::string();
-    if (!prefix.empty() && prefix.back() != '/')
-        prefix += '/';
-    if (!prefix.empty() && folder.compare(0, prefix.size(), prefix) == 0)
-        return "~/" + folder.substr(prefix.size());
-    return folder;
-}
-
-// Tells the player that their progress is not being kept: a toast on the
-// first menu screen that is ready for one, once whatever toast it plays is
-// over. A failure during the launch waits for the main menu, one while the
-// results are built for the results screen.
-void showSaveFailureNotice(const std::string& folder)
-{
-    const std::string text = folder.empty()
-        ? "Progress can't be saved: there is no folder to keep it in."
-        : "Progress can't be saved: " + folderForPlayer(folder) + " can't be written.";
-    cocos2d::Director::getInstance()->getScheduler()->schedule(
-        [text](float) {
-            auto* scene = dynamic_cast<TessivarMenuScene*>(cocos2d::Director::getInstance()->getRunningScene());
-            BioNotificationManager* toasts = scene ? scene->notificationManager : nullptr;
-            if (!toasts || toasts->paused || toasts->current || !toasts->queue.empty())
-                return;
-            scene->showNotification(text, nullptr);
-            if (!toasts->queue.empty())
-                toasts->queue.front()->showDuration = kSaveNoticeSeconds;
-            cocos2d::Director::getInstance()->getScheduler()->unschedule(kSaveNoticeKey, &saveNoticeWaiter);
-        },
-        &saveNoticeWaiter, 0.0f, false, kSaveNoticeKey);
-}
-
-} // namespace
 
 void installRunScenes()
 {
     runScenes.makePauseScene = [](TessivarScene* run) -> cocos2d::Scene* { return PauseMenuScene::create(run); };
     runScenes.makeResultsScene = [](TessivarScene* run) -> cocos2d::Scene* { return GameOverScene::create(run); };
-    SettingsStore::setWriteFailureHandler(showSaveFailureNotice);
+    installSaveNotices();
 }
 
 int controlSchemeForSource(BioInputSource source)

@@ -14,8 +14,8 @@ struct Level;
 // the results over it, and start, restart or hand it to another device.
 
 // Makes the run open this game's pause menu and results screen, and has the
-// player told (once, by a toast on a menu screen) when their progress can't
-// be saved. Called once at start-up, before the first run.
+// player told on a menu screen when their progress is at risk (see
+// SaveNotices). Called once at start-up, before the first run.
 void installRunScenes();
 
 // The control scheme a device stands for: mouse 1, keyboard 2, gamepad 4;

@@ -26,6 +26,7 @@
 #include "SaveFolderLock.h"
 #include "app/ScoreRecords.h"
 #include "app/SettingsStore.h"
+#include "app/Startup.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ const char* lockText(SaveFolderLock lock)
     case SaveFolderLock::Held: return "held";
     case SaveFolderLock::HeldElsewhere: return "held elsewhere";
     case SaveFolderLock::Unavailable: return "unavailable";
+    case SaveFolderLock::NotWritable: return "not writable";
     }
     return "?";
 }
@@ -121,28 +123,39 @@ protected:
             && readFile(errorsPath).find("Tessivar is already running.") != std::string::npos;
     }
 
-    // The guard on a folder this process can't write to. Root writes
-    // anywhere, so as root it is asked in a child running as a user without
-    // an account, for whom the folder is read-only.
-    static SaveFolderLock lockReadOnly(const std::string& folder)
+    // Runs `step` on a folder this process can't write to, with standard
+    // error going to `errors`; its result below 20, or 20 and up when it
+    // could not run. Root writes anywhere, so as root it is run in a child
+    // as a user without an account, for whom the folder is read-only.
+    static int asReader(const std::string& folder, const std::string& errors, const std::function<int()>& step)
     {
         ::chmod(folder.c_str(), 0555);
-        if (::geteuid() != 0)
-            return platform::lockSaveFolder(folder);
+        ::chmod(fs::path(folder).parent_path().c_str(), 0755);
+        const int out = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        ::fchmod(out, 0666);
         uid_t nobody = 2147480001;
         while (::getpwuid(nobody))
             ++nobody;
-        ::chmod(fs::path(folder).parent_path().c_str(), 0755);
         pid_t pid = ::fork();
         if (pid == 0) {
-            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::dup2(out, STDERR_FILENO);
+            if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
                 ::_exit(20);
-            ::_exit(static_cast<int>(platform::lockSaveFolder(folder)));
+            ::_exit(step());
         }
+        ::close(out);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) < 20 ? static_cast<SaveFolderLock>(WEXITSTATUS(status))
-                                                              : SaveFolderLock::Unavailable;
+        ::chmod(folder.c_str(), 0700);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 21;
+    }
+
+    // The guard on a folder this process can't write to.
+    SaveFolderLock lockReadOnly(const std::string& folder)
+    {
+        const int outcome = asReader(folder, profileDir() + "/lock-errors.txt",
+                                     [&folder] { return static_cast<int>(platform::lockSaveFolder(folder)); });
+        return outcome < 20 ? static_cast<SaveFolderLock>(outcome) : SaveFolderLock::Unavailable;
     }
 };
 
@@ -228,13 +241,12 @@ TEST_F(SaveFolderHazardsTest, EveryHazardEndsCleanlyAndKeepsThePlayersData)
         {"a lock file left by an earlier run", plantAtLock([](const std::string& path) { writeFile(path, ""); }),
          takeLock, {{}, {}, "held", true, {}}},
         {"a read-only folder", [](const std::string&) {},
-         [](const std::string& folder) {
+         [&](const std::string& folder) {
              Outcome outcome;
              outcome.lock = lockText(lockReadOnly(folder));
-             ::chmod(folder.c_str(), 0700);
              return outcome;
          },
-         {{}, {}, "unavailable", {}, {}}},
+         {{}, {}, "not writable", {}, {}}},
     };
     // A directory, a FIFO and a link (to an endless device) where the lock
     // goes; and a link to a file that is not there, which must not be made.
@@ -291,5 +303,36 @@ TEST_F(SaveFolderHazardsTest, EveryHazardEndsCleanlyAndKeepsThePlayersData)
         EXPECT_EQ(SettingsStore::getInt("plasma_count", 0), 121);
         EXPECT_EQ(SettingsStore::getString("player_name", "") == longName, named)
             << "a setting that failed to save is kept for the next write";
+    }
+}
+
+// A save folder that has become read-only, with or without its lock file:
+// the game still starts on it, the terminal says the folder can't be
+// written (not that another copy might use it), and the player is to be
+// told on screen.
+TEST_F(SaveFolderHazardsTest, AReadOnlyFolderIsToldAsOneThatCantBeWritten)
+{
+    for (bool withLockFile : {false, true}) {
+        SCOPED_TRACE(withLockFile ? "its lock file made earlier" : "no lock file yet");
+        const std::string folder = useFolder(withLockFile ? "locked" : "bare");
+        ASSERT_TRUE(SettingsStore::setInt("plasma_count", 120));
+        if (withLockFile)
+            writeFile(folder + "/" + platform::kSaveFolderLockName, "");
+        const std::string errors = profileDir() + "/claim-errors.txt";
+        const int outcome = asReader(folder, errors, [] {
+            bool told = false;
+            SettingsStore::setWriteFailureHandler([&told](const std::string&) { told = true; });
+            const bool runs = claimSaveFolder();
+            return (runs ? 1 : 0) + (told ? 2 : 0);
+        });
+        EXPECT_EQ(outcome, 3) << "the game runs (1) and the player is told (2)";
+        const std::string said = readFile(errors);
+        EXPECT_NE(said.find("The save folder " + folder + "/ can't be written (Permission denied): progress will "
+                            "not be saved"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("another copy"), std::string::npos) << said;
+        cocos2d::UserDefault::destroyInstance();
+        EXPECT_EQ(SettingsStore::getInt("plasma_count", 0), 120) << "the saves stay as they were";
     }
 }

@@ -300,7 +300,7 @@ TEST_F(ProbeTest, RestartWithoutItsProgramFileKeepsRunningAndSaysSo)
 TEST_F(ProbeTest, OneCopyHoldsASaveFolderAndItsRestartTakesItAgain)
 {
     using platform::SaveFolderLock;
-    enum { Held = 10, HeldElsewhere = 11, Unavailable = 12 };
+    enum { Held = 10, HeldElsewhere = 11, NotWritable = 14 };
     const std::string other = dir + "/other";
     ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
 
@@ -315,10 +315,10 @@ TEST_F(ProbeTest, OneCopyHoldsASaveFolderAndItsRestartTakesItAgain)
     EXPECT_EQ(platform::lockSaveFolder(""), SaveFolderLock::Unavailable);
     EXPECT_TRUE(runProbe({"lock", other}).exited(Held)) << "nothing held after letting go";
 
-    // Where no lock can be had, nothing refuses the copy. (What stands at
-    // the lock's path in a folder that can be written: the save-folder
-    // hazards of the app tests.)
-    EXPECT_TRUE(runProbe({"lock", dir + "/missing"}).exited(Unavailable));
+    // Where no lock can be had, nothing refuses the copy: a missing folder
+    // is one that can't be written. (What stands at the lock's path in a
+    // folder that can be written: the save-folder hazards of the app tests.)
+    EXPECT_TRUE(runProbe({"lock", dir + "/missing"}).exited(NotWritable));
 
     // The display-change restart replaces the program in the same process:
     // the new image takes the lock its old image held.

@@ -4,7 +4,7 @@
 //   platform_probe restart-orphaned <directory>   (deletes its own file first)
 //   platform_probe hang          (blocks every signal and never ends)
 //   platform_probe lock <directory>   (exits with the lock's outcome: 10 held,
-//                                      11 held elsewhere, 12 unavailable)
+//                                      11 held elsewhere, 12 unavailable, 14 not writable)
 //   platform_probe restart-locked <directory>   (restart holding the lock)
 #include "CrashHandler.h"
 #include "Restart.h"
@@ -69,6 +69,8 @@ int lockOutcome(const std::string& dir)
         return 11;
     case platform::SaveFolderLock::Unavailable:
         return 12;
+    case platform::SaveFolderLock::NotWritable:
+        return 14;
     }
     return 13;
 }

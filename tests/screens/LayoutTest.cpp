@@ -31,6 +31,7 @@
 #include "resources/Images.h"
 #include "resources/Levels.h"
 #include "screens/BacteriaMenuSection.h"
+#include "screens/SaveNotices.h"
 #include "screens/ScreenFlow.h"
 #include "screens/SplashScreenScene.h"
 
@@ -1286,6 +1287,92 @@ TEST_P(WindowShapeLayoutTest, EveryItemAndCaptionOfEveryMenuScreenLiesInsideTheW
     ASSERT_NE(results, nullptr);
     rest(results);
     expectPageInsideTheWindow(results->getTopMenu(), "results");
+}
+
+// Calls fn for every label under the node, the node included.
+void eachLabelUnder(cocos2d::Node* node, const std::function<void(cocos2d::Label*)>& fn)
+{
+    if (auto* label = dynamic_cast<cocos2d::Label*>(node))
+        fn(label);
+    for (cocos2d::Node* child : node->getChildren())
+        eachLabelUnder(child, fn);
+}
+
+// The save folder fails while the player sets the volume: the notice that
+// says so comes up over the Settings page with nothing of that page drawn
+// under its text or its button, lies inside the window with its text no
+// smaller than any menu text, and once read leaves the page as it was.
+TEST_P(WindowShapeLayoutTest, TheSaveNoticeClearsTheSettingsLabels)
+{
+    DesktopMainMenuScene* menu = runMainMenu();
+    BioMenu* settings = menu->settingsMenu;
+    menu->showMenu(settings, menu->settingsOpener, false, BioInputSource::None);
+    rest(menu);
+    ASSERT_EQ(menu->getTopMenu(), settings);
+    std::vector<cocos2d::Label*> labels;
+    for (BioMenuItem* item : settings->items)
+        if (item->hasNode())
+            eachLabelUnder(item->node, [&labels](cocos2d::Label* label) { labels.push_back(label); });
+    ASSERT_GE(labels.size(), 4u) << "the title and the captions";
+
+    // From now on nothing can be written.
+    std::ofstream(profile + "/not-a-folder") << "x";
+    setenv("TESSIVAR_WRITABLE_PATH", (profile + "/not-a-folder/saves").c_str(), 1);
+    cocos2d::UserDefault::destroyInstance();
+    click(buttonTitled(settings, "SFX"));
+    for (int i = 0; i < 5 && !shownSaveNotice(menu); ++i)
+        rest(menu);
+    BioMenu* notice = shownSaveNotice(menu);
+    ASSERT_NE(notice, nullptr);
+    rest(menu);
+    ASSERT_EQ(menu->getTopMenu(), notice);
+
+    expectPageInsideTheWindow(notice, "save notice");
+    const std::map<BioMenuItem*, Motion> motion = motions(notice);
+    std::vector<std::pair<Rect, std::string>> parts;
+    for (BioMenuItem* item : notice->items) {
+        std::vector<std::pair<const cocos2d::Node*, Rect>> drawn;
+        collectDrawnBoxes(item->node, drawn);
+        for (const auto& [part, box] : drawn)
+            parts.emplace_back(widened(box, motion.at(item).reach), firstText(const_cast<cocos2d::Node*>(part)));
+    }
+    cocos2d::Label* text = nullptr;
+    eachLabelUnder(notice->items.front()->node, [&text](cocos2d::Label* label) { text = label; });
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->getString().find("can't be written"), std::string::npos) << text->getString();
+    EXPECT_GE(text->getFontSize() * text->getScale(), smallestMenuFontSize() - 0.01f);
+    // Its text clears its own button.
+    const Rect textBox = widened(screenBox(text), motion.at(notice->items.front()).reach);
+    for (BioMenuItem* item : notice->items)
+        if (auto* button = dynamic_cast<BioMenuButton*>(item)) {
+            std::vector<std::pair<const cocos2d::Node*, Rect>> drawn;
+            collectDrawnBoxes(button->node, drawn);
+            for (const auto& [part, box] : drawn)
+                EXPECT_FALSE(overlap(textBox, widened(box, motion.at(item).reach)))
+                    << describe(textBox) << " over the button's " << describe(box);
+        }
+    // Nothing of the Settings page is drawn under it.
+    for (BioMenuItem* item : settings->items) {
+        if (!item->hasNode())
+            continue;
+        std::vector<std::pair<const cocos2d::Node*, Rect>> drawn;
+        collectDrawnBoxes(item->node, drawn);
+        for (const auto& [part, box] : drawn) {
+            if (!shown(part))
+                continue;
+            for (const auto& [noticeBox, what] : parts)
+                EXPECT_FALSE(overlap(box, noticeBox))
+                    << firstText(const_cast<cocos2d::Node*>(part)) << " " << describe(box) << " under the notice's "
+                    << what << " " << describe(noticeBox);
+        }
+    }
+
+    // Read, it leaves the page with every label back.
+    click(buttonTitled(notice, "OK"));
+    rest(menu);
+    EXPECT_EQ(menu->getTopMenu(), settings);
+    for (cocos2d::Label* label : labels)
+        EXPECT_TRUE(shown(label)) << label->getString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapeLayoutTest, ::testing::ValuesIn(windowShapes),

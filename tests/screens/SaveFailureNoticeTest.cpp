@@ -1,10 +1,13 @@
-// A save folder that can't be written: the player is told once, in the
-// game's own toast, that progress can't be saved and where.
+// A save folder that can't be written: the player is told once, in a
+// notice page over the menu screen, that progress can't be saved and where.
 
 #include "RunScreensFixture.h"
 
 #include "app/ScoreRecords.h"
 #include "app/SettingsStore.h"
+#include "menu/BioMenu.h"
+#include "menu/BioMenuButton.h"
+#include "screens/SaveNotices.h"
 
 namespace {
 
@@ -20,12 +23,20 @@ protected:
         cocos2d::UserDefault::destroyInstance();
     }
     std::string notice() const { return "Progress can't be saved: " + folder + " can't be written."; }
-    // Every toast text the scene shows over the next frames.
-    std::vector<std::string> toastsOver(TessivarMenuScene* scene, int frames)
+    // The text of the notice up on the scene; "" when none is.
+    static std::string noticeText(TessivarMenuScene* scene)
+    {
+        BioMenu* page = shownSaveNotice(scene);
+        if (!page || scene->getTopMenu() != page)
+            return "";
+        return firstText(page->items.front()->node);
+    }
+    // Every notice text the scene shows over the next frames.
+    std::vector<std::string> noticesOver(TessivarMenuScene* scene, int frames)
     {
         std::vector<std::string> seen;
         for (int i = 0; i < frames; ++i) {
-            const std::string text = toastText(scene);
+            const std::string text = noticeText(scene);
             if (!text.empty() && (seen.empty() || seen.back() != text))
                 seen.push_back(text);
             advance(1);
@@ -41,16 +52,18 @@ TEST_F(SaveFailureNoticeTest, AFailureAtLaunchIsToldOnceOnTheMainMenu)
     // The launch records the version before any menu exists.
     EXPECT_FALSE(SettingsStore::setString("current_version", "1.1.5"));
     DesktopMainMenuScene* menu = runMainMenu();
-    EXPECT_EQ(toastsOver(menu, 60), std::vector<std::string>{notice()});
-    // Long enough to read where: still up after five seconds.
-    advance(5 * 60 - 60);
-    EXPECT_EQ(toastText(menu), notice());
+    EXPECT_EQ(noticesOver(menu, 60), std::vector<std::string>{notice()});
+    // Up until the player has read it.
+    advance(60 * 60);
+    EXPECT_EQ(noticeText(menu), notice());
+    click(buttonTitled(shownSaveNotice(menu), "OK"));
+    settle(menu);
+    EXPECT_EQ(menu->getTopMenu(), menu->mainMenu);
 
     // Every later failure, settings or best scores, stays silent.
-    advance(5 * 60);
     EXPECT_FALSE(SettingsStore::setInt("plasma_count", 20));
     ScoreRecords::ensureLoaded(true, LEVEL_DAGATO.getStorageKey());
-    EXPECT_TRUE(toastsOver(menu, 3 * 60).empty());
+    EXPECT_TRUE(noticesOver(menu, 3 * 60).empty());
 }
 
 TEST_F(SaveFailureNoticeTest, AFailureAtTheEndOfARunIsToldOnTheResults)
@@ -60,7 +73,7 @@ TEST_F(SaveFailureNoticeTest, AFailureAtTheEndOfARunIsToldOnTheResults)
     GameOverScene* results = endRun(run, true, 1500, 4);
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(results->result.newBest) << "the run beat the best: it is announced, kept or not";
-    EXPECT_EQ(toastsOver(results, 120), std::vector<std::string>{notice()});
+    EXPECT_EQ(noticesOver(results, 120), std::vector<std::string>{notice()});
 }
 
 } // namespace
