@@ -136,8 +136,9 @@ TEST_F(ScriptPhysicsTest, BlocksShutAndOpenedFrameAfterFrameOverACrowdStopTheScr
     EXPECT_EQ(most, bound);
     ASSERT_TRUE(ScriptBridge::isHalted());
     EXPECT_EQ(occurrencesOf(log, "Script stopped: it asked the game for more than"), 1) << log;
-    // Not for one frame's work: for a second of it.
-    EXPECT_GE(number("switched"), 40);
+    // Not for one frame's work: for half a second of it and more (the
+    // opening meets the crowd's pairs and ends its contacts: work too).
+    EXPECT_GE(number("switched"), 30);
     EXPECT_GE(ScriptLimits::worstWindowWorkSeconds(), ScriptBridge::getLimits().gameWorkWindowBudget);
     // Stopped, it asks for nothing more.
     for (int i = 0; i < 4; ++i)
