@@ -128,14 +128,18 @@ void GameDirector::update(float dt)
     // (counted as the last) would go past it, the time still owed is
     // dropped and the game runs slower for a while. The first step is
     // always taken.
+    // (Counted only before a catch-up step: a frame of one step counts nothing.)
     const size_t frameWork = objectManager->getStepBounds().workPerFrame;
     size_t workDone = 0;
-    size_t lastStepWork = 0;
     while (accumulator >= 0.0f) {
-        if (frameSteps > 0 && workDone + lastStepWork > frameWork) {
-            // The whole steps owed are dropped; the part of one is kept.
-            accumulator = std::fmod(accumulator, kStep) - kStep;
-            break;
+        if (frameSteps > 0) {
+            const size_t lastStepWork = objectManager->countStepWork();
+            workDone += lastStepWork;
+            if (workDone + lastStepWork > frameWork) {
+                // The whole steps owed are dropped; the part of one is kept.
+                accumulator = std::fmod(accumulator, kStep) - kStep;
+                break;
+            }
         }
         objectManager->update(kStep);
         if (world) {
@@ -143,8 +147,6 @@ void GameDirector::update(float dt)
             // Each step's forces act in that step only, whatever the frame rate.
             world->ClearForces();
         }
-        lastStepWork = objectManager->countStepWork();
-        workDone += lastStepWork;
         ++frameSteps;
         accumulator -= kStep;
         frameSimulatedTime += kStep;

@@ -317,8 +317,20 @@ bool GameObjectManager::letIn(const PhysicsWork& work, bool byScript)
 
 size_t GameObjectManager::countStepWork() const
 {
-    const size_t held = world ? static_cast<size_t>(world->GetContactCount()) : 0;
-    return held + 2 * newContactsLetIn + pairWorkLetIn / 32;
+    if (!world)
+        return 0;
+    // Every contact whose bodies move is met again by the broad phase now
+    // and then, and each time the list of one of its bodies is walked to
+    // find it: a body holding n contacts makes up to n * n entries walked.
+    size_t walks = 0;
+    for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        size_t length = 0;
+        for (const b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next)
+            ++length;
+        walks += length * length;
+    }
+    const size_t held = static_cast<size_t>(world->GetContactCount());
+    return held + 2 * newContactsLetIn + (pairWorkLetIn + walks) / 32;
 }
 
 void GameObjectManager::admitNewBody(GameObject* object)

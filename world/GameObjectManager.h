@@ -125,8 +125,9 @@ public:
     size_t getWaitingChanges() const { return gameChanges.size() + scriptChanges.size(); }
     size_t getRefusedChanges() const { return refusedChanges; }
     // The counted work of the step just taken, against workPerFrame: each
-    // contact the world holds counts one, each it started two more and each
-    // pair or list entry the changes brought a thirty-second. Counted, not
+    // contact the world holds counts one, each it started two more, and
+    // each pair or list entry the changes brought, or the motion may walk
+    // (a body holding n contacts, n * n), a thirty-second. Counted, not
     // timed, so a seeded run takes the same steps on any machine.
     size_t countStepWork() const;
 

@@ -500,10 +500,13 @@ TEST_F(SwitchedStaticsTest, StaticsSwitchedOverAWallHoldingContactsStayWithinThe
 
 TEST_F(SwitchedStaticsTest, CatchUpStepsStopAtTheFramesCountedWork)
 {
-    // The wall holds some thousand contacts; a frame of 0.1 s asks for six
-    // steps, the frame's work takes about two.
+    // The wall holds some thousand contacts, and its list makes each one
+    // the motion meets dear; a frame of 0.1 s asks for six steps, the
+    // frame's work takes two.
     const size_t held = static_cast<size_t>(world->GetContactCount());
-    manager()->setStepBounds({4000, 12000, 400000, 2 * held + held / 2});
+    const size_t work = manager()->countStepWork();
+    EXPECT_GT(work, held + held * held / 32);
+    manager()->setStepBounds({4000, 12000, 400000, 2 * work + work / 2});
     for (int frame = 0; frame < 5; ++frame) {
         director->update(0.1f);
         EXPECT_EQ(director->getFrameSteps(), 2) << "frame " << frame;
@@ -512,7 +515,7 @@ TEST_F(SwitchedStaticsTest, CatchUpStepsStopAtTheFramesCountedWork)
         EXPECT_GE(director->getAccumulator(), -GameDirector::kStep);
     }
     // With the bound out of the way, the frame takes all six.
-    manager()->setStepBounds({4000, 12000, 400000, 100 * held});
+    manager()->setStepBounds({4000, 12000, 400000, 100 * work});
     director->update(0.1f);
     EXPECT_EQ(director->getFrameSteps(), 6);
 }
