@@ -133,9 +133,3 @@ PhysicsWork countBroadPhaseWork(const b2World* world, const b2Body* body, const 
         count.work.pairs += ownLength;
     return count.work;
 }
-
-size_t countNewContacts(const b2World* world, const b2Body* body, const uint16_t* maskBits)
-{
-    ContactListLengths lists;
-    return countBroadPhaseWork(world, body, maskBits, lists).contacts;
-}

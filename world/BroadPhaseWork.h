@@ -44,6 +44,3 @@ private:
 // (a body out of the world, disabled, is counted as it would come back).
 PhysicsWork countBroadPhaseWork(const b2World* world, const b2Body* body, const uint16_t* maskBits,
                                 ContactListLengths& lists);
-
-// The contacts the next step would start for `body` coming in as above.
-size_t countNewContacts(const b2World* world, const b2Body* body, const uint16_t* maskBits = nullptr);
