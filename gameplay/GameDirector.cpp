@@ -1,6 +1,7 @@
 #include "gameplay/GameDirector.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <box2d/box2d.h>
 
@@ -123,7 +124,23 @@ void GameDirector::update(float dt)
     if (!running || !objectManager)
         return;
     accumulator += std::min(dt, kMaxFrameTime);
+    // The catch-up steps share the frame's counted work: once the next step
+    // (counted as the last) would go past it, the time still owed is
+    // dropped and the game runs slower for a while. The first step is
+    // always taken.
+    // (Counted only before a catch-up step: a frame of one step counts nothing.)
+    const size_t frameWork = objectManager->getStepBounds().workPerFrame;
+    size_t workDone = 0;
     while (accumulator >= 0.0f) {
+        if (frameSteps > 0) {
+            const size_t lastStepWork = objectManager->countStepWork();
+            workDone += lastStepWork;
+            if (workDone + lastStepWork > frameWork) {
+                // The whole steps owed are dropped; the part of one is kept.
+                accumulator = std::fmod(accumulator, kStep) - kStep;
+                break;
+            }
+        }
         objectManager->update(kStep);
         if (world) {
             world->Step(kStep, 8, 5);

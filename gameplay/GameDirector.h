@@ -49,7 +49,9 @@ public:
     // again on the same director.
     void init(TessivarScene* scene, GameWorldLayer* layer, b2World* world);
     // One frame: fixed 1/60 s steps (objects, then physics, forces cleared
-    // after each) for the capped frame time, nodes placed by interpolation,
+    // after each) for the capped frame time, no more than the frame's
+    // counted work takes (StepBounds::workPerFrame: the rest of the time is
+    // dropped), nodes placed by interpolation,
     // then camera, proximity, effects, clock and script on the simulated
     // time and the HUD on the frame time.
     void update(float dt);

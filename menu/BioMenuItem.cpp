@@ -7,7 +7,7 @@
 #include "app/Random.h"
 #include "app/ScreenUtils.h"
 #include "menu/BioMenu.h"
-#include "world/BodyGeometry.h"
+#include "menu/Wobble.h"
 
 namespace {
 

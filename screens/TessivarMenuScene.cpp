@@ -15,7 +15,7 @@
 #include "menu/MenuWidgets.h"
 #include "menu/TessivarNotificationBuilder.h"
 #include "resources/Images.h"
-#include "world/BodyGeometry.h"
+#include "menu/Wobble.h"
 
 namespace {
 

@@ -110,11 +110,6 @@ void GameObject::setHidden(bool hide)
 void GameObject::onContact(b2Fixture*, int, int, const cocos2d::Vec2&, const cocos2d::Vec2&) {}
 bool GameObject::wantsContactPoint() const { return true; }
 void GameObject::reset() {}
-void GameObject::settlePhysics() {}
-
-bool GameObject::settlingMayTouch() { return false; }
-
-size_t GameObject::settlingContacts() { return 0; }
 
 void GameObject::fireContact(b2Fixture* ownFixture, int otherId, int otherType, const cocos2d::Vec2& relativeVelocity,
                              const cocos2d::Vec2& point)

@@ -128,13 +128,6 @@ public:
     // looks at the partner answer false.
     virtual bool wantsContactPoint() const;
     virtual void reset();
-    // Brings the physics world to the state last asked of the object (see
-    // GameObjectManager::settleBeforeStep).
-    virtual void settlePhysics();
-    // Whether settlePhysics may start contacts in the next physics step,
-    // and how many it would (see countNewContacts).
-    virtual bool settlingMayTouch();
-    virtual size_t settlingContacts();
 
     // The object-level half of each event, in the order the manager keeps.
     virtual void fireContact(b2Fixture* ownFixture, int otherId, int otherType,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "world/BodyGeometry.h"
+#include "Log.h"
 
 namespace {
 // What the world is left listening to once the manager has gone.
@@ -271,27 +271,66 @@ bool GameObjectManager::setObjectVisible(int id, bool visible)
 
 // ---- per step ----
 
-void GameObjectManager::settleBeforeStep(GameObject* object)
+void GameObjectManager::setCollisionMask(GameObject* object, uint16_t maskBits)
 {
     if (!object)
         return;
-    object->retain();
-    unsettled.push_back({object, false, askedByScript()});
+    auto wanted = wantedMasks.find(object);
+    if (wanted != wantedMasks.end()) {
+        wanted->second = maskBits; // asked for already: the last one counts
+        return;
+    }
+    wantedMasks.emplace(object, maskBits);
+    queueChange(object, false);
 }
 
-bool GameObjectManager::letIn(size_t contacts, bool byScript)
+void GameObjectManager::queueChange(GameObject* object, bool newBody)
 {
-    if (contacts == 0)
+    object->retain();
+    const bool byScript = askedByScript();
+    (byScript ? scriptChanges : gameChanges).push_back({object, newBody, byScript});
+}
+
+bool GameObjectManager::largerThanAnyStep(const PhysicsWork& work) const
+{
+    return work.contacts > stepBounds.newContactsPerStep || work.contacts > stepBounds.contacts
+           || work.pairs > stepBounds.pairWorkPerStep;
+}
+
+bool GameObjectManager::letIn(const PhysicsWork& work, bool byScript)
+{
+    if (work.none())
         return true;
     const size_t inWorld = world ? static_cast<size_t>(world->GetContactCount()) : 0;
-    if (inWorld + newContactsThisStep + contacts > stepBounds.contacts)
+    if (inWorld + newContactsThisStep + work.contacts > stepBounds.contacts)
         return false;
-    if (newContactsThisStep > 0 && newContactsThisStep + contacts > stepBounds.newContactsPerStep)
+    if (newContactsThisStep + work.contacts > stepBounds.newContactsPerStep)
         return false;
-    newContactsThisStep += contacts;
+    if (pairWorkThisStep + work.pairs > stepBounds.pairWorkPerStep)
+        return false;
+    newContactsThisStep += work.contacts;
+    pairWorkThisStep += work.pairs;
     if (byScript && contactCharge.charge)
-        contactCharge.charge(contacts);
+        contactCharge.charge(work);
     return true;
+}
+
+size_t GameObjectManager::countStepWork() const
+{
+    if (!world)
+        return 0;
+    // Every contact whose bodies move is met again by the broad phase now
+    // and then, and each time the list of one of its bodies is walked to
+    // find it: a body holding n contacts makes up to n * n entries walked.
+    size_t walks = 0;
+    for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        size_t length = 0;
+        for (const b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next)
+            ++length;
+        walks += length * length;
+    }
+    const size_t held = static_cast<size_t>(world->GetContactCount());
+    return held + 2 * newContactsLetIn + (pairWorkLetIn + walks) / 32;
 }
 
 void GameObjectManager::admitNewBody(GameObject* object)
@@ -300,56 +339,114 @@ void GameObjectManager::admitNewBody(GameObject* object)
     if (!body || !world || world->IsLocked())
         return;
     const bool byScript = askedByScript();
-    // Behind changes that wait, a new body that starts contacts waits too.
-    const size_t contacts = countNewContacts(world, body);
-    if (contacts == 0 || (!changesWait && letIn(contacts, byScript)))
+    ContactListLengths fresh; // the lists may have changed since the last settle
+    const PhysicsWork work = countBroadPhaseWork(world, body, nullptr, fresh);
+    // Behind a change of its own side (or, for the script's, of the game's)
+    // that waits, one that brings work waits too.
+    const bool behind = work.contacts > 0 && (gameWaits || (byScript && scriptWaits));
+    if (work.none() || (!behind && !largerThanAnyStep(work) && letIn(work, byScript)))
         return;
-    changesWait = true;
+    (byScript ? scriptWaits : gameWaits) = true;
     body->SetEnabled(false);
-    object->retain();
-    unsettled.push_back({object, true, byScript});
+    queueChange(object, true);
+}
+
+PhysicsWork GameObjectManager::countChange(const Change& change)
+{
+    b2Body* body = change.object->getBody();
+    if (!body)
+        return {};
+    if (change.newBody)
+        return body->IsEnabled() ? PhysicsWork() : countBroadPhaseWork(world, body, nullptr, lists);
+    const uint16_t mask = wantedMasks[change.object];
+    return countBroadPhaseWork(world, body, &mask, lists);
+}
+
+void GameObjectManager::applyChange(const Change& change)
+{
+    GameObject* object = change.object;
+    b2Body* body = object->getBody();
+    if (change.newBody) {
+        // Gone meanwhile, or in already: nothing to let in.
+        if (body && !body->IsEnabled())
+            body->SetEnabled(true);
+    } else {
+        const uint16_t mask = wantedMasks[object];
+        wantedMasks.erase(object);
+        // Dropped when the object has no body any more.
+        for (b2Fixture* fixture = body ? body->GetFixtureList() : nullptr; fixture; fixture = fixture->GetNext()) {
+            b2Filter filter = fixture->GetFilterData();
+            if (filter.maskBits == mask)
+                continue;
+            filter.maskBits = mask;
+            fixture->SetFilterData(filter);
+        }
+    }
+    object->release();
+}
+
+void GameObjectManager::refuseChange(const Change& change, const PhysicsWork& work)
+{
+    GameObject* object = change.object;
+    ++refusedChanges;
+    if (change.byScript && contactCharge.charge)
+        contactCharge.charge(work);
+    if (change.byScript && contactCharge.refused)
+        contactCharge.refused(work, stepBounds);
+    else
+        cocos2d::log("A body was left out of play: it would bring %zu contacts and %zu pairs into one physics step",
+                     work.contacts, work.pairs);
+    if (change.newBody) {
+        // It never comes into the world: it leaves the run.
+        if (objects.count(object->getId()) && objects.at(object->getId()) == object)
+            removeObject(static_cast<int>(object->getId()));
+    } else {
+        wantedMasks.erase(object);
+    }
+    object->release();
+}
+
+void GameObjectManager::settleQueue(std::vector<Change>& queue, bool& blocked)
+{
+    // Settling may ask for more (an object's hook): those come in the next settle.
+    std::vector<Change> pending;
+    pending.swap(queue);
+    std::vector<Change> waiting;
+    for (const Change& change : pending) {
+        const PhysicsWork work = countChange(change);
+        // Only changes that start contacts keep their turn: one that ends
+        // them or only meets pairs comes in as soon as the step has room.
+        const bool behind = blocked && work.contacts > 0;
+        if (work.none() || (!behind && !largerThanAnyStep(work) && letIn(work, change.byScript))) {
+            applyChange(change);
+            continue;
+        }
+        if (largerThanAnyStep(work)) {
+            refuseChange(change, work);
+            continue;
+        }
+        blocked = blocked || work.contacts > 0;
+        waiting.push_back(change);
+    }
+    // What waits goes before anything asked for meanwhile.
+    waiting.insert(waiting.end(), queue.begin(), queue.end());
+    queue.swap(waiting);
 }
 
 void GameObjectManager::settle()
 {
-    changesWait = false;
-    if (unsettled.empty())
+    if (gameChanges.empty() && scriptChanges.empty()) {
+        gameWaits = scriptWaits = false;
         return;
-    // Settling may ask for more (an object's hook): those come in the next settle.
-    std::vector<Unsettled> queue;
-    queue.swap(unsettled);
-    std::vector<Unsettled> waiting;
-    bool blocked = false;
-    for (const Unsettled& change : queue) {
-        GameObject* object = change.object;
-        b2Body* body = object->getBody();
-        if (change.newBody) {
-            // Gone meanwhile (the object left the world): nothing to let in.
-            if (!body || body->IsEnabled()) {
-                object->release();
-                continue;
-            }
-            if (!blocked && letIn(countNewContacts(world, body), change.byScript)) {
-                body->SetEnabled(true);
-                object->release();
-                continue;
-            }
-        } else {
-            // Only a change that starts contacts is counted, and not behind one that waits.
-            if (!object->settlingMayTouch() || (!blocked && letIn(object->settlingContacts(), change.byScript))) {
-                // Applied, or dropped when the object has no body any more.
-                object->settlePhysics();
-                object->release();
-                continue;
-            }
-        }
-        blocked = true;
-        waiting.push_back(change);
     }
-    // What waits goes before anything asked for meanwhile.
-    changesWait = blocked;
-    waiting.insert(waiting.end(), unsettled.begin(), unsettled.end());
-    unsettled.swap(waiting);
+    lists.clear();
+    // The game's changes go first: a script's never hold them up.
+    bool blocked = false;
+    settleQueue(gameChanges, blocked);
+    gameWaits = blocked;
+    settleQueue(scriptChanges, blocked);
+    scriptWaits = blocked;
+    lists.clear();
 }
 
 void GameObjectManager::update(float dt)
@@ -369,6 +466,8 @@ void GameObjectManager::update(float dt)
     // The step comes next: what is asked for from now on goes to the one after.
     newContactsLetIn = newContactsThisStep;
     newContactsThisStep = 0;
+    pairWorkLetIn = pairWorkThisStep;
+    pairWorkThisStep = 0;
 }
 
 void GameObjectManager::clear()
@@ -378,11 +477,14 @@ void GameObjectManager::clear()
     namedControllers.clear();
     contacts.clear();
     endedPairs = 0;
-    std::vector<Unsettled> queue;
-    queue.swap(unsettled);
-    for (const Unsettled& change : queue)
-        change.object->release();
-    changesWait = false;
+    for (std::vector<Change>* queue : {&gameChanges, &scriptChanges}) {
+        std::vector<Change> gone;
+        gone.swap(*queue);
+        for (const Change& change : gone)
+            change.object->release();
+    }
+    wantedMasks.clear();
+    gameWaits = scriptWaits = false;
     removalQueue.insert(objects.begin(), objects.end());
     runQueuedRemovals();
     closeHoles();

@@ -14,6 +14,7 @@
 #include "Ref.h"
 #include "gameplay/GameDirector.h"
 #include "gameplay/GameWorldLayer.h"
+#include "world/BroadPhaseWork.h"
 #include "world/GameObject.h"
 #include "world/GameObjectActionListener.h"
 #include "world/SpecRegistry.h"
@@ -62,50 +63,73 @@ public:
     bool setObjectEnabled(int id, bool enabled);
     bool setObjectVisible(int id, bool visible);
 
-    // The object asks for a change of its body (its fixtures' filter) that
-    // reaches the physics world before the next step, once, however often
-    // it is asked for meanwhile: a switch back and forth costs the step
-    // nothing. The object's settlePhysics brings it about, filed or not
-    // (the manager holds it until then), once the step can take the
-    // contacts it starts (see below); the object asks once until then.
-    void settleBeforeStep(GameObject* object);
+    // New mask bits for every fixture of the object's body (category and
+    // group kept), from the next physics step on: asked for many times
+    // before it, the world hears of the last once, and of nothing when that
+    // is what the fixtures have (a switch back and forth costs the step
+    // nothing). The manager holds the object until the mask is given, once
+    // the step can take what it brings (see below).
+    void setCollisionMask(GameObject* object, uint16_t maskBits);
 
     // ---- what the changes asked for bring into a physics step ----
     //
-    // A body switched on, made or brought back starts contacts with every
-    // body it overlaps in the next step, and each costs that step (with
-    // every drone inside a heap of blocks, hundreds of thousands at once).
-    // So before each step the contacts every such change would start are
-    // counted (countNewContacts), and the changes are let in, in the order
-    // asked, while the step takes no more than newContactsPerStep new
-    // contacts from them and the world holds no more than contacts in all;
-    // the rest wait for a later step, where they are counted again. A new
-    // body waits out of the world (disabled), a filter as asked for. The
-    // first change of a step is let in whatever it brings, within
-    // `contacts`. Changes that start no contact never wait.
+    // A body made, switched on or given a new filter (switched off too)
+    // brings its proxies into the next step's broad phase, which meets
+    // every proxy they overlap and, for each pair, walks a contact list
+    // before it asks whether the two may touch; every contact started costs
+    // the step too (with every drone inside a heap of blocks, hundreds of
+    // thousands at once). So before each step the work every such change
+    // would bring is counted (countBroadPhaseWork), and the changes are let
+    // in, the game's before the script's and each in the order asked, while
+    // the step takes no more than newContactsPerStep new contacts and
+    // pairWorkPerStep pairs and list entries from them and the world holds
+    // no more than `contacts`; the rest wait for a later step, where they
+    // are counted again. A change that starts contacts behind one that
+    // waits for room for its own waits too; a new body waits out of the world (disabled), a
+    // filter as it was. A change larger than any step takes is refused: a
+    // new body leaves the world, a filter is not given (and the script that
+    // asked for it, if one did, is charged and told).
     // On a busy machine, in the optimised build, a step that starts 12,000
-    // contacts took 40 to 65 ms and one that holds 12,000 about 25 ms: a
-    // frame of six steps at these bounds stays well under the quarter
-    // second. The shipped arenas start a few dozen a step.
+    // contacts took 40 to 65 ms, one that holds 12,000 about 25 ms, and a
+    // pair walking a long list some 70 ns an entry. The shipped arenas
+    // start a few dozen contacts a step.
+    //
+    // A frame's steps share workPerFrame (see countStepWork): the catch-up
+    // steps after a slow frame stop once the next would go past it, so a
+    // world full by motion slows the game down instead of stretching the
+    // frame.
     struct StepBounds {
         size_t newContactsPerStep = 4000;
         size_t contacts = 12000;
+        size_t pairWorkPerStep = 400000;
+        size_t workPerFrame = 12000;
     };
     void setStepBounds(const StepBounds& bounds) { stepBounds = bounds; }
     const StepBounds& getStepBounds() const { return stepBounds; }
-    // Who the contacts are charged to: while `asking` says so, a change
-    // asked for is the script's, and the contacts it brings into a step are
-    // handed to `charge` when it is let in.
+    // Who the work is charged to: while `asking` says so, a change asked
+    // for is the script's; the work it brings into a step is handed to
+    // `charge` when it is let in, and to `charge` and then `refused` when
+    // it is larger than any step takes.
     struct ContactCharge {
         std::function<bool()> asking;
-        std::function<void(size_t contacts)> charge;
+        std::function<void(const PhysicsWork& work)> charge;
+        std::function<void(const PhysicsWork& work, const StepBounds& bounds)> refused;
     };
     void setContactCharge(ContactCharge charge) { contactCharge = std::move(charge); }
-    // The new contacts let into the step that follows the last update
-    // (since the update before it ended), and the changes that wait (for
-    // tests and tools).
+    // The new contacts and pair work let into the step that follows the
+    // last update (since the update before it ended), the changes that
+    // wait and those refused since the manager was made (for tests and
+    // tools).
     size_t getNewContactsLetIn() const { return newContactsLetIn; }
-    size_t getWaitingChanges() const { return unsettled.size(); }
+    size_t getPairWorkLetIn() const { return pairWorkLetIn; }
+    size_t getWaitingChanges() const { return gameChanges.size() + scriptChanges.size(); }
+    size_t getRefusedChanges() const { return refusedChanges; }
+    // The counted work of the step just taken, against workPerFrame: each
+    // contact the world holds counts one, each it started two more, and
+    // each pair or list entry the changes brought, or the motion may walk
+    // (a body holding n contacts, n * n), a thirty-second. Counted, not
+    // timed, so a seeded run takes the same steps on any machine.
+    size_t countStepWork() const;
 
     // One physics step: the changes asked for since the last, every
     // object's update in id order, the contact reports, the removals asked
@@ -165,24 +189,40 @@ private:
     std::vector<size_t*> walks;    // the position of each walk under way
     std::map<std::string, GameObjectController*> namedControllers; // one reference each
     std::map<unsigned int, GameObject*> removalQueue; // by id
-    // Objects with a change of their body to settle (each held by one
-    // reference), in the order asked: their own, or their new body, which
-    // waits out of the world.
-    struct Unsettled {
+    // Changes of a body to settle (each object held by one reference), in
+    // the order asked: a new body, which waits out of the world, or the
+    // mask in wantedMasks.
+    struct Change {
         GameObject* object;
         bool newBody;
         bool byScript;
     };
-    std::vector<Unsettled> unsettled;
+    std::vector<Change> gameChanges;
+    std::vector<Change> scriptChanges;
+    std::map<GameObject*, uint16_t> wantedMasks;
+    bool gameWaits = false;   // a game change waits for a later step
+    bool scriptWaits = false; // a script change does
     StepBounds stepBounds;
     ContactCharge contactCharge;
+    ContactListLengths lists; // filled while settling, forgotten after
     size_t newContactsThisStep = 0; // let in since the last update
+    size_t pairWorkThisStep = 0;
     size_t newContactsLetIn = 0;
-    bool changesWait = false; // a change waits for a later step
+    size_t pairWorkLetIn = 0;
+    size_t refusedChanges = 0;
     bool askedByScript() const { return contactCharge.asking && contactCharge.asking(); }
-    // Whether a change that starts `contacts` may come into the coming step
-    // now; counts them in when it may.
-    bool letIn(size_t contacts, bool byScript);
+    void queueChange(GameObject* object, bool newBody);
+    // Lets the changes of one queue in as far as the step takes them;
+    // `blocked` says a change in front waits, and is set when one does.
+    void settleQueue(std::vector<Change>& queue, bool& blocked);
+    // The work the change brings (nothing when it is gone).
+    PhysicsWork countChange(const Change& change);
+    void applyChange(const Change& change);
+    void refuseChange(const Change& change, const PhysicsWork& work);
+    bool largerThanAnyStep(const PhysicsWork& work) const;
+    // Whether a change that brings `work` may come into the coming step
+    // now; counts it in (and charges it) when it may.
+    bool letIn(const PhysicsWork& work, bool byScript);
     // A new object's body: in the world now when it fits the step, else
     // out of it until it does.
     void admitNewBody(GameObject* object);

@@ -10,7 +10,6 @@
 #include "Log.h"
 #include "gameplay/GameDirector.h"
 #include "world/BodyChecks.h"
-#include "world/BodyGeometry.h"
 #include "world/GameObjectManager.h"
 
 namespace {
@@ -128,40 +127,11 @@ void PhysicsGameObject::destroyBody()
 
 void PhysicsGameObject::setCollisionMask(uint16_t maskBits)
 {
-    wantedMask = maskBits;
-    if (maskWanted)
-        return;
     GameObjectManager* manager = director ? director->getObjectManager() : nullptr;
-    if (!manager) {
+    if (manager)
+        manager->setCollisionMask(this, maskBits);
+    else
         applyCollisionMask(maskBits);
-        return;
-    }
-    maskWanted = true;
-    manager->settleBeforeStep(this);
-}
-
-void PhysicsGameObject::settlePhysics()
-{
-    if (!maskWanted)
-        return;
-    maskWanted = false;
-    applyCollisionMask(wantedMask);
-}
-
-bool PhysicsGameObject::settlingMayTouch()
-{
-    if (!maskWanted || !body)
-        return false;
-    for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-        if ((wantedMask & ~fixture->GetFilterData().maskBits) != 0)
-            return true;
-    }
-    return false;
-}
-
-size_t PhysicsGameObject::settlingContacts()
-{
-    return settlingMayTouch() ? countNewContacts(body->GetWorld(), body, &wantedMask) : 0;
 }
 
 void PhysicsGameObject::applyCollisionMask(uint16_t maskBits)

@@ -40,10 +40,6 @@ public:
     // fixtures have (each change makes the step look again for everything
     // the body overlaps). Without an object manager, at once.
     void setCollisionMask(uint16_t maskBits);
-    void settlePhysics() override;
-    // Only bits the fixtures lack bring contacts.
-    bool settlingMayTouch() override;
-    size_t settlingContacts() override;
 
     cocos2d::SpriteExt* getSprite() const { return sprite; }
     const cocos2d::Vec2& getPreviousPosition() const { return previousPosition; }
@@ -61,10 +57,6 @@ protected:
     float radius = 0.0f;
     cocos2d::Vec2 previousPosition;
     float previousRotation = 0.0f;
-
-private:
-    uint16_t wantedMask = 0;
-    bool maskWanted = false;
 };
 
 // The description of an object with a body: its fixtures, body settings

@@ -176,19 +176,27 @@ void halt(const char* why);
 void haltFor(ScriptLimits::StopReason why);
 void finishStop();
 
-void dropError(lua_State* L)
+// One error of the script: counted, kept as the last and logged (the first
+// few, then one in a thousand).
+void recordError(const char* message, size_t length)
 {
     ++host.droppedErrors;
+    host.lastError.assign(message, std::min(length, kLoggedMessageLength));
+    if (host.droppedErrors <= kLoggedErrors || host.droppedErrors % 1000 == 0)
+        cocos2d::log("Script error (%ld so far): %s", host.droppedErrors, host.lastError.c_str());
+}
+
+void dropError(lua_State* L)
+{
     if (lua_type(L, -1) == LUA_TSTRING) {
         size_t length = 0;
         const char* message = lua_tolstring(L, -1, &length);
-        host.lastError.assign(message, std::min(length, kLoggedMessageLength));
+        recordError(message, length);
     } else {
-        host.lastError = "(error object is not a string)";
+        static const char kNotAString[] = "(error object is not a string)";
+        recordError(kNotAString, sizeof kNotAString - 1);
     }
     lua_pop(L, 1);
-    if (host.droppedErrors <= kLoggedErrors || host.droppedErrors % 1000 == 0)
-        cocos2d::log("Script error (%ld so far): %s", host.droppedErrors, host.lastError.c_str());
 }
 
 // One protected call into the script: false when it failed or the script
@@ -512,6 +520,18 @@ void openLibraries(lua_State* L)
     lua_rawsetp(L, LUA_REGISTRYINDEX, &kCallbackTableKey);
 }
 
+// A change the script asked for that no physics step could take: told as
+// one of its errors (counted and logged), and play goes on without it.
+void reportRefusedChange(const PhysicsWork& work, const GameObjectManager::StepBounds& bounds)
+{
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "the game refused a change the script asked for: it would bring %zu contacts and %zu pairs into "
+                  "one physics step, where a step takes %zu contacts and %zu pairs",
+                  work.contacts, work.pairs, bounds.newContactsPerStep, bounds.pairWorkPerStep);
+    recordError(text, std::strlen(text));
+}
+
 void finishStop()
 {
     host.stopAsked = false;
@@ -552,10 +572,9 @@ void ScriptBridge::start(GameDirector* director, const std::string& script)
         host.manager->addActionListener(host.globalForwarder);
         // The contacts the script's requests start are work the game does
         // for it in a later step.
-        host.manager->setContactCharge({[] { return ScriptLimits::inScript(); }, [](size_t contacts) {
-                                            ScriptLimits::chargeGameWork(static_cast<double>(contacts) *
-                                                                         ScriptBridge::kContactSeconds);
-                                        }});
+        host.manager->setContactCharge({[] { return ScriptLimits::inScript(); }, [](const PhysicsWork& work) {
+                                            ScriptLimits::chargeGameWork(ScriptBridge::physicsSeconds(work));
+                                        }, reportRefusedChange});
     }
 
     host.L = ScriptLimits::newState(host.limits);

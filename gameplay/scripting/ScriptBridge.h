@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gameplay/scripting/ScriptLimits.h"
+#include "world/BroadPhaseWork.h"
 
 class GameDirector;
 struct lua_State;
@@ -33,6 +34,15 @@ public:
     // shutting blocks over a crowd in every other frame asks for 0.6 s a
     // second, past the half second the last second of play may take.
     static constexpr double kContactSeconds = 5e-6 * ScriptLimits::kBuildSlowdown;
+    // The same for each pair the step's broad phase meets and each entry of
+    // a contact list it walks for one: some 70 ns on a busy machine, where
+    // a body holding thousands of contacts makes every pair that meets it
+    // walk them all.
+    static constexpr double kPairSeconds = 7e-8 * ScriptLimits::kBuildSlowdown;
+    static double physicsSeconds(const PhysicsWork& work)
+    {
+        return static_cast<double>(work.contacts) * kContactSeconds + static_cast<double>(work.pairs) * kPairSeconds;
+    }
 
     static void start(GameDirector* director, const std::string& script);
     // The script's update, with the simulated time of the frame, and the

@@ -136,13 +136,59 @@ TEST_F(ScriptPhysicsTest, BlocksShutAndOpenedFrameAfterFrameOverACrowdStopTheScr
     EXPECT_EQ(most, bound);
     ASSERT_TRUE(ScriptBridge::isHalted());
     EXPECT_EQ(occurrencesOf(log, "Script stopped: it asked the game for more than"), 1) << log;
-    // Not for one frame's work: for a second of it.
-    EXPECT_GE(number("switched"), 40);
+    // Not for one frame's work: for half a second of it and more (the
+    // opening meets the crowd's pairs and ends its contacts: work too).
+    EXPECT_GE(number("switched"), 30);
     EXPECT_GE(ScriptLimits::worstWindowWorkSeconds(), ScriptBridge::getLimits().gameWorkWindowBudget);
     // Stopped, it asks for nothing more.
     for (int i = 0; i < 4; ++i)
         EXPECT_LE(countedFrame(), bound);
     EXPECT_EQ(countedFrame(), 0u);
+}
+
+TEST_F(ScriptPhysicsTest, AChangeNoStepCanTakeIsRefusedChargedAndReported)
+{
+    // Each block shut over 250 drones starts 250 contacts, where a step
+    // takes 200: none can ever come in. Each is refused, its work charged
+    // to the script and told as one of its errors; play goes on.
+    ScriptBridge::setLimits(ScriptLimits::Settings());
+    heapOverCrowd(hostilearenas::blockSwitcher("once"), 250);
+    objects()->setStepBounds({200, 12000});
+    ASSERT_TRUE(lua("go = true"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(countedFrame(), 0u);
+    EXPECT_EQ(objects()->getRefusedChanges(), 19u);
+    EXPECT_EQ(objects()->getWaitingChanges(), 0u);
+    EXPECT_EQ(ScriptBridge::getDroppedErrorCount(), 19);
+    EXPECT_EQ(ScriptBridge::getLastError().rfind(
+                  "the game refused a change the script asked for: it would bring 250 contacts and ", 0),
+              0u)
+        << ScriptBridge::getLastError();
+    EXPECT_NE(ScriptBridge::getLastError().find("where a step takes 200 contacts"), std::string::npos);
+    EXPECT_GE(ScriptLimits::worstFrameWorkSeconds(), 19 * 250 * ScriptBridge::kContactSeconds);
+    EXPECT_FALSE(ScriptBridge::isHalted());
+    EXPECT_EQ(world->GetContactCount(), 0);
+}
+
+TEST_F(ScriptPhysicsTest, TheGamesSpawnsNeverWaitBehindAScriptsChange)
+{
+    // The world holds 400 contacts: the first block the script shuts over
+    // 250 drones comes in, the rest wait. A mine the game makes under the
+    // shut block meanwhile comes in at once.
+    ScriptBridge::setLimits(ScriptLimits::Settings());
+    heapOverCrowd(hostilearenas::blockSwitcher("once"), 250);
+    objects()->setStepBounds({4000, 400});
+    ASSERT_TRUE(lua("go = true"));
+    countedFrame();
+    EXPECT_EQ(countedFrame(), 250u);
+    EXPECT_EQ(objects()->getWaitingChanges(), 18u);
+    mine->position = cocos2d::Vec2(5.0f, 5.0f);
+    const int late = mine->create(&run());
+    ASSERT_GT(late, 0);
+    b2Body* body = static_cast<PhysicsGameObject*>(objects()->getObject(late))->getBody();
+    EXPECT_TRUE(body->IsEnabled());
+    EXPECT_EQ(countedFrame(), 1u);
+    EXPECT_EQ(objects()->getWaitingChanges(), 18u);
 }
 
 TEST_F(ScriptPhysicsTest, DronesThatWalkInUnderOpenBlocksMeetTheSameBoundInTheScene)

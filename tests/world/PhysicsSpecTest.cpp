@@ -4,6 +4,7 @@
 
 #include "ProbeKinds.h"
 #include "WorldFixture.h"
+#include "world/BroadPhaseWork.h"
 
 namespace {
 
@@ -374,34 +375,149 @@ TEST_F(StepBoundsTest, ContactsChangesBringComeInNoFasterThanAStepTakesThem)
     EXPECT_EQ(world->GetContactCount(), 0);
 }
 
-TEST_F(StepBoundsTest, OneChangeComesInAloneWhateverItBringsWithinTheWorldsBound)
+TEST_F(StepBoundsTest, AChangeLargerThanAnyStepTakesIsRefusedAndHoldsUpNothing)
 {
-    // One block over thirty bodies where a step takes ten: it comes in,
-    // alone; the next waits for the step after.
-    manager()->setStepBounds({10, 1000});
+    // One block shut over thirty bodies starts thirty contacts and meets
+    // 31 pairs: where a step takes ten contacts, the world holds twenty or
+    // a step takes twenty pairs, it can never come in. It is refused (its
+    // filter stays), and a change behind it comes in.
     heap(2, 30);
+    const GameObjectManager::StepBounds rows[] = {{10, 1000, 400000, 12000}, {40, 20, 400000, 12000},
+                                                  {40, 1000, 20, 12000}};
+    for (const GameObjectManager::StepBounds& bounds : rows) {
+        SCOPED_TRACE(testing::Message() << bounds.newContactsPerStep << " " << bounds.contacts << " "
+                                        << bounds.pairWorkPerStep);
+        manager()->setStepBounds(bounds);
+        const size_t refused = manager()->getRefusedChanges();
+        blocks[0]->setCollisionMask(0xFFFF);
+        blocks[1]->setCollisionMask(0x0001); // starts no contact
+        EXPECT_EQ(stepCounted(), 0u);
+        EXPECT_EQ(manager()->getRefusedChanges(), refused + 1);
+        EXPECT_EQ(manager()->getWaitingChanges(), 0u);
+        EXPECT_EQ(blocks[0]->getBody()->GetFixtureList()->GetFilterData().maskBits, 0);
+        EXPECT_EQ(blocks[1]->getBody()->GetFixtureList()->GetFilterData().maskBits, 0x0001);
+    }
+    // Where it fits, it comes in; the other, shut too, waits a step.
+    manager()->setStepBounds({40, 1000});
     blocks[0]->setCollisionMask(0xFFFF);
     blocks[1]->setCollisionMask(0xFFFF);
     EXPECT_EQ(stepCounted(), 30u);
     EXPECT_EQ(manager()->getWaitingChanges(), 1u);
     EXPECT_EQ(stepCounted(), 30u);
     EXPECT_EQ(manager()->getWaitingChanges(), 0u);
-    // Past the world's bound a change does not come in at all, and those
-    // behind it that may start contacts wait too; one that can start none
-    // (a narrower mask) does not.
-    manager()->setStepBounds({10, 20});
-    blocks[0]->setCollisionMask(0);
-    blocks[1]->setCollisionMask(0);
-    EXPECT_EQ(stepCounted(), 0u);
-    blocks[0]->setCollisionMask(0xFFFF);
-    blocks[1]->setCollisionMask(0x0010);
-    EXPECT_EQ(stepCounted(), 0u);
-    EXPECT_EQ(manager()->getWaitingChanges(), 2u);
-    EXPECT_EQ(blocks[1]->getBody()->GetFixtureList()->GetFilterData().maskBits, 0);
-    blocks[1]->setCollisionMask(0);
-    EXPECT_EQ(stepCounted(), 0u);
-    EXPECT_EQ(manager()->getWaitingChanges(), 1u);
-    EXPECT_EQ(world->GetContactCount(), 0);
+}
+
+// Open statics tiled over a filled wall (one static body of many small
+// squares, made after them, so their pairs walk its contact list) that
+// holds contacts with sensor bodies lying in it.
+class SwitchedStaticsTest : public StepBoundsTest {
+protected:
+    void SetUp() override
+    {
+        StepBoundsTest::SetUp();
+        FixtureParams open;
+        open.categoryBits = 0x0200;
+        open.maskBits = 0;
+        for (int i = 0; i < 40; ++i) {
+            ProbeObject::Spec spec = probeSpec(0, nullptr, cocos2d::Vec2(-8.0f + 4.0f * (i % 5), -8.0f + 4.0f * (i / 5 % 5)));
+            spec.dynamic = false;
+            spec.addPolygonFixture({{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}, grey, open);
+            statics.push_back(
+                static_cast<PhysicsGameObject*>(manager()->getObject(manager()->createObject<ProbeObject>(spec))));
+        }
+        FixtureParams square;
+        square.categoryBits = 0x0400;
+        ProbeObject::Spec wall = probeSpec(0);
+        wall.dynamic = false;
+        for (int x = -10; x < 10; ++x) {
+            for (int y = -10; y < 10; ++y) {
+                const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+                wall.addPolygonFixture({{fx, fy}, {fx + 1, fy}, {fx + 1, fy + 1}, {fx, fy + 1}}, grey, square);
+            }
+        }
+        manager()->createObject<ProbeObject>(wall);
+        FixtureParams sensor;
+        sensor.isSensor = true;
+        sensor.categoryBits = 0x0010;
+        sensor.maskBits = 0x0400;
+        for (int i = 0; i < 100; ++i) {
+            ProbeObject::Spec spec = probeSpec(0, nullptr, cocos2d::Vec2(-9.0f + 2.0f * (i % 10), -9.0f + 2.0f * (i / 10)));
+            spec.addCircleFixture(1.2f, grey, sensor);
+            manager()->createObject<ProbeObject>(spec);
+        }
+        step(2);
+    }
+
+    std::vector<PhysicsGameObject*> statics;
+};
+
+TEST_F(SwitchedStaticsTest, StaticsSwitchedOverAWallHoldingContactsStayWithinTheStepsBound)
+{
+    ASSERT_GT(world->GetContactCount(), 900);
+    const size_t bound = 120000;
+    manager()->setStepBounds({4000, 12000, bound});
+    // Each static meets forty to sixty squares of the wall and walks its
+    // list for each: far more than the contacts it starts (none). A step
+    // takes one or two.
+    ContactListLengths lists;
+    const uint16_t on = 0xFFFF;
+    const PhysicsWork one = countBroadPhaseWork(world.get(), statics[0]->getBody(), &on, lists);
+    EXPECT_EQ(one.contacts, 0u);
+    EXPECT_GT(one.pairs, 30u * static_cast<size_t>(world->GetContactCount()));
+    ASSERT_LT(one.pairs, bound);
+
+    struct Row {
+        const char* name;
+        bool everyFrame;
+    };
+    for (const Row row : {Row{"switched once", false}, Row{"switched every frame", true}}) {
+        SCOPED_TRACE(row.name);
+        bool shut = false;
+        for (int frame = 0; frame < 30; ++frame) {
+            if (frame == 0 || row.everyFrame) {
+                shut = !shut;
+                for (PhysicsGameObject* block : statics)
+                    block->setCollisionMask(shut ? 0xFFFF : 0);
+            }
+            step();
+            EXPECT_LE(manager()->getPairWorkLetIn(), bound) << "frame " << frame;
+            // A switch comes in every step: the one in front never waits behind them.
+            if (frame < 10)
+                EXPECT_GT(manager()->getPairWorkLetIn(), 0u) << "frame " << frame;
+        }
+        // Once asked for no more, every switch has come in.
+        for (int frame = 0; frame < 60 && manager()->getWaitingChanges() > 0; ++frame)
+            step();
+        EXPECT_EQ(manager()->getWaitingChanges(), 0u);
+        EXPECT_EQ(manager()->getRefusedChanges(), 0u);
+        for (PhysicsGameObject* block : statics)
+            EXPECT_EQ(block->getBody()->GetFixtureList()->GetFilterData().maskBits, shut ? 0xFFFF : 0);
+        for (PhysicsGameObject* block : statics)
+            block->setCollisionMask(0);
+        step(60);
+    }
+}
+
+TEST_F(SwitchedStaticsTest, CatchUpStepsStopAtTheFramesCountedWork)
+{
+    // The wall holds some thousand contacts, and its list makes each one
+    // the motion meets dear; a frame of 0.1 s asks for six steps, the
+    // frame's work takes two.
+    const size_t held = static_cast<size_t>(world->GetContactCount());
+    const size_t work = manager()->countStepWork();
+    EXPECT_GT(work, held + held * held / 32);
+    manager()->setStepBounds({4000, 12000, 400000, 2 * work + work / 2});
+    for (int frame = 0; frame < 5; ++frame) {
+        director->update(0.1f);
+        EXPECT_EQ(director->getFrameSteps(), 2) << "frame " << frame;
+        EXPECT_FLOAT_EQ(director->getFrameSimulatedTime(), 2 * GameDirector::kStep);
+        EXPECT_LT(director->getAccumulator(), 0.0f);
+        EXPECT_GE(director->getAccumulator(), -GameDirector::kStep);
+    }
+    // With the bound out of the way, the frame takes all six.
+    manager()->setStepBounds({4000, 12000, 400000, 100 * work});
+    director->update(0.1f);
+    EXPECT_EQ(director->getFrameSteps(), 6);
 }
 
 TEST_F(PhysicsObjectTest, InterpolationBlendsBetweenTheLastTwoStates)
