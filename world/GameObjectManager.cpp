@@ -302,7 +302,7 @@ bool GameObjectManager::letIn(const PhysicsWork& work, bool byScript)
     if (work.none())
         return true;
     const size_t inWorld = world ? static_cast<size_t>(world->GetContactCount()) : 0;
-    if (inWorld + newContactsThisStep + work.contacts > stepBounds.contacts)
+    if (byScript && work.contacts > 0 && inWorld + newContactsThisStep + work.contacts > stepBounds.contacts)
         return false;
     if (newContactsThisStep + work.contacts > stepBounds.newContactsPerStep)
         return false;

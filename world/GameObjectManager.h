@@ -82,11 +82,14 @@ public:
     // would bring is counted (countBroadPhaseWork), and the changes are let
     // in, the game's before the script's and each in the order asked, while
     // the step takes no more than newContactsPerStep new contacts and
-    // pairWorkPerStep pairs and list entries from them and the world holds
-    // no more than `contacts`; the rest wait for a later step, where they
-    // are counted again. A change that starts contacts behind one that
-    // waits for room for its own waits too; a new body waits out of the world (disabled), a
-    // filter as it was. A change larger than any step takes is refused: a
+    // pairWorkPerStep pairs and list entries from them, and, for the
+    // script's, while the world holds no more than `contacts`; the rest
+    // wait for a later step, where they are counted again. The game's own
+    // changes (spawns, the player's return) are not held by what the world
+    // holds, which motion may keep full for good: every step has room for
+    // some of them, so none waits forever. A change that starts contacts
+    // behind one that waits for room for its own waits too; a new body
+    // waits out of the world (disabled), a filter as it was. A change larger than any step takes is refused: a
     // new body leaves the world, a filter is not given (and the script that
     // asked for it, if one did, is charged and told).
     // On a busy machine, in the optimised build, a step that starts 12,000

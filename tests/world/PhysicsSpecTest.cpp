@@ -342,11 +342,16 @@ TEST_F(StepBoundsTest, ContactsChangesBringComeInNoFasterThanAStepTakesThem)
 {
     // Twenty open blocks over thirty bodies, all shut at once: 600 new
     // contacts, where a step takes 50 and the world holds 400.
+    // The script asks for the blocks; the world's bound holds its changes.
     manager()->setStepBounds({50, 400});
+    bool scriptAsks = false;
+    manager()->setContactCharge({[&scriptAsks] { return scriptAsks; }, nullptr, nullptr});
     heap(20, 30);
     EXPECT_EQ(stepCounted(), 0u);
+    scriptAsks = true;
     for (PhysicsGameObject* block : blocks)
         block->setCollisionMask(0xFFFF);
+    scriptAsks = false;
     size_t letIn = 0;
     for (int i = 0; i < 20; ++i) {
         const size_t count = stepCounted();
@@ -360,9 +365,16 @@ TEST_F(StepBoundsTest, ContactsChangesBringComeInNoFasterThanAStepTakesThem)
     EXPECT_EQ(letIn, 390u);
     EXPECT_EQ(manager()->getWaitingChanges(), 7u);
 
-    // A new body over the heap would start 13 more: it waits out of the world.
+    // A body the game makes over the full heap comes in all the same (a
+    // spawn or the player's return must not wait for the world to empty),
+    // within the step's own bound; one the script makes waits out of the world.
     PhysicsGameObject* late = body(cocos2d::Vec2(10, 10));
-    EXPECT_FALSE(late->getBody()->IsEnabled());
+    EXPECT_TRUE(late->getBody()->IsEnabled());
+    EXPECT_EQ(stepCounted(), 13u);
+    scriptAsks = true;
+    PhysicsGameObject* asked = body(cocos2d::Vec2(10, 10));
+    scriptAsks = false;
+    EXPECT_FALSE(asked->getBody()->IsEnabled());
     EXPECT_EQ(stepCounted(), 0u);
     EXPECT_EQ(manager()->getWaitingChanges(), 8u);
 
@@ -371,8 +383,9 @@ TEST_F(StepBoundsTest, ContactsChangesBringComeInNoFasterThanAStepTakesThem)
         block->setCollisionMask(0);
     EXPECT_EQ(stepCounted(), 0u);
     EXPECT_EQ(manager()->getWaitingChanges(), 0u);
-    EXPECT_TRUE(late->getBody()->IsEnabled());
+    EXPECT_TRUE(asked->getBody()->IsEnabled());
     EXPECT_EQ(world->GetContactCount(), 0);
+    manager()->setContactCharge({});
 }
 
 TEST_F(StepBoundsTest, AChangeLargerThanAnyStepTakesIsRefusedAndHoldsUpNothing)
@@ -482,8 +495,9 @@ TEST_F(SwitchedStaticsTest, StaticsSwitchedOverAWallHoldingContactsStayWithinThe
             step();
             EXPECT_LE(manager()->getPairWorkLetIn(), bound) << "frame " << frame;
             // A switch comes in every step: the one in front never waits behind them.
-            if (frame < 10)
+            if (frame < 10) {
                 EXPECT_GT(manager()->getPairWorkLetIn(), 0u) << "frame " << frame;
+            }
         }
         // Once asked for no more, every switch has come in.
         for (int frame = 0; frame < 60 && manager()->getWaitingChanges() > 0; ++frame)
