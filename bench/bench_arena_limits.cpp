@@ -269,14 +269,18 @@ int main()
     }
     // BENCH_WALLS=star,cage,thick,pin: only the starts of those arenas of
     // walls through one spot (and a few frames after), against the shipped
-    // one.
+    // one; "spread" and "heaped" are the largest accepted arenas (for a
+    // profile of their start).
     if (const char* walls = std::getenv("BENCH_WALLS")) {
         run(shipped, shippedScript);
         const std::string list = walls;
-        for (const char* kind : {"star", "cage", "thick", "pin"}) {
+        for (const char* kind : {"star", "cage", "thick", "pin", "spread", "heaped"}) {
             if (list.find(kind) == std::string::npos)
                 continue;
-            const std::string document = hostilearenas::wallDocument(kind);
+            const std::string name = kind;
+            const std::string document = name == "spread" || name == "heaped" ? largestDocument(name == "heaped")
+                                                                                : hostilearenas::wallDocument(kind);
+            run(document, "", 0); // its pictures come from disk once
             std::vector<Timings> base, hostile;
             for (int r = 0; r < bench::repeats(11); ++r) {
                 base.push_back(run(shipped, shippedScript, 5));

@@ -329,7 +329,8 @@ constexpr size_t kMaxPiecesHeap = 400;
 // boxes that span the sweep's place are kept as a count over each stretch
 // of the other axis (a tree that adds to a stretch and knows the largest
 // count). The place named is the box that makes the heap too high.
-void checkPiecesHeap(const std::vector<Footprint>& footprints, Checker& checker)
+void checkPiecesHeap(const std::vector<Footprint>& footprints, const std::function<std::string(size_t)>& whereOf,
+                     Checker& checker)
 {
     std::vector<double> ys;
     ys.reserve(2 * footprints.size());
@@ -379,7 +380,7 @@ void checkPiecesHeap(const std::vector<Footprint>& footprints, Checker& checker)
         const size_t hi = static_cast<size_t>(std::lower_bound(ys.begin(), ys.end(), f.top) - ys.begin());
         add(1, 0, n - 1, lo, hi, e.step);
         if (e.step > 0 && !checker.count(static_cast<size_t>(most[1]), kMaxPiecesHeap,
-                                         "wall pieces and bodies heap up over one spot of it", f.where))
+                                         "wall pieces and bodies heap up over one spot of it", whereOf(e.box)))
             return;
     }
 }
@@ -543,6 +544,7 @@ bool checkHeaps(const Value& document, const std::vector<Made>& made, const std:
     std::vector<WallCorner> wallCorners;
     // Every fixture of the walls, as the broad phase files it.
     std::vector<Footprint> pieces;
+    std::vector<size_t> pieceWalls; // the index of each piece's outline
     size_t builtPoints = 0;
     for (const MadeWall& wall : walls) {
         if (!wall.polyline)
@@ -563,7 +565,8 @@ bool checkHeaps(const Value& document, const std::vector<Made>& made, const std:
                 BodyReach reach;
                 reach.box = cocos2d::Rect(box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x,
                                           box.upperBound.y - box.lowerBound.y);
-                pieces.push_back(footprintOf(reach, where));
+                pieces.push_back(footprintOf(reach, std::string()));
+                pieceWalls.push_back(wall.index);
             });
         }
     }
@@ -580,8 +583,14 @@ bool checkHeaps(const Value& document, const std::vector<Made>& made, const std:
     if (!checker.failed())
         checkHeap(footprints, checker);
     if (!checker.failed()) {
+        const size_t wallPieces = pieces.size();
         pieces.insert(pieces.end(), footprints.begin(), footprints.end());
-        checkPiecesHeap(pieces, checker);
+        checkPiecesHeap(
+            pieces,
+            [&](size_t i) {
+                return i < wallPieces ? "polylines[" + std::to_string(pieceWalls[i]) + "]" : pieces[i].where;
+            },
+            checker);
     }
     return !checker.failed();
 }
