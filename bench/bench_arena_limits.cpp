@@ -35,6 +35,7 @@
 #include "gameplay/scripting/ScriptCompiler.h"
 #include "objects/ObjectKinds.h"
 #include "objects/SpecialAbilitySets.h"
+#include "tests/scripting/HostileArenas.h"
 #include "world/ArenaLimits.h"
 #include "world/ArenaLoader.h"
 
@@ -178,7 +179,7 @@ double threadCpuMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
-Timings run(const std::string& document, const std::string& script)
+Timings run(const std::string& document, const std::string& script, int frames = 120)
 {
     Director* director = Director::getInstance();
     Timings t;
@@ -189,6 +190,7 @@ Timings run(const std::string& document, const std::string& script)
     std::string error;
     if (!ArenaLoader::parseDocument(document, *arena, &error)) {
         std::fprintf(stderr, "not loaded: %s\n", error.c_str());
+        t.loadCpuMs = threadCpuMs() - c0; // the refusal
         return t;
     }
     arena->script = script;
@@ -200,16 +202,16 @@ Timings run(const std::string& document, const std::string& script)
     t.loadCpuMs = threadCpuMs() - c0;
 
     scene->getDirector().setState(GameState::PLAYING, true);
-    std::vector<double> frames;
-    for (int i = 0; i < 120; ++i) {
+    std::vector<double> frameTimes;
+    for (int i = 0; i < frames; ++i) {
         const double f0 = bench::wallSeconds();
         const double fc = threadCpuMs();
         director->mainLoop(1.0f / 60.0f);
         bench::readBackPixel(director->getOpenGLView()->getSDLRenderer());
-        frames.push_back((bench::wallSeconds() - f0) * 1000.0);
+        frameTimes.push_back((bench::wallSeconds() - f0) * 1000.0);
         t.worstFrameCpuMs = std::max(t.worstFrameCpuMs, threadCpuMs() - fc);
     }
-    t.frameMs = bench::summarise(frames).median;
+    t.frameMs = frameTimes.empty() ? 0.0 : bench::summarise(frameTimes).median;
     director->replaceScene(Scene::create());
     director->mainLoop(0.0f);
     AutoreleasePool::getCurrentPool()->clear();
@@ -264,6 +266,39 @@ int main()
     if (shipped.empty()) {
         std::fprintf(stderr, "no shipped arena under %s\n", sources.c_str());
         return 1;
+    }
+    // BENCH_WALLS=star,cage,thick,pin: only the starts of those arenas of
+    // walls through one spot (and a few frames after), against the shipped
+    // one; "spread" and "heaped" are the largest accepted arenas (for a
+    // profile of their start).
+    if (const char* walls = std::getenv("BENCH_WALLS")) {
+        run(shipped, shippedScript);
+        const std::string list = walls;
+        for (const char* kind : {"star", "cage", "thick", "pin", "spread", "heaped"}) {
+            if (list.find(kind) == std::string::npos)
+                continue;
+            const std::string name = kind;
+            const std::string document = name == "spread" || name == "heaped" ? largestDocument(name == "heaped")
+                                                                                : hostilearenas::wallDocument(kind);
+            run(document, "", 0); // its pictures come from disk once
+            std::vector<Timings> base, hostile;
+            for (int r = 0; r < bench::repeats(11); ++r) {
+                base.push_back(run(shipped, shippedScript, 5));
+                hostile.push_back(run(document, "", 5));
+            }
+            std::vector<double> b, h, bw, hw;
+            for (size_t i = 0; i < base.size(); ++i) {
+                b.push_back(base[i].loadCpuMs);
+                h.push_back(hostile[i].loadCpuMs);
+                bw.push_back(base[i].worstFrameCpuMs);
+                hw.push_back(hostile[i].worstFrameCpuMs);
+            }
+            bench::report((std::string("start cpu, ") + kind).c_str(), "ms", b, h);
+            bench::report((std::string("worst of 5 frames cpu, ") + kind).c_str(), "ms", bw, hw);
+        }
+        std::printf("load average %s\n", bench::loadAverage().c_str());
+        Director::getInstance()->setOpenGLView(nullptr);
+        return 0;
     }
     const std::string spread = largestDocument(false), heaped = largestDocument(true);
     std::printf("largest accepted document: %zu bytes\n", spread.size());

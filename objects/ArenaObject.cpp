@@ -7,7 +7,6 @@
 
 #include <box2d/box2d.h>
 
-#include "CDT.h"
 #include "DrawNode.h"
 #include "Log.h"
 #include "Sprite.h"
@@ -21,40 +20,6 @@
 using cocos2d::Vec2;
 
 namespace {
-
-std::vector<b2Vec2> toB2(const std::vector<Vec2>& points)
-{
-    std::vector<b2Vec2> out;
-    out.reserve(points.size());
-    for (const Vec2& p : points)
-        out.emplace_back(p.x, p.y);
-    return out;
-}
-
-// Triangles of an outline, as corner triples.
-std::vector<std::array<Vec2, 3>> triangulate(const std::vector<Vec2>& outline)
-{
-    std::vector<std::array<Vec2, 3>> out;
-    if (outline.size() < 3)
-        return out;
-    std::vector<std::unique_ptr<p2t::Point>> owned;
-    std::vector<p2t::Point*> points;
-    for (const Vec2& p : outline) {
-        owned.push_back(std::make_unique<p2t::Point>(p.x, p.y));
-        points.push_back(owned.back().get());
-    }
-    p2t::CDT cdt(points);
-    cdt.Triangulate();
-    for (p2t::Triangle* triangle : cdt.GetTriangles()) {
-        std::array<Vec2, 3> corners;
-        for (int k = 0; k < 3; ++k) {
-            const p2t::Point* p = triangle->GetPoint(k);
-            corners[k] = Vec2(static_cast<float>(p->x), static_cast<float>(p->y));
-        }
-        out.push_back(corners);
-    }
-    return out;
-}
 
 void tint(cocos2d::Sprite* sprite, const cocos2d::Color4F& colour)
 {
@@ -158,6 +123,22 @@ void ArenaObject::registerBody(b2Body* wallBody)
     body = wallBody;
 }
 
+void ArenaObject::addBodies(const std::vector<WallBody>& made, const FixtureParams& params, b2World* world)
+{
+    for (const WallBody& wall : made) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position = wall.position;
+        b2Body* wallBody = world->CreateBody(&def);
+        wall.forEachShape([&](const b2Shape& shape) {
+            b2FixtureDef fixture = fixtureDefOf(params);
+            fixture.shape = &shape;
+            wallBody->CreateFixture(&fixture);
+        });
+        registerBody(wallBody);
+    }
+}
+
 void ArenaObject::addOutlineWall(Polyline& polyline, const FixtureParams& params, b2World* world,
                                  cocos2d::Node* parent)
 {
@@ -167,15 +148,8 @@ void ArenaObject::addOutlineWall(Polyline& polyline, const FixtureParams& params
     if (n < 2)
         return;
 
-    if (polyline.internal && world) {
-        // Always a closed loop. One-sided edges with their neighbours set
-        // slide smoothly but stop from one side only, so the loop is made
-        // solid from outside and again from inside.
-        const std::vector<b2Vec2> loop = toB2(points);
-        registerBody(createWallBody(world, params, loop, true, false));
-        if (n >= 3)
-            registerBody(createWallBody(world, params, loop, true, true));
-    }
+    if (world)
+        addBodies(wallBodies(polyline, points), params, world);
 
     const float thickness = polyline.thickness;
     const std::vector<Vec2> normals = computeVertexNormals(points);
@@ -210,14 +184,14 @@ void ArenaObject::addOutlineWall(Polyline& polyline, const FixtureParams& params
 void ArenaObject::addPlainWall(Polyline& polyline, const FixtureParams& params, b2World* world,
                                cocos2d::PartitionNode* sprites, cocos2d::PartitionNode* fills)
 {
-    if (isPolygonClockwise(polyline.points))
-        std::reverse(polyline.points.begin(), polyline.points.end());
     const float thickness = polyline.thickness;
     const bool closed = polyline.closed;
     if (polyline.points.size() < 2 || (closed && polyline.points.size() < 3))
         return;
-    std::vector<Vec2> w = builtWallPoints(polyline);
+    const std::vector<Vec2> w = builtWallPoints(polyline);
     const size_t n = w.size();
+    if (world)
+        addBodies(wallBodies(polyline, w), params, world);
 
     if (closed) {
         cocos2d::Rect box;
@@ -228,34 +202,15 @@ void ArenaObject::addPlainWall(Polyline& polyline, const FixtureParams& params, 
         holder->setContentSize(box.size);
         holder->setPosition(box.origin);
         cocos2d::DrawNode* fill = cocos2d::DrawNode::create();
-        for (const auto& triangle : triangulate(w)) {
+        for (const auto& triangle : triangulateOutline(w)) {
             const Vec2 corners[3] = {triangle[0] - box.origin, triangle[1] - box.origin, triangle[2] - box.origin};
             fill->drawSolidPoly(corners, 3, polyline.colour);
         }
         holder->addChild(fill);
         fills->addChild(holder);
     }
-
-    if (thickness <= 0.0f) {
-        const Vec2 centroid = polygonCentroid(w);
-        // An outline whose centre overflows has nowhere to put its body.
-        if (!world || !isUsableBodyPosition(b2Vec2(centroid.x, centroid.y)))
-            return;
-        b2BodyDef def;
-        def.type = b2_staticBody;
-        def.position.Set(centroid.x, centroid.y);
-        b2Body* wallBody = world->CreateBody(&def);
-        registerBody(wallBody);
-        for (const auto& triangle : triangulate(w)) {
-            b2PolygonShape shape;
-            if (!makePolygonShape({triangle[0] - centroid, triangle[1] - centroid, triangle[2] - centroid}, shape))
-                continue;
-            b2FixtureDef fixture = fixtureDefOf(params);
-            fixture.shape = &shape;
-            wallBody->CreateFixture(&fixture);
-        }
+    if (thickness <= 0.0f)
         return;
-    }
 
     const Gfx& nodeGfx = closed ? GFX_WALL_NODE_SOLID : GFX_WALL_NODE;
     const Gfx& connectorGfx = closed ? GFX_WALL_CONNECTOR_SOLID : GFX_WALL_CONNECTOR;
@@ -263,25 +218,12 @@ void ArenaObject::addPlainWall(Polyline& polyline, const FixtureParams& params, 
     const float side = 1.3f * thickness;
 
     for (const Vec2& v : w) {
-        if (world && isUsableBodyPosition(b2Vec2(v.x, v.y))) {
-            b2BodyDef def;
-            def.type = b2_staticBody;
-            def.position.Set(v.x, v.y);
-            b2Body* joint = world->CreateBody(&def);
-            b2CircleShape circle;
-            circle.m_radius = thickness / 2.0f;
-            b2FixtureDef fixture = fixtureDefOf(params);
-            fixture.shape = &circle;
-            joint->CreateFixture(&fixture);
-            registerBody(joint);
-        }
         if (cocos2d::SpriteExt* sprite = wallSprite(nodeGfx, side, side, polyline.colour)) {
             sprite->setPosition(v);
             sprites->addChild(sprite);
         }
     }
 
-    std::vector<std::pair<Vec2, Vec2>> left, right;
     const size_t segments = closed ? n : n - 1;
     for (size_t i = 0; i < segments; ++i) {
         const Vec2 a = w[i];
@@ -326,16 +268,7 @@ void ArenaObject::addPlainWall(Polyline& polyline, const FixtureParams& params, 
                 k += chunk;
             }
         }
-        const Vec2 m = unit.getPerp() * (thickness / 2.0f);
-        left.emplace_back(a + m, b + m);
-        right.emplace_back(a - m, b - m);
     }
-    if (!world)
-        return;
-    // Edge chains solid from both sides that don't catch on their joins.
-    registerBody(createTwoWayWallBody(world, params, toB2(joinOffsetSegments(right))));
-    if (!closed)
-        registerBody(createTwoWayWallBody(world, params, toB2(joinOffsetSegments(left))));
 }
 
 void ArenaObject::onRemovedFromWorld()

@@ -8,6 +8,7 @@
 #include "world/ArenaObjectSpec.h"
 #include "world/FixtureParams.h"
 #include "world/GameObject.h"
+#include "world/WallGeometry.h"
 
 class b2Body;
 class b2World;
@@ -42,8 +43,7 @@ public:
     // Band (and, internal, body) of a typed outline; reverses a clockwise
     // outline and smooths a convex one in place.
     void addOutlineWall(Polyline& polyline, const FixtureParams& params, b2World* world, cocos2d::Node* parent);
-    // Fill, sprites and bodies of a plain outline; reverses a clockwise one
-    // in place.
+    // Fill, sprites and bodies of a plain outline.
     void addPlainWall(Polyline& polyline, const FixtureParams& params, b2World* world,
                       cocos2d::PartitionNode* sprites, cocos2d::PartitionNode* fills);
 
@@ -55,6 +55,8 @@ public:
 private:
     // Files a new wall body: its user data is this object.
     void registerBody(b2Body* wallBody);
+    // Makes and files the bodies of one outline.
+    void addBodies(const std::vector<WallBody>& made, const FixtureParams& params, b2World* world);
 
     // The edge line of a typed outline: its width in world units and how
     // dark it is against the band's colour.

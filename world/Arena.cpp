@@ -96,17 +96,9 @@ std::vector<b2Vec2> usablePoints(const std::vector<b2Vec2>& outline)
 
 } // namespace
 
-b2Body* createWallBody(b2World* world, const FixtureParams& params, const std::vector<b2Vec2>& outline, bool closed,
-                       bool solidInside)
+std::vector<b2EdgeShape> wallEdges(const std::vector<b2Vec2>& outline, bool closed, bool solidInside)
 {
-    if (!world)
-        return nullptr;
-    b2BodyDef bodyDef;
-    bodyDef.type = b2_staticBody;
-    bodyDef.position.Set(params.position.x, params.position.y);
-    bodyDef.angle = 0.0f;
-    b2Body* body = world->CreateBody(&bodyDef);
-
+    std::vector<b2EdgeShape> edges;
     // Box2D can't make an edge of (almost) no length: repeated points go,
     // and so do points it can't hold.
     std::vector<b2Vec2> points = usablePoints(outline);
@@ -114,7 +106,7 @@ b2Body* createWallBody(b2World* world, const FixtureParams& params, const std::v
         points.pop_back();
     const size_t n = points.size();
     if (n < 2)
-        return body;
+        return edges;
 
     if (closed && n >= 3) {
         // A one-sided edge is solid on the right of its direction, which for
@@ -125,29 +117,27 @@ b2Body* createWallBody(b2World* world, const FixtureParams& params, const std::v
         for (size_t i = 0; i < n; ++i) {
             b2EdgeShape edge;
             edge.SetOneSided(points[(i + n - 1) % n], points[i], points[(i + 1) % n], points[(i + 2) % n]);
-            addEdge(body, params, edge);
+            edges.push_back(edge);
         }
-        return body;
+        return edges;
     }
 
     for (size_t i = 0; i + 1 < n; ++i) {
         b2EdgeShape edge;
         edge.SetTwoSided(points[i], points[i + 1]);
-        addEdge(body, params, edge);
+        edges.push_back(edge);
     }
-    return body;
+    return edges;
 }
 
-b2Body* createTwoWayWallBody(b2World* world, const FixtureParams& params, const std::vector<b2Vec2>& outline)
+std::vector<b2EdgeShape> twoWayWallEdges(const std::vector<b2Vec2>& outline)
 {
-    // Repeated and unusable points go, and the body is made, as for any wall.
-    b2Body* body = createWallBody(world, params, {}, false);
-    if (!body)
-        return nullptr;
+    std::vector<b2EdgeShape> edges;
+    // Repeated and unusable points go, as for any wall.
     const std::vector<b2Vec2> points = usablePoints(outline);
     const size_t n = points.size();
     if (n < 2)
-        return body;
+        return edges;
     // Ghost points beyond the ends, straight on.
     std::vector<b2Vec2> line;
     line.reserve(n + 2);
@@ -158,9 +148,38 @@ b2Body* createTwoWayWallBody(b2World* world, const FixtureParams& params, const 
         for (size_t i = 1; i + 2 < line.size(); ++i) {
             b2EdgeShape edge;
             edge.SetOneSided(line[i - 1], line[i], line[i + 1], line[i + 2]);
-            addEdge(body, params, edge);
+            edges.push_back(edge);
         }
         std::reverse(line.begin(), line.end());
     }
+    return edges;
+}
+
+namespace {
+
+b2Body* wallBodyOf(b2World* world, const FixtureParams& params, const std::vector<b2EdgeShape>& edges)
+{
+    if (!world)
+        return nullptr;
+    b2BodyDef bodyDef;
+    bodyDef.type = b2_staticBody;
+    bodyDef.position.Set(params.position.x, params.position.y);
+    bodyDef.angle = 0.0f;
+    b2Body* body = world->CreateBody(&bodyDef);
+    for (const b2EdgeShape& edge : edges)
+        addEdge(body, params, edge);
     return body;
+}
+
+} // namespace
+
+b2Body* createWallBody(b2World* world, const FixtureParams& params, const std::vector<b2Vec2>& outline, bool closed,
+                       bool solidInside)
+{
+    return wallBodyOf(world, params, world ? wallEdges(outline, closed, solidInside) : std::vector<b2EdgeShape>());
+}
+
+b2Body* createTwoWayWallBody(b2World* world, const FixtureParams& params, const std::vector<b2Vec2>& outline)
+{
+    return wallBodyOf(world, params, world ? twoWayWallEdges(outline) : std::vector<b2EdgeShape>());
 }

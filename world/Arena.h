@@ -106,3 +106,8 @@ b2Body* createWallBody(b2World* world, const FixtureParams& params, const std::v
 // direction, each knowing its neighbours (the ends continue straight on).
 // Null without a world; fewer than two points give a body without fixtures.
 b2Body* createTwoWayWallBody(b2World* world, const FixtureParams& params, const std::vector<b2Vec2>& points);
+
+// The edges those two make, in the order they make them (in the outline's
+// coordinates): the walls and the arena limits both go by these.
+std::vector<b2EdgeShape> wallEdges(const std::vector<b2Vec2>& points, bool closed, bool solidInside = false);
+std::vector<b2EdgeShape> twoWayWallEdges(const std::vector<b2Vec2>& points);

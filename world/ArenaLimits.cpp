@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <vector>
@@ -314,6 +315,76 @@ void checkHeap(const std::vector<Footprint>& footprints, Checker& checker)
     }
 }
 
+// Fixtures over any one spot, wall pieces (edges, triangles, round joints)
+// each counted and every object's body as one: each fixture is filed in the
+// broad phase on its own, and a drone or a wall piece that comes to such a
+// spot pairs up with all of them (7 in the shipped arenas). A filled round
+// wall's triangles may fan out from one corner, so the margin is wider
+// than for bodies: a thin circle of 398 corners heaps up nearly as many.
+// Walls through one spot by the thousand (a star, a retraced outline)
+// stay far beyond it.
+constexpr size_t kMaxPiecesHeap = 400;
+
+// The most footprints over any one spot, swept from left to right: the
+// boxes that span the sweep's place are kept as a count over each stretch
+// of the other axis (a tree that adds to a stretch and knows the largest
+// count). The place named is the box that makes the heap too high.
+void checkPiecesHeap(const std::vector<Footprint>& footprints, const std::function<std::string(size_t)>& whereOf,
+                     Checker& checker)
+{
+    std::vector<double> ys;
+    ys.reserve(2 * footprints.size());
+    for (const Footprint& f : footprints) {
+        ys.push_back(f.bottom);
+        ys.push_back(f.top);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    const size_t n = ys.size();
+    if (n == 0)
+        return;
+    std::vector<int> most(4 * n, 0), added(4 * n, 0);
+    // Adds `step` to the stretches lo..hi (inclusive) under node `at`, which covers from..to.
+    std::function<void(size_t, size_t, size_t, size_t, size_t, int)> add =
+        [&](size_t at, size_t from, size_t to, size_t lo, size_t hi, int step) {
+            if (hi < from || to < lo)
+                return;
+            if (lo <= from && to <= hi) {
+                most[at] += step;
+                added[at] += step;
+                return;
+            }
+            const size_t mid = (from + to) / 2;
+            add(2 * at, from, mid, lo, hi, step);
+            add(2 * at + 1, mid + 1, to, lo, hi, step);
+            most[at] = added[at] + std::max(most[2 * at], most[2 * at + 1]);
+        };
+    struct Event {
+        double at;
+        int step; // +1 where a box starts, -1 past where it ends
+        size_t box;
+    };
+    std::vector<Event> events;
+    events.reserve(2 * footprints.size());
+    for (size_t i = 0; i < footprints.size(); ++i) {
+        events.push_back({footprints[i].left, 1, i});
+        events.push_back({footprints[i].right, -1, i});
+    }
+    // Boxes that touch count as overlapping: at one place, starts first.
+    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return a.at < b.at || (a.at == b.at && (a.step > b.step || (a.step == b.step && a.box < b.box)));
+    });
+    for (const Event& e : events) {
+        const Footprint& f = footprints[e.box];
+        const size_t lo = static_cast<size_t>(std::lower_bound(ys.begin(), ys.end(), f.bottom) - ys.begin());
+        const size_t hi = static_cast<size_t>(std::lower_bound(ys.begin(), ys.end(), f.top) - ys.begin());
+        add(1, 0, n - 1, lo, hi, e.step);
+        if (e.step > 0 && !checker.count(static_cast<size_t>(most[1]), kMaxPiecesHeap,
+                                         "wall pieces and bodies heap up over one spot of it", whereOf(e.box)))
+            return;
+    }
+}
+
 void checkObjects(const Value& list, Checker& checker)
 {
     if (!checker.count(list.Size(), kMaxObjects, "objects", "objects"))
@@ -471,18 +542,33 @@ bool checkHeaps(const Value& document, const std::vector<Made>& made, const std:
     // The walls are built along their points as smoothed: each is a body
     // and pictures of its own (an open outline of 27 corners, 108 of them).
     std::vector<WallCorner> wallCorners;
+    // Every fixture of the walls, as the broad phase files it.
+    std::vector<Footprint> pieces;
+    std::vector<size_t> pieceWalls; // the index of each piece's outline
     size_t builtPoints = 0;
     for (const MadeWall& wall : walls) {
         if (!wall.polyline)
             continue;
+        const std::string where = "polylines[" + std::to_string(wall.index) + "]";
         const std::vector<cocos2d::Vec2> points = builtWallPoints(*wall.polyline);
         builtPoints += points.size();
-        if (!checker.count(builtPoints, kMaxPoints, "wall points as built, in all",
-                           "polylines[" + std::to_string(wall.index) + "]"))
+        if (!checker.count(builtPoints, kMaxPoints, "wall points as built, in all", where))
             return false;
         if (wall.polyline->thickness > 0.0f)
             for (const cocos2d::Vec2& p : points)
                 wallCorners.push_back({p.x, p.y});
+        for (const WallBody& body : wallBodies(*wall.polyline, points)) {
+            const b2Transform at(body.position, b2Rot(0.0f));
+            body.forEachShape([&](const b2Shape& shape) {
+                b2AABB box;
+                shape.ComputeAABB(&box, at, 0);
+                BodyReach reach;
+                reach.box = cocos2d::Rect(box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x,
+                                          box.upperBound.y - box.lowerBound.y);
+                pieces.push_back(footprintOf(reach, std::string()));
+                pieceWalls.push_back(wall.index);
+            });
+        }
     }
     const Value* objects = arenajson::member(document, "objects");
     std::vector<Footprint> footprints;
@@ -496,6 +582,16 @@ bool checkHeaps(const Value& document, const std::vector<Made>& made, const std:
     checkOverlaps(footprints, wallCorners, checker);
     if (!checker.failed())
         checkHeap(footprints, checker);
+    if (!checker.failed()) {
+        const size_t wallPieces = pieces.size();
+        pieces.insert(pieces.end(), footprints.begin(), footprints.end());
+        checkPiecesHeap(
+            pieces,
+            [&](size_t i) {
+                return i < wallPieces ? "polylines[" + std::to_string(pieceWalls[i]) + "]" : pieces[i].where;
+            },
+            checker);
+    }
     return !checker.failed();
 }
 

@@ -176,15 +176,17 @@ void PhysicsGameObject::Spec::addPolygonFixture(std::vector<cocos2d::Vec2> verti
         expandRectToPoint(bounds, v);
 }
 
-void PhysicsGameObject::Spec::addCircleFixture(float radius_, cocos2d::Color4B debugColor, FixtureParams params)
+void PhysicsGameObject::Spec::addCircleFixture(float radius_, cocos2d::Color4B debugColor, FixtureParams params,
+                                               cocos2d::Vec2 centre)
 {
     FixtureSpec fixture;
     fixture.params = params;
     fixture.debugColor = debugColor;
     fixture.radius = radius_;
+    fixture.centre = centre;
     fixtures.push_back(std::move(fixture));
-    expandRectToPoint(bounds, cocos2d::Vec2(-radius_, -radius_));
-    expandRectToPoint(bounds, cocos2d::Vec2(radius_, radius_));
+    expandRectToPoint(bounds, centre - cocos2d::Vec2(radius_, radius_));
+    expandRectToPoint(bounds, centre + cocos2d::Vec2(radius_, radius_));
 }
 
 void PhysicsGameObject::Spec::setTexture(std::string name, cocos2d::Size size, cocos2d::Vec2 anchor)
@@ -202,6 +204,8 @@ void PhysicsGameObject::Spec::scale(float sx, float sy)
             v.y *= sy;
         }
         fixture.radius *= sx;
+        fixture.centre.x *= sx;
+        fixture.centre.y *= sy;
     }
     contentSize.width *= sx;
     contentSize.height *= sy;
@@ -231,13 +235,36 @@ void PhysicsGameObject::Spec::forEachShape(const std::function<void(const b2Shap
     }
 }
 
+namespace {
+
+// How far a shape gets from its body's origin: its farthest corner, or its
+// circle's far side (a polygon's skin left out).
+float shapeReach(const b2Shape& shape)
+{
+    if (shape.GetType() == b2Shape::e_circle) {
+        const auto& circle = static_cast<const b2CircleShape&>(shape);
+        return circle.m_p.Length() + circle.m_radius;
+    }
+    if (shape.GetType() == b2Shape::e_polygon) {
+        const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+        float reach = 0.0f;
+        for (int32 i = 0; i < polygon.m_count; ++i)
+            reach = std::max(reach, polygon.m_vertices[i].Length());
+        return reach;
+    }
+    b2AABB part;
+    shape.ComputeAABB(&part, b2Transform(b2Vec2(0.0f, 0.0f), b2Rot(0.0f)), 0);
+    return std::max(part.lowerBound.Length(), part.upperBound.Length());
+}
+
+} // namespace
+
 bool PhysicsGameObject::Spec::bodyReach(BodyReach& out) const
 {
     const b2Vec2 at(finiteOr(position.x, 0.0f), finiteOr(position.y, 0.0f));
     const b2Transform made(at, b2Rot(finiteOr(angle, 0.0f)));
-    const b2Transform still(b2Vec2(0.0f, 0.0f), b2Rot(0.0f));
     b2AABB box{b2Vec2(FLT_MAX, FLT_MAX), b2Vec2(-FLT_MAX, -FLT_MAX)};
-    float reach = 0.0f; // the farthest any shape gets from the body's origin
+    float reach = 0.0f; // the farthest any shape gets from the body's origin, as the broad phase sees it
     bool any = false;
     forEachShape([&](const b2Shape& shape, const FixtureSpec&) {
         any = true;
@@ -246,18 +273,8 @@ bool PhysicsGameObject::Spec::bodyReach(BodyReach& out) const
             shape.ComputeAABB(&part, made, child);
             box.Combine(part);
         }
-        if (shape.GetType() == b2Shape::e_circle) {
-            const auto& circle = static_cast<const b2CircleShape&>(shape);
-            reach = std::max(reach, circle.m_p.Length() + circle.m_radius);
-        } else if (shape.GetType() == b2Shape::e_polygon) {
-            const auto& polygon = static_cast<const b2PolygonShape&>(shape);
-            for (int32 i = 0; i < polygon.m_count; ++i)
-                reach = std::max(reach, polygon.m_vertices[i].Length() + polygon.m_radius);
-        } else {
-            b2AABB part;
-            shape.ComputeAABB(&part, still, 0);
-            reach = std::max(reach, std::max(part.lowerBound.Length(), part.upperBound.Length()));
-        }
+        const float skin = shape.GetType() == b2Shape::e_polygon ? shape.m_radius : 0.0f;
+        reach = std::max(reach, shapeReach(shape) + skin);
     });
     if (!any)
         return false;
@@ -275,15 +292,7 @@ bool PhysicsGameObject::Spec::bodyReach(BodyReach& out) const
 float PhysicsGameObject::Spec::getBoundingRadius() const
 {
     float largest = 0.0f;
-    for (const FixtureSpec& fixture : fixtures) {
-        if (fixture.vertices.empty()) {
-            if (fixture.radius > largest)
-                largest = fixture.radius;
-            continue;
-        }
-        for (const cocos2d::Vec2& v : fixture.vertices)
-            largest = std::max(largest, v.length());
-    }
+    forEachShape([&](const b2Shape& shape, const FixtureSpec&) { largest = std::max(largest, shapeReach(shape)); });
     return largest;
 }
 

@@ -86,12 +86,14 @@ public:
     ~Spec() override = default;
 
     void addPolygonFixture(std::vector<cocos2d::Vec2> vertices, cocos2d::Color4B debugColor, FixtureParams params);
-    void addCircleFixture(float radius, cocos2d::Color4B debugColor, FixtureParams params);
+    void addCircleFixture(float radius, cocos2d::Color4B debugColor, FixtureParams params,
+                          cocos2d::Vec2 centre = cocos2d::Vec2());
     void setTexture(std::string name, cocos2d::Size contentSize, cocos2d::Vec2 anchorPoint);
-    // Scales vertices, circle radii (by sx), the content size and the bounds.
+    // Scales vertices, circle radii (by sx) and centres, the content size
+    // and the bounds.
     void scale(float sx, float sy);
-    // The farthest polygon vertex or the largest circle radius; 0 without
-    // fixtures.
+    // How far the body's shapes (those forEachShape gives) get from its
+    // origin: the farthest polygon corner or circle side; 0 without any.
     float getBoundingRadius() const;
     // Calls fn with the shape of each fixture a body made from this Spec
     // gets, in order: only those Box2D can take (polygons of at least 3

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
+#include "CDT.h"
 #include "world/Arena.h"
+#include "world/BodyChecks.h"
 
 using cocos2d::Vec2;
 
@@ -184,4 +188,150 @@ std::vector<Vec2> builtWallPoints(const Polyline& polyline)
                                      std::max(polyline.minEdgeLength, 4.0f * polyline.thickness),
                                      polyline.minEdgeAngle, polyline.closed);
     return points;
+}
+
+std::vector<std::array<Vec2, 3>> triangulateOutline(const std::vector<Vec2>& outline)
+{
+    std::vector<std::array<Vec2, 3>> out;
+    if (outline.size() < 3)
+        return out;
+    std::vector<std::unique_ptr<p2t::Point>> owned;
+    std::vector<p2t::Point*> points;
+    for (const Vec2& p : outline) {
+        owned.push_back(std::make_unique<p2t::Point>(p.x, p.y));
+        points.push_back(owned.back().get());
+    }
+    p2t::CDT cdt(points);
+    cdt.Triangulate();
+    for (p2t::Triangle* triangle : cdt.GetTriangles()) {
+        std::array<Vec2, 3> corners;
+        for (int k = 0; k < 3; ++k) {
+            const p2t::Point* p = triangle->GetPoint(k);
+            corners[k] = Vec2(static_cast<float>(p->x), static_cast<float>(p->y));
+        }
+        out.push_back(corners);
+    }
+    return out;
+}
+
+void WallBody::forEachShape(const std::function<void(const b2Shape&)>& fn) const
+{
+    for (const b2EdgeShape& edge : edges)
+        fn(edge);
+    for (const b2PolygonShape& triangle : triangles)
+        fn(triangle);
+    for (const b2CircleShape& joint : joints)
+        fn(joint);
+}
+
+namespace {
+
+std::vector<b2Vec2> toB2(const std::vector<Vec2>& points)
+{
+    std::vector<b2Vec2> out;
+    out.reserve(points.size());
+    for (const Vec2& p : points)
+        out.emplace_back(p.x, p.y);
+    return out;
+}
+
+// A body of more fixtures than one may hold, as bodies by square (in the
+// order their first pieces come), each of at most the fixtures one holds.
+template <typename Shape>
+void addSplit(std::vector<WallBody>& out, b2Vec2 position, const std::vector<Shape>& shapes,
+              std::vector<Shape> WallBody::*member)
+{
+    if (shapes.size() <= kMaxWallFixturesPerBody) {
+        WallBody body;
+        body.position = position;
+        body.*member = shapes;
+        out.push_back(std::move(body));
+        return;
+    }
+    const b2Transform at(position, b2Rot(0.0f));
+    std::map<std::pair<long, long>, size_t> filling; // square: the body its pieces go to now
+    for (const Shape& shape : shapes) {
+        b2AABB box;
+        shape.ComputeAABB(&box, at, 0);
+        const b2Vec2 middle = box.GetCenter();
+        const std::pair<long, long> cell{static_cast<long>(std::floor(middle.x / kWallCellSize)),
+                                         static_cast<long>(std::floor(middle.y / kWallCellSize))};
+        auto found = filling.find(cell);
+        if (found == filling.end() || (out[found->second].*member).size() >= kMaxWallFixturesPerBody) {
+            WallBody body;
+            body.position = position;
+            out.push_back(std::move(body));
+            found = filling.insert_or_assign(cell, out.size() - 1).first;
+        }
+        (out[found->second].*member).push_back(shape);
+    }
+}
+
+} // namespace
+
+std::vector<WallBody> wallBodies(const Polyline& polyline) { return wallBodies(polyline, builtWallPoints(polyline)); }
+
+std::vector<WallBody> wallBodies(const Polyline& polyline, const std::vector<Vec2>& w)
+{
+    std::vector<WallBody> out;
+    const b2Vec2 origin(0.0f, 0.0f);
+    if (polyline.internal || polyline.external) {
+        if (!polyline.internal || w.size() < 2)
+            return out;
+        // One-sided edges with their neighbours set slide smoothly but stop
+        // from one side only, so the loop is made solid from outside and
+        // again from inside.
+        const std::vector<b2Vec2> loop = toB2(w);
+        addSplit(out, origin, wallEdges(loop, true, false), &WallBody::edges);
+        if (w.size() >= 3)
+            addSplit(out, origin, wallEdges(loop, true, true), &WallBody::edges);
+        return out;
+    }
+    const size_t given = polyline.points.size();
+    if (given < 2 || (polyline.closed && given < 3))
+        return out;
+    const float thickness = polyline.thickness;
+    if (thickness <= 0.0f) {
+        const Vec2 centroid = polygonCentroid(w);
+        // An outline whose centre overflows has nowhere to put its body.
+        if (!isUsableBodyPosition(b2Vec2(centroid.x, centroid.y)))
+            return out;
+        std::vector<b2PolygonShape> triangles;
+        for (const auto& triangle : triangulateOutline(w)) {
+            b2PolygonShape shape;
+            if (makePolygonShape({triangle[0] - centroid, triangle[1] - centroid, triangle[2] - centroid}, shape))
+                triangles.push_back(shape);
+        }
+        addSplit(out, b2Vec2(centroid.x, centroid.y), triangles, &WallBody::triangles);
+        return out;
+    }
+
+    for (const Vec2& v : w) {
+        if (!isUsableBodyPosition(b2Vec2(v.x, v.y)))
+            continue;
+        WallBody joint;
+        joint.position.Set(v.x, v.y);
+        b2CircleShape circle;
+        circle.m_radius = thickness / 2.0f;
+        joint.joints.push_back(circle);
+        out.push_back(std::move(joint));
+    }
+    std::vector<std::pair<Vec2, Vec2>> left, right;
+    const size_t n = w.size();
+    const size_t segments = polyline.closed ? n : n - 1;
+    for (size_t i = 0; i < segments; ++i) {
+        const Vec2 a = w[i];
+        const Vec2 b = w[(i + 1) % n];
+        // A segment reaching past where bodies can be has no edges.
+        if (!isUsableBodyPosition(b2Vec2(a.x, a.y)) || !isUsableBodyPosition(b2Vec2(b.x, b.y)))
+            continue;
+        const Vec2 m = (b - a).getNormalized().getPerp() * (thickness / 2.0f);
+        left.emplace_back(a + m, b + m);
+        right.emplace_back(a - m, b - m);
+    }
+    // Edge chains solid from both sides that don't catch on their joins.
+    addSplit(out, origin, twoWayWallEdges(toB2(joinOffsetSegments(right))), &WallBody::edges);
+    if (!polyline.closed)
+        addSplit(out, origin, twoWayWallEdges(toB2(joinOffsetSegments(left))), &WallBody::edges);
+    return out;
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
+
+#include <box2d/box2d.h>
 
 #include "Vec2.h"
 
@@ -47,3 +52,36 @@ std::vector<cocos2d::Vec2> joinOffsetSegments(const std::vector<std::pair<cocos2
 // convex and asks for it, with no edge shorter than four times its
 // thickness. The walls and the arena limits both go by these.
 std::vector<cocos2d::Vec2> builtWallPoints(const Polyline& polyline);
+
+// The triangles of an outline, as corner triples (its fill, and a thin
+// wall's body).
+std::vector<std::array<cocos2d::Vec2, 3>> triangulateOutline(const std::vector<cocos2d::Vec2>& outline);
+
+// One static body of a wall: where it is made and its fixtures' shapes in
+// its own coordinates, in the order they are made.
+struct WallBody {
+    b2Vec2 position{0.0f, 0.0f};
+    std::vector<b2EdgeShape> edges;
+    std::vector<b2PolygonShape> triangles;
+    std::vector<b2CircleShape> joints;
+
+    size_t fixtureCount() const { return edges.size() + triangles.size() + joints.size(); }
+    void forEachShape(const std::function<void(const b2Shape& shape)>& fn) const;
+};
+
+// Box2D looks through the contacts of a pair's body each time its broad
+// phase finds a pair, so no wall body may gather more fixtures than this:
+// a wall that would is built of several, each holding the pieces of one
+// square of the arena (kWallCellSize units a side), as many bodies to a
+// square as it takes. Every shipped wall fits one body (152 fixtures at
+// most).
+constexpr size_t kMaxWallFixturesPerBody = 256;
+constexpr float kWallCellSize = 24.0f;
+
+// The bodies a wall outline is built of, in the order they are made, along
+// its points as built (builtWallPoints): an internal wall's loop, solid
+// from outside and again from inside; a thin plain wall's triangles; a
+// thick one's round joints and its edges, each way. The walls are made of
+// these, and the arena limits judge them by them.
+std::vector<WallBody> wallBodies(const Polyline& polyline, const std::vector<cocos2d::Vec2>& built);
+std::vector<WallBody> wallBodies(const Polyline& polyline);

@@ -5,11 +5,17 @@
 #include <climits>
 #include <cmath>
 
+#include <box2d/box2d.h>
+
+#include "../scripting/HostileArenas.h"
 #include "GameplayFixture.h"
 #include "PartitionNode.h"
 #include "Sprite.h"
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/HudController.h"
+#include "objects/ArenaObject.h"
+#include "world/ArenaLoader.h"
+#include "world/WallGeometry.h"
 
 namespace {
 
@@ -120,6 +126,58 @@ TEST_F(HostileArenaSceneTest, WaitingPointsHoldAtTheTop)
     hud->onScore(LONG_MAX, LONG_MAX, nullptr);
     EXPECT_EQ(hud->getPendingPoints(), INT_MAX);
     advance(120);
+}
+
+// ---- walls built by area ----
+
+// Box2D looks through the contacts of a pair's body each time its broad
+// phase finds a pair: a long wall is built of bodies of a few squares of
+// the arena each, so no wall body gathers a list that makes every pair
+// dear, and where walls meet at one spot (as many as the limits let be) the
+// start pairs up only what lies there. Counted through the real loader and
+// scene.
+TEST_F(HostileArenaSceneTest, WallBodiesHoldOnlyTheWallNearThem)
+{
+    const struct {
+        const char* kind;
+        size_t fewestBodies; // the wall's bodies, at least
+    } cases[] = {
+        {"ring", 12}, // two loops of 1,500 edges, around 1,900 units long
+        {"pin", 2},   // 400 edges through the player's spot
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ArenaLoader::registerObjectParsers();
+        auto* arena = new Arena(nullptr);
+        arena->autorelease();
+        std::string error;
+        ASSERT_TRUE(ArenaLoader::parseDocument(hostilearenas::wallDocument(c.kind), *arena, &error)) << error;
+        TessivarScene* scene = startRun(arena);
+        b2World* world = scene->getDirector().getWorld();
+        ASSERT_NE(world, nullptr);
+        size_t bodies = 0, mostFixtures = 0, longestList = 0, fixtures = 0;
+        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+            if (!dynamic_cast<ArenaObject*>(gameObjectOfBody(body)))
+                continue;
+            ++bodies;
+            size_t own = 0, contacts = 0;
+            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+                ++own;
+            for (b2ContactEdge* e = body->GetContactList(); e; e = e->next)
+                ++contacts;
+            fixtures += own;
+            mostFixtures = std::max(mostFixtures, own);
+            longestList = std::max(longestList, contacts);
+        }
+        EXPECT_GE(bodies, c.fewestBodies);
+        EXPECT_GE(fixtures, 400u);
+        EXPECT_LE(mostFixtures, kMaxWallFixturesPerBody);
+        EXPECT_LE(longestList, kMaxWallFixturesPerBody);
+        // Every contact the start made is one of a body that moves, and at
+        // most one for each wall piece over the player's spot.
+        EXPECT_LE(static_cast<size_t>(world->GetContactCount()), 400u + 20u);
+        runScene(cocos2d::Scene::create());
+    }
 }
 
 } // namespace

@@ -110,8 +110,11 @@ TEST_F(ArenaWallsTest, ClockwiseOutlinesAreTurnedBeforeAnythingElse)
     Polyline* plain = makePolyline(square(40, 0, 5, true), true, 2.0f);
     makeWalls({outline, plain});
     EXPECT_FALSE(isPolygonClockwise(outline->points));
-    EXPECT_FALSE(isPolygonClockwise(plain->points));
     EXPECT_EQ(outline->points, square(0, 0, 10, false));
+    // A plain wall is built along its points turned, and keeps them as
+    // written: every start builds it by the one rule.
+    EXPECT_FALSE(isPolygonClockwise(builtWallPoints(*plain)));
+    EXPECT_EQ(plain->points, square(40, 0, 5, true));
 }
 
 TEST_F(ArenaWallsTest, OnlyConvexOutlinesAreSmoothed)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hostilearenas {
@@ -113,6 +114,57 @@ function update()
   switched = switched + 1
 end
 )";
+}
+
+
+// ---- walls through one spot ----
+
+// Walls whose edges meet at one spot, the player there: "star", an
+// internal outline of 1,500 points alternating between antipodes of a
+// circle of radius 8.5 (every edge through the centre); "pin", the same of
+// 200 points, the largest the limits let be; "cage", 1,500 points retracing
+// a square around the player; "thick", two open walls of thickness 2 whose
+// 1,520 and 396 points alternate between (-6, 0) and (6, 0); "ring", a
+// long internal wall of 1,500 points around the player, 300 units out.
+inline std::string wallDocument(const std::string& kind)
+{
+    auto outline = [](const std::vector<std::pair<double, double>>& points, const std::string& rest) {
+        std::string text;
+        for (size_t k = 0; k < points.size(); ++k)
+            text += (k ? ",{" : "{") + at(points[k].first, points[k].second) + "}";
+        return "{" + rest + ",\"points\":[" + text + "]}";
+    };
+    const std::string internal = "\"close\":true,\"wallType\":\"internal\",\"thickness\":1";
+    std::vector<std::string> polylines;
+    std::vector<std::pair<double, double>> points;
+    if (kind == "star" || kind == "pin") {
+        const int n = kind == "star" ? 1500 : 200;
+        for (int k = 0; k < n; ++k) {
+            const double a = M_PI * (k / 2) / (n / 2) + (k % 2 ? M_PI : 0.0);
+            points.emplace_back(8.5 * std::cos(a), 8.5 * std::sin(a));
+        }
+        polylines.push_back(outline(points, internal));
+    } else if (kind == "cage") {
+        const double corners[4][2] = {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}};
+        for (int k = 0; k < 1500; ++k)
+            points.emplace_back(corners[k % 4][0], corners[k % 4][1]);
+        polylines.push_back(outline(points, internal));
+    } else if (kind == "thick") {
+        for (int n : {1520, 396}) {
+            points.clear();
+            for (int k = 0; k < n; ++k)
+                points.emplace_back(k % 2 ? 6.0 : -6.0, 0.0);
+            polylines.push_back(outline(points, "\"close\":false,\"thickness\":2"));
+        }
+    } else {
+        for (int k = 0; k < 1500; ++k)
+            points.emplace_back(300.0 * std::cos(2.0 * M_PI * k / 1500), 300.0 * std::sin(2.0 * M_PI * k / 1500));
+        polylines.push_back(outline(points, internal));
+    }
+    std::string document = "{\"startX\":0,\"startY\":0,\"objects\":[],\"polylines\":[";
+    for (size_t i = 0; i < polylines.size(); ++i)
+        document += (i ? "," : "") + polylines[i];
+    return document + "]}";
 }
 
 } // namespace hostilearenas

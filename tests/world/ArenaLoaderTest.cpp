@@ -13,6 +13,7 @@
 #include <zip.h>
 #include <unistd.h>
 
+#include "../scripting/HostileArenas.h"
 #include "DataTreeFixture.h"
 #include "FileUtils.h"
 #include "ProbeKinds.h"
@@ -866,6 +867,39 @@ TEST_F(ArenaLoaderTest, ArenasBeyondTheLimitsAreNotLoaded)
         EXPECT_NE(arena->getFailureReason().find(c.reason), std::string::npos) << arena->getFailureReason();
         EXPECT_NE(log.find("Arena \"" + file + "\" not loaded: " + c.reason), std::string::npos) << log;
         EXPECT_TRUE(arena->specs.empty() && arena->polylines.empty());
+    }
+}
+
+// Walls whose edges meet at one spot by the thousand: each edge is filed in
+// the physics world's broad phase on its own and pairs with every other
+// one there, so the start would take seconds. They are refused before
+// anything is built, with how many heap up; the largest star the limits
+// let be loads.
+TEST_F(ArenaLoaderTest, WallsThroughOneSpotAreNotLoaded)
+{
+    const struct {
+        const char* what;
+        const char* kind;
+        const char* reason; // empty: loads
+    } cases[] = {
+        {"a star of edges through the player", "star",
+         "polylines[0]: 401 wall pieces and bodies heap up over one spot of it, more than 400"},
+        {"a retraced cage", "cage", "polylines[0]: 401 wall pieces and bodies heap up over one spot of it, more than 400"},
+        {"thick walls whose joints meet", "thick",
+         "polylines[0]: 401 wall pieces and bodies heap up over one spot of it, more than 400"},
+        {"the largest star the limits let be", "pin", ""},
+        {"a long wall around the player", "ring", ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        Arena* arena = loadDocument(hostilearenas::wallDocument(c.kind), "spot" + std::to_string(n++) + ".bin");
+        testing::internal::GetCapturedStderr();
+        ASSERT_NE(arena, nullptr);
+        EXPECT_EQ(arena->getFailureReason(), c.reason);
+        EXPECT_EQ(arena->failed(), *c.reason != '\0');
+        EXPECT_EQ(arena->polylines.empty(), *c.reason != '\0');
     }
 }
 

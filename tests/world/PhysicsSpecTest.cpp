@@ -49,7 +49,7 @@ TEST(PhysicsSpec, ScaleAndBoundingRadius)
 {
     PhysicsGameObject::Spec spec;
     spec.addCircleFixture(1.0f, grey, FixtureParams());
-    spec.addPolygonFixture({{1, 1}, {-1, 1}}, grey, FixtureParams());
+    spec.addPolygonFixture({{1, 1}, {-1, 1}, {0, -1}}, grey, FixtureParams());
     spec.setTexture("probe.webp", cocos2d::Size(2, 2), cocos2d::Vec2(0.5f, 0.5f));
     spec.scale(2, 3);
     EXPECT_EQ(spec.fixtures[0].radius, 2.0f);
@@ -58,13 +58,17 @@ TEST(PhysicsSpec, ScaleAndBoundingRadius)
     EXPECT_EQ(spec.anchorPoint, cocos2d::Vec2(0.5f, 0.5f));
     EXPECT_FLOAT_EQ(spec.getBoundingRadius(), std::sqrt(13.0f));
 
-    // A circle's centre does not count.
+    // An off-centre circle reaches as far as its far side, as its body
+    // does; a shape Box2D can't take makes no fixture and reaches nowhere.
     PhysicsGameObject::Spec offCentre;
-    FixtureSpec circle;
-    circle.radius = 2;
-    circle.centre.set(5, 0);
-    offCentre.fixtures.push_back(circle);
-    EXPECT_EQ(offCentre.getBoundingRadius(), 2.0f);
+    offCentre.addCircleFixture(2.0f, cocos2d::Color4B(), FixtureParams(), cocos2d::Vec2(5, 0));
+    EXPECT_EQ(offCentre.getBoundingRadius(), 7.0f);
+    EXPECT_EQ(offCentre.bounds, cocos2d::Rect(3, -2, 4, 4));
+    offCentre.addPolygonFixture({{0, 0}, {100, 0}}, cocos2d::Color4B(), FixtureParams());
+    EXPECT_EQ(offCentre.getBoundingRadius(), 7.0f);
+    BodyReach reach;
+    ASSERT_TRUE(offCentre.bodyReach(reach));
+    EXPECT_FLOAT_EQ(reach.box.getMaxX(), 7.0f);
 }
 
 TEST(PhysicsSpec, MovingTakesFixturesAndTextureAndCopiesTheRest)
@@ -158,8 +162,8 @@ TEST_F(PhysicsObjectTest, BodyFollowsTheSpec)
         EXPECT_TRUE(f->IsSensor());
     }
     EXPECT_EQ(fixtures, 1);
-    // The two-point polygon still counts for the radius.
-    EXPECT_FLOAT_EQ(object->getRadius(), 6.0f);
+    // Only the fixtures the body gets count for its radius, as for its reach.
+    EXPECT_FLOAT_EQ(object->getRadius(), std::sqrt(2.0f));
     EXPECT_EQ(object->getPosition(), cocos2d::Vec2(2, 3));
     EXPECT_FLOAT_EQ(object->getRotation(), -0.5f * 57.29578f);
 
