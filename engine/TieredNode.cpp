@@ -27,8 +27,7 @@ void TieredNode::visit(Renderer* renderer, const AffineTransform& parentTransfor
     std::sort(_tiers.begin(), _tiers.end());
     _tiers.erase(std::unique(_tiers.begin(), _tiers.end()), _tiers.end());
     // A tier's parts are drawn in the groups' order, each group's in its own.
-    const std::vector<int> tiers = _tiers; // a part's draw may add groups
-    for (int tier : tiers) {
+    for (int tier : _tiers) {
         for (size_t i = 0; i < present; ++i) {
             Node* group = _children[i];
             if (!group || !group->isVisible())
