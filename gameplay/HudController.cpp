@@ -185,6 +185,7 @@ void HudController::clear()
     // animation calls back into a cleared HUD.
     if (layer)
         layer->removeAllChildren();
+    cocos2d::safeRelease(indicatorLayer);
     cocos2d::safeRelease(layer);
     cocos2d::safeRelease(damageOverlay);
     cocos2d::safeRelease(scoreLabel);

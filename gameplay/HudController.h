@@ -131,12 +131,17 @@ private:
     cocos2d::Vec2 toHud(const cocos2d::Vec2& world) const;
     cocos2d::Vec2 viewCentre() const;
     cocos2d::Node* makeIndicatorNode(int type) const;
+    // The layer the indicators are drawn in, made with the first one.
+    cocos2d::Node* indicatorLayerOnHud();
 
     float edgeBlinkTimers[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     GameDirector* director;
     GameObjectManager* manager = nullptr;  // retained
     GameWorldLayer* worldLayer = nullptr;  // retained
     cocos2d::Node* layer = nullptr;        // retained
+    // On `layer`: every marker is drawn, then every ring, so a crowd of
+    // overlapping indicators goes out in two batches, not two apiece.
+    cocos2d::Node* indicatorLayer = nullptr; // retained
     HealthBarLayer* healthBar = nullptr;   // retained
     cocos2d::Label* scoreLabel = nullptr;  // retained
     cocos2d::Sprite* damageOverlay = nullptr; // retained

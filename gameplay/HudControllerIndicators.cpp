@@ -14,6 +14,7 @@
 #include "ActionInterval.h"
 #include "Label.h"
 #include "Sprite.h"
+#include "TieredNode.h"
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/HealthBarLayer.h"
 #include "gameplay/HudController.h"
@@ -230,6 +231,17 @@ cocos2d::Node* HudController::makeIndicatorNode(int type) const
     return node;
 }
 
+cocos2d::Node* HudController::indicatorLayerOnHud()
+{
+    if (indicatorLayer && indicatorLayer->getParent() == layer)
+        return indicatorLayer;
+    cocos2d::safeRelease(indicatorLayer);
+    indicatorLayer = cocos2d::TieredNode::create();
+    indicatorLayer->retain();
+    layer->addChild(indicatorLayer);
+    return indicatorLayer;
+}
+
 bool HudController::addIndicator(int id, bool showWhenDisabled)
 {
     GameObject* object = manager ? manager->getObject(id) : nullptr;
@@ -246,7 +258,7 @@ bool HudController::addIndicator(int id, bool showWhenDisabled)
         node = makeIndicatorNode(object->getType());
         node->retain();
         indicatorNodes[id] = node;
-        layer->addChild(node);
+        indicatorLayerOnHud()->addChild(node);
     }
     cocos2d::Node* marker = node->getChildByTag(kMarkerTag);
     cocos2d::Node* ring = node->getChildByTag(kRingTag);

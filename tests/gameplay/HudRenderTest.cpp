@@ -15,6 +15,7 @@
 
 #include "GameplayFixture.h"
 #include "Label.h"
+#include "Renderer.h"
 #include "gameplay/GameWorldLayer.h"
 #include "gameplay/HealthBarLayer.h"
 #include "gameplay/HudController.h"
@@ -262,6 +263,39 @@ TEST_F(HudRenderTest, MarkersSitOnTheBorderAndSlidePastTheHud)
     }
     advance(1, 0.0f);
     ASSERT_TRUE(saveFrame(tempDir() + "/markers.png"));
+}
+
+// A crowd of indicators lying over one another at one spot of the border
+// (a script may indicate every object of an arena) is drawn in as many
+// batches as a pair: all markers, then all rings, rather than a marker and
+// a ring apiece, each of which costs the driver a state of its own.
+TEST_F(HudRenderTest, OverlappingMarkersShareTheirBatches)
+{
+    TessivarScene* scene = startPlaying();
+    GameDirector& run = scene->getDirector();
+    HudController* hud = run.getHud();
+    const Vec2 beyond(320.0f * 1.6f, 90.0f); // off the right edge
+    std::vector<int> ids;
+    auto indicate = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            for (int type : {ObjectType::DEBRIS, ObjectType::DRONE}) {
+                const int id = spawnAt(scene, type, beyond + Vec2(0.0f, float(i % 5)));
+                ASSERT_GT(id, 0);
+                hud->addIndicator(id, false);
+                ids.push_back(id);
+            }
+    };
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    indicate(1);
+    advance(2);
+    const int calls = renderer->getDrawCalls();
+    indicate(30);
+    advance(2);
+    int shown = 0;
+    for (int id : ids)
+        shown += hud->getIndicatorNode(id)->isVisible();
+    EXPECT_GE(shown, 62) << "the crowd's markers show";
+    EXPECT_LE(renderer->getDrawCalls(), calls) << "62 markers and their rings drawn";
 }
 
 } // namespace

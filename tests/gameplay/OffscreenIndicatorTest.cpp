@@ -271,7 +271,8 @@ TEST_F(OffscreenIndicatorTest, IndicatorsComeAndGoWithTheirObjects)
     EXPECT_TRUE(run->getObjectManager()->destroyObject(id));
     EXPECT_FALSE(hud()->hasIndicator(id));
     EXPECT_EQ(hud()->getIndicatorNode(id), nullptr);
-    EXPECT_EQ(gone->getParent(), hudLayer) << "it fades out first";
+    ASSERT_NE(gone->getParent(), nullptr) << "it fades out first";
+    EXPECT_EQ(gone->getParent()->getParent(), hudLayer);
     frames(0.3f);
     EXPECT_EQ(gone->getParent(), nullptr);
     gone->release();
