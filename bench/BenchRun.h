@@ -21,33 +21,29 @@
 
 #include "ActionManager.h"
 #include "BenchCommon.h"
-#include "AudioEngine.h"
 #include "Director.h"
-#include "FileUtils.h"
 #include "GLView.h"
 #include "Ref.h"
 #include "Scene.h"
 #include "Scheduler.h"
-#include "effects/EffectKinds.h"
 #include "gameplay/GameDirector.h"
 #include "objects/Drone.h"
-#include "objects/ObjectKinds.h"
 #include "objects/Player.h"
+#include "tests/GameDataSetUp.h"
 #include "resources/Levels.h"
 #include "world/Arena.h"
 #include "world/ArenaLoader.h"
 #include "world/GameObjectManager.h"
 #include "world/ObjectSpecs.h"
 
-// The game's side of the engine: silent audio, the search paths, the
-// kinds of effects and objects registered. Once per program.
+// The game's side of the engine, as the tests set it up: silent audio (on
+// the real clock), the search paths, the kinds of effects and objects
+// registered. Once per program.
 inline void prepareGame()
 {
-    cocos2d::experimental::AudioEngine::setBackend(std::make_unique<cocos2d::experimental::SilentAudioBackend>());
-    for (const char* path : {"arenas", "lua", "gfx", "sfx", "fonts"})
-        cocos2d::FileUtils::getInstance()->addSearchPath(path);
-    registerEffectKinds();
-    registerObjectKinds();
+    gamedata::useSilentAudio();
+    gamedata::addSearchPaths();
+    gamedata::registerKinds();
 }
 
 // The engine in a 1280 x 720 view with the game prepared, the arena

@@ -23,17 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "AudioEngine.h"
 #include "BenchCommon.h"
+#include "BenchRun.h"
 #include "CDT.h"
-#include "FileUtils.h"
 #include "Scene.h"
 #include "app/BacteriaType.h"
-#include "effects/EffectKinds.h"
 #include "gameplay/GameDirector.h"
 #include "gameplay/TessivarScene.h"
 #include "gameplay/scripting/ScriptCompiler.h"
-#include "objects/ObjectKinds.h"
 #include "objects/SpecialAbilitySets.h"
 #include "tests/scripting/HostileArenas.h"
 #include "world/ArenaLimits.h"
@@ -248,17 +245,8 @@ double triangulateMs(const std::vector<p2t::Point*>& outline, bool fan)
 
 int main()
 {
-    GLView* view = bench::engineView(1280, 720);
-    if (!view)
+    if (!startEngineForRuns())
         return 1;
-    experimental::AudioEngine::setBackend(std::make_unique<experimental::SilentAudioBackend>());
-    for (const char* path : {"arenas", "lua", "gfx", "sfx", "fonts"})
-        FileUtils::getInstance()->addSearchPath(path);
-    registerEffectKinds();
-    registerObjectKinds();
-    ArenaLoader::registerObjectParsers();
-    Director::getInstance()->runWithScene(Scene::create());
-    Director::getInstance()->mainLoop(0.0f);
 
     const std::string sources = (std::filesystem::path(__FILE__).parent_path() / "../data/arenas/").string();
     const std::string shipped = readText(sources + "survival_degenerating.json");

@@ -48,6 +48,7 @@
 #include "gameplay/scripting/ScriptBridge.h"
 #include "gameplay/scripting/ScriptLimits.h"
 #include "objects/SpecialAbilitySets.h"
+#include "tests/scripting/HostileArenas.h"
 #include "world/ArenaLoader.h"
 #include "world/GameObjectManager.h"
 
@@ -76,14 +77,7 @@ const Heap kHeaps[] = {
     {"control", 19, "-0.01", 10, false},
 };
 
-std::string num(double v)
-{
-    std::ostringstream text;
-    text << v;
-    return text.str();
-}
-
-std::string at(double x, double y) { return "\"x\":" + num(x) + ",\"y\":" + num(y); }
+using hostilearenas::at;
 
 std::string document(const Heap& heap, int blocks, bool withSpawnPoints)
 {
@@ -104,28 +98,6 @@ std::string document(const Heap& heap, int blocks, bool withSpawnPoints)
     const std::string start = heap.dronesInside ? "\"startX\":0,\"startY\":3000" : "\"startX\":0,\"startY\":0";
     return "{" + start + ",\"cameraParams\":{\"viewWidth\":60,\"viewHeight\":60,\"viewFitPolicy\":\"FIT_HEIGHT\"}," +
            "\"objects\":[" + objects + "]}";
-}
-
-// Counts the blocks as they are made; does its work once the game sets `go`.
-std::string script(const std::string& mode)
-{
-    std::string text = R"(
-local blocks = {}
-local frame = 0
-function init()
-  ObjectManager.addSpawnListener(function(id, name) if name == 'block' then blocks[#blocks + 1] = id end end)
-end
-function update()
-  if not go then return end
-  frame = frame + 1
-)";
-    if (mode == "once")
-        text += "  if frame == 1 then for i = 1, #blocks do Object.enable(blocks[i], true) end end\n";
-    else if (mode == "toggle")
-        text += "  for i = 1, #blocks do Object.enable(blocks[i], frame % 2 == 1) end\n";
-    else if (mode == "onebyone")
-        text += "  if blocks[frame] then Object.enable(blocks[frame], true) end\n";
-    return text + "end\n";
 }
 
 struct Result {
@@ -167,7 +139,7 @@ Result run(const Heap& heap, const std::string& mode, int framesAfter)
         return r;
     }
     r.loaded = true;
-    arena->script = mode == "none" ? "" : script(mode);
+    arena->script = mode == "none" ? "" : hostilearenas::blockSwitcher(mode);
     TessivarScene* scene = TessivarScene::create(arena, 2, makeSpecialAbilitySpecs(BACTERIA_NORMAL));
     director->replaceScene(scene);
     director->mainLoop(1.0f / 60.0f);

@@ -35,6 +35,8 @@ namespace {
 
 const char* const kScoreFont = "Asap-Bold.ttf";
 constexpr float kPopupScale = 0.7f;
+// The toasts' room from the window's edges, a share of its size each way.
+constexpr float kToastMargin = 0.02f;
 
 const char* const kGamepadLostText =
     "Gamepad disconnected. Reconnect it and press any button, or use keyboard or mouse instead.";
@@ -84,6 +86,31 @@ int schemeForSource(int source)
     case 3: return 4;
     default: return 2;
     }
+}
+
+// The toasts stand centred at the bottom of the screen, and the pause
+// button holds its bottom-left corner: a toast that would reach over the
+// button moves right, if the window has room for it to keep its margin
+// there, or else rises above the button.
+void keepClearOfPauseButton(BioNotification* toast, cocos2d::Node* layer, const cocos2d::Size& screen)
+{
+    cocos2d::Node* scene = layer ? layer->getParent() : nullptr;
+    cocos2d::Node* button = scene ? scene->getChildByTag(TessivarScene::kPauseButtonTag) : nullptr;
+    if (!toast || !toast->node || !button || !button->isVisible())
+        return;
+    const cocos2d::Rect pause = layer->getWorldToNodeTransform().apply(
+        button->getNodeToWorldTransform().apply(cocos2d::Rect(cocos2d::Vec2::ZERO, button->getContentSize())));
+    const cocos2d::Size half = toast->node->getContentSize() / 2.0f;
+    const cocos2d::Size gap(kToastMargin * screen.width, kToastMargin * screen.height);
+    cocos2d::Vec2& at = toast->position;
+    if (at.x - half.width >= pause.getMaxX() + gap.width || at.x + half.width <= pause.getMinX() - gap.width ||
+        at.y - half.height >= pause.getMaxY() + gap.height)
+        return;
+    const float right = pause.getMaxX() + gap.width - (at.x - half.width);
+    if (at.x + half.width + right <= screen.width - gap.width)
+        at.x += right;
+    else
+        at.y = pause.getMaxY() + gap.height + half.height;
 }
 
 } // namespace
@@ -329,7 +356,7 @@ void HudController::showPopup(Popup* popup, NotificationStateCallback first, Not
         .setSlideAnimation(TessivarNotificationBuilder::Fade)
         .setPosition(cocos2d::Vec2::ANCHOR_MIDDLE_BOTTOM)
         .setSpacing(cocos2d::Size(0.02f, 0.02f))
-        .setMargin(cocos2d::Size(0.02f, 0.02f))
+        .setMargin(cocos2d::Size(kToastMargin, kToastMargin))
         .setShowDuration(1.2f + 0.04f * static_cast<float>(text.size()))
         .setOnStateEnter([first = std::move(first), second = std::move(second)](BioNotificationManager* manager,
                                                                                 BioNotificationStateId state) {
@@ -343,7 +370,9 @@ void HudController::showPopup(Popup* popup, NotificationStateCallback first, Not
     if (!popup->getName().empty())
         builder.setIcon(NotificationIconFactory(Gfx(popup->getName()), cocos2d::Size(0.05f, 0.05f)),
                         cocos2d::Vec2::ANCHOR_MIDDLE_LEFT);
-    notifications->push(builder.build(), urgent, false);
+    BioNotification* toast = builder.build();
+    keepClearOfPauseButton(toast, layer, size);
+    notifications->push(toast, urgent, false);
 }
 
 void HudController::pushSchemeNotification(int schemeId, bool activated)
@@ -358,11 +387,12 @@ void HudController::pushSchemeNotification(int schemeId, bool activated)
                                  .setIcon(*notice->icon, cocos2d::Size(0.05f, 0.05f), cocos2d::Vec2::ANCHOR_MIDDLE_LEFT)
                                  .setSlideAnimation(TessivarNotificationBuilder::Fade)
                                  .setSpacing(cocos2d::Size(0.02f, 0.02f))
-                                 .setMargin(cocos2d::Size(0.02f, 0.02f))
+                                 .setMargin(cocos2d::Size(kToastMargin, kToastMargin))
                                  .setPosition(cocos2d::Vec2::ANCHOR_MIDDLE_BOTTOM)
                                  .setCategory(kSchemeNotification)
                                  .setOnShown([sound] { playEffect(sound, false, 1.0f); })
                                  .build();
+    keepClearOfPauseButton(toast, layer, size);
     notifications->removeIf(
         [](BioNotification* waiting) { return waiting->category == kSchemeNotification; });
     notifications->push(toast, true, true);

@@ -16,13 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "AudioEngine.h"
+#include "../GameDataSetUp.h"
 #include "EngineFixture.h"
-#include "FileUtils.h"
 #include "app/AudioManager.h"
-#include "effects/EffectKinds.h"
-#include "gameplay/RunScenes.h"
-#include "objects/ObjectKinds.h"
 #include "resources/Levels.h"
 #include "tools/arenabot/RoutedArenas.h"
 #include "world/ArenaLoader.h"
@@ -60,31 +56,18 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        setenv("TESSIVAR_RESOURCE_ROOT", TESSIVAR_TEST_DATA_DIR, 1);
-        cocos2d::FileUtils::destroyInstance();
-        for (const char* path : {"arenas", "lua", "gfx", "sfx", "fonts"})
-            cocos2d::FileUtils::getInstance()->addSearchPath(path);
-        cocos2d::experimental::AudioEngine::setBackend(std::make_unique<cocos2d::experimental::SilentAudioBackend>());
+        gamedata::useBuiltData(TESSIVAR_TEST_DATA_DIR);
         effectsLevel = 0;
         musicLevel = 0;
-        musicId = -1;
-        clearLoopingEffects();
-        registerEffectKinds();
-        registerObjectKinds();
+        gamedata::prepareRuns();
         ArenaLoader::registerObjectParsers();
     }
 
     void TearDown() override
     {
-        runScenes = RunScenes();
-        director()->purge();
-        cocos2d::AutoreleasePool::getCurrentPool()->clear();
-        cocos2d::experimental::AudioEngine::end();
-        clearLoopingEffects();
-        musicId = -1;
-        setenv("TESSIVAR_RESOURCE_ROOT", "", 1);
-        cocos2d::FileUtils::destroyInstance();
+        gamedata::endRuns();
         EngineFixture::TearDown();
+        gamedata::leaveBuiltData();
     }
 };
 

@@ -16,9 +16,9 @@
 
 #include <box2d/box2d.h>
 
+#include "../GameDataSetUp.h"
 #include "AudioEngine.h"
 #include "EngineFixture.h"
-#include "FileUtils.h"
 #include "Scene.h"
 #include "app/AudioManager.h"
 #include "effects/SpecialEffectsManager.h"
@@ -60,15 +60,9 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        setenv("TESSIVAR_RESOURCE_ROOT", TESSIVAR_TEST_DATA_DIR, 1);
-        cocos2d::FileUtils::destroyInstance();
-        for (const char* path : {"gfx", "sfx", "fonts"})
-            cocos2d::FileUtils::getInstance()->addSearchPath(path);
-
-        auto backend = std::make_unique<cocos2d::experimental::SilentAudioBackend>();
-        recorder = backend.get();
+        recorder = gamedata::useBuiltData(TESSIVAR_TEST_DATA_DIR);
+        // The sounds' clock stands still unless a test moves it.
         recorder->setTime(10.0);
-        cocos2d::experimental::AudioEngine::setBackend(std::move(backend));
         effectsLevel = 3;
 
         world = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
@@ -86,11 +80,9 @@ protected:
         gameDirector.reset();
         cocos2d::safeRelease(layer);
         world.reset();
-        cocos2d::experimental::AudioEngine::end();
         effectsLevel = 2;
-        setenv("TESSIVAR_RESOURCE_ROOT", "", 1);
-        cocos2d::FileUtils::destroyInstance();
         EngineFixture::TearDown();
+        gamedata::leaveBuiltData();
     }
 
     SpecialEffectsManager* effects() const { return gameDirector->getEffectsManager(); }

@@ -14,16 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "../GameDataSetUp.h"
 #include "AudioEngine.h"
 #include "EngineFixture.h"
-#include "FileUtils.h"
 #include "ProbeKinds.h"
 #include "app/AudioManager.h"
-#include "effects/EffectKinds.h"
-#include "objects/ObjectKinds.h"
 #include "objects/SpecialAbilitySets.h"
 #include "gameplay/GameDirector.h"
-#include "gameplay/RunScenes.h"
 #include "gameplay/TessivarScene.h"
 #include "world/Arena.h"
 
@@ -34,34 +31,20 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        setenv("TESSIVAR_RESOURCE_ROOT", TESSIVAR_TEST_DATA_DIR, 1);
-        cocos2d::FileUtils::destroyInstance();
-        for (const char* path : {"arenas", "lua", "gfx", "sfx", "fonts"})
-            cocos2d::FileUtils::getInstance()->addSearchPath(path);
-        auto backend = std::make_unique<cocos2d::experimental::SilentAudioBackend>();
-        recorder = backend.get();
+        recorder = gamedata::useBuiltData(TESSIVAR_TEST_DATA_DIR);
+        // The sounds' clock stands still unless a test moves it.
         recorder->setTime(10.0);
-        cocos2d::experimental::AudioEngine::setBackend(std::move(backend));
         effectsLevel = 3;
         musicLevel = 2;
-        musicId = -1;
-        clearLoopingEffects();
-        registerEffectKinds();
-        registerObjectKinds();
+        gamedata::prepareRuns();
     }
 
     void TearDown() override
     {
-        runScenes = RunScenes();
-        director()->purge();
-        cocos2d::AutoreleasePool::getCurrentPool()->clear();
-        cocos2d::experimental::AudioEngine::end();
-        clearLoopingEffects();
-        musicId = -1;
+        gamedata::endRuns();
         effectsLevel = 2;
-        setenv("TESSIVAR_RESOURCE_ROOT", "", 1);
-        cocos2d::FileUtils::destroyInstance();
         EngineFixture::TearDown();
+        gamedata::leaveBuiltData();
     }
 
     // The sounds played so far, by file name.

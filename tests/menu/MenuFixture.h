@@ -15,10 +15,10 @@
 #include <string>
 #include <utility>
 
+#include "../GameDataSetUp.h"
 #include "AudioEngine.h"
 #include "Controller.h"
 #include "EngineFixture.h"
-#include "FileUtils.h"
 #include "InputTranslator.h"
 #include "app/AudioManager.h"
 #include "menu/BioMenu.h"
@@ -33,14 +33,9 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        setenv("TESSIVAR_RESOURCE_ROOT", TESSIVAR_TEST_DATA_DIR, 1);
-        cocos2d::FileUtils::destroyInstance();
-        for (const char* path : {"gfx", "sfx", "fonts"})
-            cocos2d::FileUtils::getInstance()->addSearchPath(path);
-        auto backend = std::make_unique<cocos2d::experimental::SilentAudioBackend>();
-        recorder = backend.get();
+        recorder = gamedata::useBuiltData(TESSIVAR_TEST_DATA_DIR);
+        // The sounds' clock stands still unless a test moves it.
         recorder->setTime(10.0);
-        cocos2d::experimental::AudioEngine::setBackend(std::move(backend));
         effectsLevel = 3;
         std::srand(7);
     }
@@ -49,6 +44,7 @@ protected:
     {
         detachGamepad();
         EngineFixture::TearDown();
+        gamedata::leaveBuiltData();
     }
 
     // A plain menu scene, running, its entrance over.

@@ -10,15 +10,11 @@
 #include <memory>
 #include <set>
 
-#include "AudioEngine.h"
+#include "../GameDataSetUp.h"
 #include "DronesFixture.h"
 #include "EngineFixture.h"
-#include "FileUtils.h"
 #include "app/AudioManager.h"
-#include "effects/EffectKinds.h"
-#include "gameplay/RunScenes.h"
 #include "gameplay/TessivarScene.h"
-#include "objects/ObjectKinds.h"
 #include "objects/Pickup.h"
 #include "objects/SpawnPoint.h"
 #include "resources/Levels.h"
@@ -48,26 +44,16 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        setenv("TESSIVAR_RESOURCE_ROOT", TESSIVAR_TEST_DATA_DIR, 1);
-        cocos2d::FileUtils::destroyInstance();
-        for (const char* path : {"arenas", "lua", "gfx", "sfx", "fonts"})
-            cocos2d::FileUtils::getInstance()->addSearchPath(path);
-        cocos2d::experimental::AudioEngine::setBackend(std::make_unique<cocos2d::experimental::SilentAudioBackend>());
+        gamedata::useBuiltData(TESSIVAR_TEST_DATA_DIR);
         effectsLevel = 3;
-        registerEffectKinds();
-        registerObjectKinds();
+        gamedata::prepareRuns();
     }
     void TearDown() override
     {
-        runScenes = RunScenes();
-        director()->purge();
-        cocos2d::AutoreleasePool::getCurrentPool()->clear();
-        cocos2d::experimental::AudioEngine::end();
-        clearLoopingEffects();
+        gamedata::endRuns();
         effectsLevel = 2;
-        setenv("TESSIVAR_RESOURCE_ROOT", "", 1);
-        cocos2d::FileUtils::destroyInstance();
         EngineFixture::TearDown();
+        gamedata::leaveBuiltData();
     }
 };
 

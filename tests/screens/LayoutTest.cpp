@@ -26,10 +26,13 @@
 #include "app/ScoreRecords.h"
 #include "app/ScreenUtils.h"
 #include "app/SettingsStore.h"
+#include "gameplay/ControlScheme.h"
+#include "gameplay/HudController.h"
 #include "menu/BioMenu.h"
 #include "menu/MenuText.h"
 #include "resources/Images.h"
 #include "resources/Levels.h"
+#include "resources/Popups.h"
 #include "screens/BacteriaMenuSection.h"
 #include "screens/SaveNotices.h"
 #include "screens/ScreenFlow.h"
@@ -1373,6 +1376,57 @@ TEST_P(WindowShapeLayoutTest, TheSaveNoticeClearsTheSettingsLabels)
     EXPECT_EQ(menu->getTopMenu(), settings);
     for (cocos2d::Label* label : labels)
         EXPECT_TRUE(shown(label)) << label->getString();
+}
+
+// In a run, every toast (each tutorial text, each device hint, with their
+// icons) stands clear of the pause button in the bottom-left corner, and
+// inside the window, at every window shape.
+TEST_P(WindowShapeLayoutTest, EveryToastOfARunClearsThePauseButton)
+{
+    TessivarScene* run = startRun(&LEVEL_BASICS);
+    run->getDirector().setState(GameState::PLAYING, true);
+    advance(1);
+    HudController* hud = run->getDirector().getHud();
+    ASSERT_NE(hud, nullptr);
+    BioNotificationManager* toasts = hud->getNotifications();
+    ASSERT_NE(toasts, nullptr);
+    const cocos2d::Node* pauseButton = run->getChildByTag(TessivarScene::kPauseButtonTag);
+    ASSERT_NE(pauseButton, nullptr);
+    const Rect pause = screenBox(pauseButton);
+
+    // Frames of a tenth of a second until `done`, at most `limit`.
+    auto until = [&](const std::function<bool()>& done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i)
+            advance(1, 0.1f);
+        return done();
+    };
+    // Each toast alone: it is put up, measured where it stands, sent away.
+    auto expectClear = [&](const std::string& what, const std::function<void()>& show) {
+        SCOPED_TRACE(what);
+        toasts->clear();
+        ASSERT_TRUE(until([&] { return toasts->current == nullptr; }, 100));
+        show();
+        ASSERT_TRUE(until([&] { return toasts->current != nullptr; }, 10));
+        // The toast's own node only marks its place: what it holds is drawn.
+        std::vector<std::pair<const cocos2d::Node*, Rect>> drawn;
+        int parts = 0;
+        for (const cocos2d::Node* child : toasts->current->node->getChildren()) {
+            collectDrawnBoxes(child, drawn);
+            expectInsideTheWindow(child, 0.0f, what, parts);
+        }
+        ASSERT_FALSE(drawn.empty());
+        for (const auto& [part, box] : drawn)
+            EXPECT_FALSE(overlap(box, pause)) << firstText(toasts->current->node) << ": " << describe(box)
+                                              << " over the pause button " << describe(pause);
+        hud->finishShownNotification();
+    };
+    for (const auto& [key, popup] : tutorialPopups)
+        expectClear(key, [&, popup = popup] { hud->showPopup(popup, nullptr, nullptr, true); });
+    for (int scheme : {ControlSchemeId::MOUSE, ControlSchemeId::KEYBOARD, ControlSchemeId::GAMEPAD}) {
+        expectClear("offer of scheme " + std::to_string(scheme), [&] { hud->onSchemeAvailable(scheme); });
+        expectClear("confirmation of scheme " + std::to_string(scheme), [&] { hud->onSchemeActivated(scheme); });
+    }
+    EXPECT_EQ(run->getDirector().getState(), GameState::PLAYING) << "the toasts were shown in play";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapeLayoutTest, ::testing::ValuesIn(windowShapes),

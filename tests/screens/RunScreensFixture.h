@@ -15,12 +15,10 @@
 
 #include "Director.h"
 #include "FileUtils.h"
-#include "effects/EffectKinds.h"
 #include "gameplay/GameDirector.h"
 #include "gameplay/RunScenes.h"
 #include "gameplay/Scoreboard.h"
 #include "gameplay/TessivarScene.h"
-#include "objects/ObjectKinds.h"
 #include "objects/SpecialAbilitySets.h"
 #include "resources/Levels.h"
 #include "screens/GameOverScene.h"
@@ -33,10 +31,7 @@ protected:
     void SetUp() override
     {
         ScreensFixture::SetUp();
-        for (const char* path : {"arenas", "lua"})
-            cocos2d::FileUtils::getInstance()->addSearchPath(path);
-        registerEffectKinds();
-        registerObjectKinds();
+        gamedata::registerKinds();
         installRunScenes();
     }
 

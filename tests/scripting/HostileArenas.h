@@ -94,9 +94,9 @@ inline std::string heapDocument(int blocks, const std::string& radius, const std
            objects + more + "]}";
 }
 
-// Shuts the heap's blocks once `go` is set: all in one frame ("once"), or
-// in one frame and opens them in the next, over and over ("toggle").
-// Counts the frames it switched in.
+// Shuts the heap's blocks once `go` is set: all in one frame ("once"), in
+// one frame and opens them in the next, over and over ("toggle"), or one
+// block a frame ("onebyone"). Counts the frames it switched in.
 inline std::string blockSwitcher(const std::string& mode)
 {
     return R"(
@@ -109,6 +109,10 @@ end
 function update()
   if not go then return end
   frame = frame + 1
+  if ')" + mode + R"(' == 'onebyone' then
+    if blocks[frame] then Object.enable(blocks[frame], true); switched = switched + 1 end
+    return
+  end
   if ')" + mode + R"(' == 'once' and frame > 1 then return end
   for i = 1, #blocks do Object.enable(blocks[i], frame % 2 == 1) end
   switched = switched + 1
