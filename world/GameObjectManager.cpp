@@ -301,6 +301,16 @@ bool GameObjectManager::letIn(const PhysicsWork& work, bool byScript)
 {
     if (work.none())
         return true;
+    // The game's own change (a wall, a spawn the arena's limits have judged)
+    // is never refused: larger than a step takes, it comes into a step of
+    // its own.
+    if (!byScript && largerThanAnyStep(work)) {
+        if (newContactsThisStep > 0 || pairWorkThisStep > 0)
+            return false;
+        newContactsThisStep = work.contacts;
+        pairWorkThisStep = work.pairs;
+        return true;
+    }
     const size_t inWorld = world ? static_cast<size_t>(world->GetContactCount()) : 0;
     if (byScript && work.contacts > 0 && inWorld + newContactsThisStep + work.contacts > stepBounds.contacts)
         return false;
@@ -344,7 +354,7 @@ void GameObjectManager::admitNewBody(GameObject* object)
     // Behind a change of its own side (or, for the script's, of the game's)
     // that waits, one that brings work waits too.
     const bool behind = work.contacts > 0 && (gameWaits || (byScript && scriptWaits));
-    if (work.none() || (!behind && !largerThanAnyStep(work) && letIn(work, byScript)))
+    if (work.none() || (!behind && !refused(work, byScript) && letIn(work, byScript)))
         return;
     (byScript ? scriptWaits : gameWaits) = true;
     body->SetEnabled(false);
@@ -417,11 +427,11 @@ void GameObjectManager::settleQueue(std::vector<Change>& queue, bool& blocked)
         // Only changes that start contacts keep their turn: one that ends
         // them or only meets pairs comes in as soon as the step has room.
         const bool behind = blocked && work.contacts > 0;
-        if (work.none() || (!behind && !largerThanAnyStep(work) && letIn(work, change.byScript))) {
+        if (work.none() || (!behind && !refused(work, change.byScript) && letIn(work, change.byScript))) {
             applyChange(change);
             continue;
         }
-        if (largerThanAnyStep(work)) {
+        if (refused(work, change.byScript)) {
             refuseChange(change, work);
             continue;
         }

@@ -89,9 +89,11 @@ public:
     // holds, which motion may keep full for good: every step has room for
     // some of them, so none waits forever. A change that starts contacts
     // behind one that waits for room for its own waits too; a new body
-    // waits out of the world (disabled), a filter as it was. A change larger than any step takes is refused: a
-    // new body leaves the world, a filter is not given (and the script that
-    // asked for it, if one did, is charged and told).
+    // waits out of the world (disabled), a filter as it was. A script's
+    // change larger than any step takes is refused: a new body leaves the
+    // world, a filter is not given, and the script is charged and told. The
+    // game's own (a wall, a spawn: the arena's limits judged them) comes
+    // into a step of its own instead.
     // On a busy machine, in the optimised build, a step that starts 12,000
     // contacts took 40 to 65 ms, one that holds 12,000 about 25 ms, and a
     // pair walking a long list some 70 ns an entry. The shipped arenas
@@ -223,6 +225,8 @@ private:
     void applyChange(const Change& change);
     void refuseChange(const Change& change, const PhysicsWork& work);
     bool largerThanAnyStep(const PhysicsWork& work) const;
+    // Only the script's changes are refused for their size.
+    bool refused(const PhysicsWork& work, bool byScript) const { return byScript && largerThanAnyStep(work); }
     // Whether a change that brings `work` may come into the coming step
     // now; counts it in (and charges it) when it may.
     bool letIn(const PhysicsWork& work, bool byScript);

@@ -392,13 +392,16 @@ TEST_F(StepBoundsTest, ContactsChangesBringComeInNoFasterThanAStepTakesThem)
     manager()->setContactCharge({});
 }
 
-TEST_F(StepBoundsTest, AChangeLargerThanAnyStepTakesIsRefusedAndHoldsUpNothing)
+TEST_F(StepBoundsTest, AScriptsChangeLargerThanAnyStepTakesIsRefusedAndHoldsUpNothing)
 {
     // One block shut over thirty bodies starts thirty contacts and meets
     // 31 pairs: where a step takes ten contacts, the world holds twenty or
-    // a step takes twenty pairs, it can never come in. It is refused (its
-    // filter stays), and a change behind it comes in.
+    // a step takes twenty pairs, it can never come in. Asked for by the
+    // script, it is refused (its filter stays), and a change behind it
+    // comes in. Asked for by the game, it comes into a step of its own.
     heap(2, 30);
+    bool scriptAsks = false;
+    manager()->setContactCharge({[&scriptAsks] { return scriptAsks; }, nullptr, nullptr});
     const GameObjectManager::StepBounds rows[] = {{10, 1000, 400000, 12000}, {40, 20, 400000, 12000},
                                                   {40, 1000, 20, 12000}};
     for (const GameObjectManager::StepBounds& bounds : rows) {
@@ -406,22 +409,30 @@ TEST_F(StepBoundsTest, AChangeLargerThanAnyStepTakesIsRefusedAndHoldsUpNothing)
                                         << bounds.pairWorkPerStep);
         manager()->setStepBounds(bounds);
         const size_t refused = manager()->getRefusedChanges();
+        scriptAsks = true;
         blocks[0]->setCollisionMask(0xFFFF);
         blocks[1]->setCollisionMask(0x0001); // starts no contact
+        scriptAsks = false;
         EXPECT_EQ(stepCounted(), 0u);
         EXPECT_EQ(manager()->getRefusedChanges(), refused + 1);
         EXPECT_EQ(manager()->getWaitingChanges(), 0u);
         EXPECT_EQ(blocks[0]->getBody()->GetFixtureList()->GetFilterData().maskBits, 0);
         EXPECT_EQ(blocks[1]->getBody()->GetFixtureList()->GetFilterData().maskBits, 0x0001);
+
+        // The game's own: alone in its step, the other one after it.
+        blocks[0]->setCollisionMask(0xFFFF);
+        blocks[1]->setCollisionMask(0xFFFF);
+        EXPECT_EQ(stepCounted(), 30u);
+        EXPECT_EQ(manager()->getRefusedChanges(), refused + 1);
+        EXPECT_EQ(manager()->getWaitingChanges(), 1u);
+        EXPECT_EQ(stepCounted(), 30u);
+        EXPECT_EQ(manager()->getWaitingChanges(), 0u);
+        blocks[0]->setCollisionMask(0);
+        blocks[1]->setCollisionMask(0x0001); // as the script left it
+        step(2);
+        EXPECT_EQ(world->GetContactCount(), 0);
     }
-    // Where it fits, it comes in; the other, shut too, waits a step.
-    manager()->setStepBounds({40, 1000});
-    blocks[0]->setCollisionMask(0xFFFF);
-    blocks[1]->setCollisionMask(0xFFFF);
-    EXPECT_EQ(stepCounted(), 30u);
-    EXPECT_EQ(manager()->getWaitingChanges(), 1u);
-    EXPECT_EQ(stepCounted(), 30u);
-    EXPECT_EQ(manager()->getWaitingChanges(), 0u);
+    manager()->setContactCharge({});
 }
 
 // Open statics tiled over a filled wall (one static body of many small
