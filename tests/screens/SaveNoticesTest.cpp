@@ -21,7 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An environment variable set for one test and put back afterwards.
+// An environment variable set for one test and put back afterwards. It is
+// never removed, only emptied (the game reads empty as unset): the test
+// program made every variable the tests change before the first window,
+// and adding one back while a window is open would move the environment's
+// list under the GL driver's threads.
 class EnvironmentValue {
 public:
     explicit EnvironmentValue(const char* name) : _name(name)
@@ -31,13 +35,10 @@ public:
     }
     ~EnvironmentValue()
     {
-        if (_saved)
-            setenv(_name, _saved->c_str(), 1);
-        else
-            unsetenv(_name);
+        setenv(_name, _saved ? _saved->c_str() : "", 1);
     }
     void set(const std::string& value) { setenv(_name, value.c_str(), 1); }
-    void unset() { unsetenv(_name); }
+    void unset() { setenv(_name, "", 1); }
 
 private:
     const char* _name;
