@@ -15,6 +15,7 @@
 #include "gameplay/GameDirector.h"
 #include "resources/Images.h"
 #include "world/BodyChecks.h"
+#include "world/GameObjectManager.h"
 #include "world/WallGeometry.h"
 
 using cocos2d::Vec2;
@@ -125,7 +126,18 @@ void ArenaObject::registerBody(b2Body* wallBody)
 
 void ArenaObject::addBodies(const std::vector<WallBody>& made, const FixtureParams& params, b2World* world)
 {
+    // The bodies of one piece of wall too large for a body are one wall to
+    // whatever touches them: a drone across a seam is hurt once.
+    GameObjectManager* manager = director ? director->getObjectManager() : nullptr;
+    std::vector<b2Body*> piece;
+    auto joinPiece = [&] {
+        if (manager)
+            manager->joinBodies(piece);
+        piece.clear();
+    };
     for (const WallBody& wall : made) {
+        if (!wall.joinedToPrevious)
+            joinPiece();
         b2BodyDef def;
         def.type = b2_staticBody;
         def.position = wall.position;
@@ -136,7 +148,9 @@ void ArenaObject::addBodies(const std::vector<WallBody>& made, const FixturePara
             wallBody->CreateFixture(&fixture);
         });
         registerBody(wallBody);
+        piece.push_back(wallBody);
     }
+    joinPiece();
 }
 
 void ArenaObject::addOutlineWall(Polyline& polyline, const FixtureParams& params, b2World* world,
@@ -279,6 +293,9 @@ void ArenaObject::onRemovedFromWorld()
         if (world)
             world->DestroyBody(wallBody);
     }
+    // Only once they are gone: their last contacts end as the joined wall's.
+    if (GameObjectManager* manager = director ? director->getObjectManager() : nullptr)
+        manager->forgetBodies(bodies);
     bodies.clear();
     body = nullptr;
     spriteLayer = nullptr;

@@ -75,16 +75,6 @@ inline GameObject* objectOfBody(b2Body* body, BodyObjectMemo& memo)
     memo.kind = memo.object ? &typeid(*memo.object) : nullptr;
     return memo.object;
 }
-
-// Another fixture contact between a and b than `ending` that touches, or null.
-b2Contact* otherTouchingContact(b2Body* a, b2Body* b, b2Contact* ending)
-{
-    for (b2ContactEdge* edge = a->GetContactList(); edge; edge = edge->next) {
-        if (edge->other == b && edge->contact != ending && edge->contact->IsTouching())
-            return edge->contact;
-    }
-    return nullptr;
-}
 } // namespace
 
 GameObjectManager::GameObjectManager(GameDirector* director_)
@@ -514,16 +504,55 @@ void GameObjectManager::runQueuedRemovals()
 
 // ---- contacts ----
 
+void GameObjectManager::joinBodies(const std::vector<b2Body*>& bodies)
+{
+    if (bodies.size() < 2)
+        return;
+    for (b2Body* body : bodies)
+        joinedBodies[body] = bodies.front();
+}
+
+void GameObjectManager::forgetBodies(const std::vector<b2Body*>& bodies)
+{
+    for (b2Body* body : bodies)
+        joinedBodies.erase(body);
+}
+
+b2Contact* GameObjectManager::otherTouchingContact(b2Body* a, b2Body* b, b2Contact* ending) const
+{
+    b2Body* const pairA = reportedBody(a);
+    b2Body* const pairB = reportedBody(b);
+    // Of two bodies reported as themselves, through the contacts of A.
+    if (pairA == a && pairB == b) {
+        for (b2ContactEdge* edge = a->GetContactList(); edge; edge = edge->next) {
+            if (edge->other == b && edge->contact != ending && edge->contact->IsTouching())
+                return edge->contact;
+        }
+        return nullptr;
+    }
+    // A joined wall's pieces: through the contacts of the body that touches
+    // it, whichever of its pieces they touch.
+    b2Body* const own = pairA == a ? a : b;
+    b2Body* const joined = own == a ? pairB : pairA;
+    for (b2ContactEdge* edge = own->GetContactList(); edge; edge = edge->next) {
+        if (edge->contact != ending && edge->contact->IsTouching() && reportedBody(edge->other) == joined)
+            return edge->contact;
+    }
+    return nullptr;
+}
+
 void GameObjectManager::BeginContact(b2Contact* contact)
 {
-    b2Body* a = contact->GetFixtureA()->GetBody();
-    b2Body* b = contact->GetFixtureB()->GetBody();
-    GameObject* objectA = gameObjectOfBody(a);
-    GameObject* objectB = gameObjectOfBody(b);
+    b2Body* bodyA = contact->GetFixtureA()->GetBody();
+    b2Body* bodyB = contact->GetFixtureB()->GetBody();
+    GameObject* objectA = gameObjectOfBody(bodyA);
+    GameObject* objectB = gameObjectOfBody(bodyB);
     if (!objectA || !objectB)
         return;
     if (!objectA->hasTrait(ObjectTrait::COLLIDABLE) && !objectB->hasTrait(ObjectTrait::COLLIDABLE))
         return;
+    b2Body* a = reportedBody(bodyA);
+    b2Body* b = reportedBody(bodyB);
     const size_t at = contacts.find(a, b);
     if (at == TouchingPairs::npos) {
         reportThrough(contacts.insert(a, b, contact), contact);
@@ -538,12 +567,12 @@ void GameObjectManager::BeginContact(b2Contact* contact)
     reportThrough(pair, contact);
 }
 
-void GameObjectManager::reportThrough(TouchingPairs::Pair& pair, b2Contact* contact)
+void GameObjectManager::reportThrough(TouchingPairs::Pair& pair, b2Contact* contact) const
 {
     pair.contact = contact;
     pair.fixtureA = contact->GetFixtureA();
     pair.fixtureB = contact->GetFixtureB();
-    pair.firstIsA = pair.fixtureA->GetBody() == pair.first;
+    pair.firstIsA = reportedBody(pair.fixtureA->GetBody()) == pair.first;
     pair.objectA = BodyObjectMemo();
     pair.objectB = BodyObjectMemo();
 }
@@ -552,7 +581,7 @@ void GameObjectManager::EndContact(b2Contact* contact)
 {
     b2Body* a = contact->GetFixtureA()->GetBody();
     b2Body* b = contact->GetFixtureB()->GetBody();
-    const size_t at = contacts.find(a, b);
+    const size_t at = contacts.find(reportedBody(a), reportedBody(b));
     if (at == TouchingPairs::npos)
         return;
     TouchingPairs::Pair& pair = contacts[at];

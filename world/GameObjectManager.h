@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -162,6 +163,13 @@ public:
     // Touching pairs being reported (for tests and tools).
     size_t getContactCount() const { return contacts.size(); }
 
+    // What touches any of these bodies is reported as touching the first:
+    // the pieces of one wall too large for a body are one wall to what
+    // touches them. Static bodies only (two of them never touch). Undone by
+    // forgetBodies once they have left the world.
+    void joinBodies(const std::vector<b2Body*>& bodies);
+    void forgetBodies(const std::vector<b2Body*>& bodies);
+
 private:
     // An object in the walking order; a removed one leaves a hole (null)
     // until no walk is under way.
@@ -182,7 +190,19 @@ private:
     void dropEndedPairs();
     void settle();
     // The pair is reported through `contact` from now on.
-    static void reportThrough(TouchingPairs::Pair& pair, b2Contact* contact);
+    void reportThrough(TouchingPairs::Pair& pair, b2Contact* contact) const;
+    // The body a contact of `body` is reported for: itself, or the first of
+    // the bodies it was joined with.
+    b2Body* reportedBody(b2Body* body) const
+    {
+        if (joinedBodies.empty())
+            return body;
+        const auto found = joinedBodies.find(body);
+        return found == joinedBodies.end() ? body : found->second;
+    }
+    // Another fixture contact than `ending` that touches and is reported
+    // for the same pair as it, or null.
+    b2Contact* otherTouchingContact(b2Body* a, b2Body* b, b2Contact* ending) const;
     void dispatchContact(TouchingPairs::Pair& pair);
 
     GameDirector* director;
@@ -237,6 +257,8 @@ private:
     // contact between its bodies touches, through the latest that began
     // (once that one ends, through another that still touches).
     TouchingPairs contacts;
+    // Bodies joined (joinBodies): the first of each joined group.
+    std::unordered_map<const b2Body*, b2Body*> joinedBodies;
     size_t endedPairs = 0; // entries of contacts marked ended
     // Destroyed and still in the map: not destroyed again.
     std::set<unsigned int> destroyedIds;

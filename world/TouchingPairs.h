@@ -14,7 +14,8 @@ class b2Fixture;
 // entries lie side by side in one vector, walked by position, and an
 // open-addressed table finds a pair's entry from its two bodies. Erasing
 // moves the last entry into the gap, so positions (and the walking order)
-// change only by erasing. Nothing here looks into Box2D's objects.
+// change only by erasing. Nothing here looks into Box2D's objects. The
+// pieces of one wall the manager joined count as one body: the first.
 class TouchingPairs {
 public:
     struct Pair {

@@ -248,6 +248,7 @@ void addSplit(std::vector<WallBody>& out, b2Vec2 position, const std::vector<Sha
         out.push_back(std::move(body));
         return;
     }
+    const size_t first = out.size();
     const b2Transform at(position, b2Rot(0.0f));
     std::map<std::pair<long, long>, size_t> filling; // square: the body its pieces go to now
     for (const Shape& shape : shapes) {
@@ -265,6 +266,8 @@ void addSplit(std::vector<WallBody>& out, b2Vec2 position, const std::vector<Sha
         }
         (out[found->second].*member).push_back(shape);
     }
+    for (size_t i = first + 1; i < out.size(); ++i)
+        out[i].joinedToPrevious = true;
 }
 
 } // namespace

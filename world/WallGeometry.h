@@ -64,6 +64,9 @@ struct WallBody {
     std::vector<b2EdgeShape> edges;
     std::vector<b2PolygonShape> triangles;
     std::vector<b2CircleShape> joints;
+    // Made with the body before it from one piece of wall too large for a
+    // body: what touches them touches one wall.
+    bool joinedToPrevious = false;
 
     size_t fixtureCount() const { return edges.size() + triangles.size() + joints.size(); }
     void forEachShape(const std::function<void(const b2Shape& shape)>& fn) const;

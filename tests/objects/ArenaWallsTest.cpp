@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -198,6 +199,84 @@ TEST_F(ArenaWallsTest, WallBodiesLeaveTheWorldInTheOrderTheyWereMade)
     objects()->removeObject(static_cast<int>(walls->getId()));
     world->SetDestructionListener(nullptr);
     EXPECT_EQ(leaving.xs, (std::vector<float>{0.0f, 40.0f, 80.0f}));
+}
+
+// A wall too large for one body is built of several, one by area; a drone
+// pressed across the seam of two of them touches one wall all the same: it
+// hears of the wall once a step (so it is hurt once), and the report lasts
+// while it touches either piece. Whatever touches them when the walls go
+// leaves no report behind.
+TEST_F(ArenaWallsTest, ADroneAcrossTheSeamOfAWallBuiltOfSeveralBodiesTouchesOneWall)
+{
+    // A thin strip 180 units long, its sides finely toothed, filled: far
+    // more triangles than a body holds, so they are split where the
+    // squares of the arena meet (x = 0).
+    std::vector<Vec2> strip;
+    for (int i = 0; i <= 360; ++i)
+        strip.emplace_back(-90.0f + 0.5f * static_cast<float>(i), -0.05f * static_cast<float>(i % 2));
+    for (int i = 360; i >= 0; --i)
+        strip.emplace_back(-90.0f + 0.5f * static_cast<float>(i), 1.0f + 0.05f * static_cast<float>(i % 2));
+    ArenaObject* walls = makeWalls({makePolyline(strip, true, 0.0f)});
+    ASSERT_NE(walls, nullptr);
+    ASSERT_GT(walls->getBodies().size(), 2u);
+
+    struct Reports : GameObjectActionListener {
+        int drone = 0, wall = 0, thisStep = 0;
+        void onCollision(int id, int otherId, int, const Vec2&, const Vec2&) override
+        {
+            if (id == drone && otherId == wall)
+                ++thisStep;
+        }
+    } reports;
+    // A spot on the strip where a drone overlaps pieces of two bodies.
+    auto bodiesUnder = [&](Vec2 at) {
+        b2CircleShape disc;
+        disc.m_radius = 0.5f;
+        const b2Transform there(b2Vec2(at.x, at.y), b2Rot(0.0f));
+        std::set<b2Body*> under;
+        for (b2Body* piece : walls->getBodies())
+            for (b2Fixture* f = piece->GetFixtureList(); f; f = f->GetNext())
+                if (b2TestOverlap(&disc, 0, f->GetShape(), 0, there, piece->GetTransform()))
+                    under.insert(piece);
+        return under.size();
+    };
+    Vec2 seam(-90.0f, 1.5f); // where it comes to rest between two teeth
+    while (seam.x < 90.0f && bodiesUnder(seam) < 2)
+        seam.x += 0.25f;
+    ASSERT_LT(seam.x, 90.0f) << "no seam on the strip";
+    FieldBody* drone = makeBody(seam);
+    reports.drone = static_cast<int>(drone->getId());
+    reports.wall = static_cast<int>(walls->getId());
+    objects()->addActionListener(&reports);
+    b2Body* body = drone->getBody();
+    ASSERT_NE(body, nullptr);
+
+    // Pressed onto the seam, then rolled off it along the strip: a report
+    // each step after one in which it touched any piece, one only.
+    int mostPiecesTouched = 0, stepsTouching = 0;
+    size_t touchedBefore = 0;
+    for (int step = 0; step < 90; ++step) {
+        body->ApplyForceToCenter(b2Vec2(step < 30 ? 0.0f : 12.0f, -20.0f), true);
+        reports.thisStep = 0;
+        steps(1);
+        EXPECT_EQ(reports.thisStep, touchedBefore > 0 ? 1 : 0) << "step " << step;
+        std::set<b2Body*> pieces;
+        for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next)
+            if (edge->contact->IsTouching())
+                pieces.insert(edge->other);
+        touchedBefore = pieces.size();
+        mostPiecesTouched = std::max(mostPiecesTouched, static_cast<int>(pieces.size()));
+        stepsTouching += reports.thisStep > 0;
+    }
+    EXPECT_GE(mostPiecesTouched, 2) << "the drone should lie across two of the wall's bodies";
+    EXPECT_GE(stepsTouching, 50);
+    EXPECT_GT(body->GetPosition().x, seam.x + 2.0f) << "the drone should have rolled off the seam";
+
+    // The walls go while the drone still touches them: no report is left.
+    objects()->removeObject(static_cast<int>(walls->getId()));
+    steps(1);
+    EXPECT_EQ(objects()->getContactCount(), 0u);
+    objects()->removeActionListener(&reports);
 }
 
 TEST_F(ArenaWallsTest, ThickWallsLineEachSegmentWithCapsAndRepeatedPieces)
