@@ -41,13 +41,15 @@ Color4F readColor(const ValueMap& map, const char* prefix)
 
 float clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
+constexpr uint32_t kFirstSeedCounter = 0x9E3779B9u;
+uint32_t seedCounter = kFirstSeedCounter;
+
 // A non-repeating seed for each system, so two systems made in the same
 // frame don't throw identical particles.
 uint32_t nextSeed()
 {
-    static uint32_t counter = 0x9E3779B9u;
-    counter += 0x6D2B79F5u;
-    uint32_t z = counter;
+    seedCounter += 0x6D2B79F5u;
+    uint32_t z = seedCounter;
     z = (z ^ (z >> 15)) * 0x2C1B3C6Du;
     z = (z ^ (z >> 12)) * 0x297A2D39u;
     z ^= z >> 15;
@@ -57,6 +59,8 @@ uint32_t nextSeed()
 } // namespace
 
 ParticleSystem::ParticleSystem() : _randomState(nextSeed()) {}
+
+void ParticleSystem::restartSeeds() { seedCounter = kFirstSeedCounter; }
 
 ParticleSystem::~ParticleSystem() { safeRelease(_texture); }
 

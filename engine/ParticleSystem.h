@@ -51,6 +51,10 @@ public:
     // A system from a particle dictionary (particle-file key names; a
     // missing key reads 0). Null when the dictionary can't make a system.
     static ParticleSystem* create(const ValueMap& dictionary);
+    // Each system throws its particles from a seed of its own, the next of
+    // one sequence. Restarting it makes the systems made from now on throw
+    // theirs as those made first in the process did, whatever came before.
+    static void restartSeeds();
 
     bool init() override;
     virtual bool initWithTotalParticles(int numberOfParticles);

@@ -15,6 +15,7 @@
 #include "GLView.h"
 #include "Layer.h"
 #include "Log.h"
+#include "ParticleSystem.h"
 #include "PartitionNode.h"
 #include "Scheduler.h"
 #include "Sprite.h"
@@ -62,6 +63,9 @@ TessivarScene::TessivarScene(Arena* arena_, int schemeId, Player::Spec* spec)
 
 TessivarScene* TessivarScene::create(Arena* arena, int controlSchemeId, Player::Spec* playerSpec)
 {
+    // A run throws its particles the same way whatever was drawn before it,
+    // as everything else of a run from the same seed plays the same.
+    cocos2d::ParticleSystem::restartSeeds();
     auto* scene = new TessivarScene(arena, controlSchemeId, playerSpec);
     if (!scene->Scene::init()) {
         delete scene;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ArenaFixture.h"
+#include "ParticleSystem.h"
 #include "gameplay/GameDirector.h"
 #include "gameplay/HudController.h"
 #include "gameplay/TessivarScene.h"
@@ -124,6 +125,10 @@ protected:
 TEST_F(WaveFrames, AWaveIsDrawnAsThePicturesKeptBesideTheTest)
 {
     IMG_Init(IMG_INIT_PNG);
+    // Whatever the process drew before the run (the menus, other runs)
+    // leaves the run's particles as they are.
+    for (int i = 0; i < 3; ++i)
+        cocos2d::ParticleSystemQuad::createWithTotalParticles(4);
     Route route;
     std::string error;
     ASSERT_TRUE(Route::load(arenas::routePath(TESSIVAR_ARENA_SOURCE_DIR, kArena), route, error)) << error;
