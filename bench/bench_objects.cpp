@@ -1,8 +1,10 @@
 // The object framework against a bare Box2D world doing the same physics.
 //
 // Both sides hold the same circles, made in the same order with the same
-// body and fixture definitions, pulled towards the middle by the same force
-// every step so that they pack into a pile that keeps touching. The bare
+// body and fixture definitions, all in the world from the first step,
+// pulled towards the middle by the same force every step so that they pack
+// into a pile that keeps touching: the same pile, step for step (the two
+// "touch" columns agree). The bare
 // side applies the force and steps the world; the framework side runs the
 // director's frame: the object manager's update (every object's update, a
 // controller each that applies the force, the contact reports to a listener
@@ -12,7 +14,9 @@
 // step is taken per repeat; min and median over the repeats are printed.
 //
 // Run by hand from a Release build:
-//   ./bench_objects [--only bare|objects] [repeats [bodies...]]
+//   ./bench_objects [--only bare|objects] [repeats [bodies[p]...]]
+// A body count ending in p runs with a listener that asks for the contact
+// points ("3000p" is the last row of the full run alone).
 // --only times one side alone (both still settle alike), for a profiler:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timeFrames*' ...
 
@@ -120,16 +124,16 @@ public:
             bodies.push_back(body);
         }
     }
-    // One frame as the director takes it: forces add up over the frame's
-    // steps and are cleared at its end. At 60 fps that is one step.
+    // One frame as the director takes it: each step's forces act in that
+    // step alone. At 60 fps that is one step.
     void frame(int steps = 1)
     {
         for (int i = 0; i < steps; ++i) {
             for (b2Body* body : bodies)
                 pull(body);
             world.Step(GameDirector::kStep, 8, 5);
+            world.ClearForces();
         }
-        world.ClearForces();
     }
     int touching() const { return countTouching(world); }
 
@@ -158,6 +162,12 @@ public:
         director->init(nullptr, layer, world.get());
         GameObjectManager* manager = director->getObjectManager();
         manager->addActionListener(&counter);
+        // Every ball comes into the world as it is made, as on the bare
+        // side: left to the usual bounds, the last of a large grid would
+        // wait out of it for a step, and the two piles would part.
+        GameObjectManager::StepBounds bounds = manager->getStepBounds();
+        bounds.newContactsPerStep = bounds.contacts = 1000000;
+        manager->setStepBounds(bounds);
         Pull::Spec pullSpec;
         pullSpec.name = "pull";
         for (int i = 0; i < count; ++i) {
@@ -176,10 +186,16 @@ public:
         world.reset();
         cocos2d::AutoreleasePool::getCurrentPool()->clear();
     }
+    // The run's first frame, as the scene's start takes it: a short one, of
+    // one step. A full frame first owes a second step at once, which the
+    // director takes or drops by the frame's counted work (a whole grid of
+    // new contacts is more than a frame takes): the pile would follow that
+    // budget, not the balls.
+    int start() { return frame(0.001f); }
     // Returns the physics steps the frame took.
-    int frame()
+    int frame(float dt = GameDirector::kStep)
     {
-        director->update(GameDirector::kStep);
+        director->update(dt);
         stepsTaken += director->getFrameSteps();
         return director->getFrameSteps();
     }
@@ -218,6 +234,7 @@ void run(int count, bool readsPoint, int repeats, Sides sides)
     ObjectScene objects(count, readsPoint);
     // The bare world takes as many steps as the director did, so both
     // piles stay alike.
+    bare.frame(objects.start());
     for (int i = 0; i < kSettleFrames; ++i)
         bare.frame(objects.frame());
     if (sides != Sides::BOTH) {
@@ -284,10 +301,13 @@ int main(int argc, char** argv)
     std::printf("%6s %5s %9s %9s %10s %10s %10s %10s %7s %7s\n", "", "asked", "bare", "objects", "min", "median",
                 "min", "median", "min", "median");
     // Without a listener that wants contact points at every size, then with
-    // one; body counts on the command line run without.
+    // one; body counts on the command line run without, or with when they
+    // end in p.
     std::vector<std::pair<int, bool>> runs;
-    for (int i = 2; i < argc; ++i)
-        runs.emplace_back(std::max(1, std::atoi(argv[i])), false);
+    for (int i = 2; i < argc; ++i) {
+        const size_t length = std::strlen(argv[i]);
+        runs.emplace_back(std::max(1, std::atoi(argv[i])), length > 0 && argv[i][length - 1] == 'p');
+    }
     if (runs.empty())
         runs = {{100, false}, {300, false}, {1000, false}, {3000, false}, {300, true}, {3000, true}};
     for (const auto& [count, readsPoint] : runs)
