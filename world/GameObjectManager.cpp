@@ -520,22 +520,14 @@ void GameObjectManager::forgetBodies(const std::vector<b2Body*>& bodies)
 
 b2Contact* GameObjectManager::otherTouchingContact(b2Body* a, b2Body* b, b2Contact* ending) const
 {
-    b2Body* const pairA = reportedBody(a);
-    b2Body* const pairB = reportedBody(b);
-    // Of two bodies reported as themselves, through the contacts of A.
-    if (pairA == a && pairB == b) {
-        for (b2ContactEdge* edge = a->GetContactList(); edge; edge = edge->next) {
-            if (edge->other == b && edge->contact != ending && edge->contact->IsTouching())
-                return edge->contact;
-        }
-        return nullptr;
-    }
-    // A joined wall's pieces: through the contacts of the body that touches
-    // it, whichever of its pieces they touch.
-    b2Body* const own = pairA == a ? a : b;
-    b2Body* const joined = own == a ? pairB : pairA;
+    // Through the contacts of A, unless A is a piece of a joined wall (its
+    // first piece too): then through those of B, which touches the wall
+    // whichever of its pieces it touches. Two joined walls never touch.
+    const bool aJoined = joinedBodies.count(a) != 0;
+    b2Body* const own = aJoined ? b : a;
+    b2Body* const other = reportedBody(aJoined ? a : b);
     for (b2ContactEdge* edge = own->GetContactList(); edge; edge = edge->next) {
-        if (edge->contact != ending && edge->contact->IsTouching() && reportedBody(edge->other) == joined)
+        if (reportedBody(edge->other) == other && edge->contact != ending && edge->contact->IsTouching())
             return edge->contact;
     }
     return nullptr;

@@ -228,7 +228,12 @@ TEST_F(ArenaWallsTest, ADroneAcrossTheSeamOfAWallBuiltOfSeveralBodiesTouchesOneW
                 ++thisStep;
         }
     } reports;
-    // A spot on the strip where a drone overlaps pieces of two bodies.
+    reports.wall = static_cast<int>(walls->getId());
+    objects()->addActionListener(&reports);
+
+    // The spots on the strip where a drone overlaps pieces of two bodies or
+    // more, one for each set of bodies met; it comes to rest between two
+    // teeth at y = 1.5.
     auto bodiesUnder = [&](Vec2 at) {
         b2CircleShape disc;
         disc.m_radius = 0.5f;
@@ -238,44 +243,62 @@ TEST_F(ArenaWallsTest, ADroneAcrossTheSeamOfAWallBuiltOfSeveralBodiesTouchesOneW
             for (b2Fixture* f = piece->GetFixtureList(); f; f = f->GetNext())
                 if (b2TestOverlap(&disc, 0, f->GetShape(), 0, there, piece->GetTransform()))
                     under.insert(piece);
-        return under.size();
+        return under;
     };
-    Vec2 seam(-90.0f, 1.5f); // where it comes to rest between two teeth
-    while (seam.x < 90.0f && bodiesUnder(seam) < 2)
-        seam.x += 0.25f;
-    ASSERT_LT(seam.x, 90.0f) << "no seam on the strip";
-    FieldBody* drone = makeBody(seam);
-    reports.drone = static_cast<int>(drone->getId());
-    reports.wall = static_cast<int>(walls->getId());
-    objects()->addActionListener(&reports);
-    b2Body* body = drone->getBody();
-    ASSERT_NE(body, nullptr);
-
-    // Pressed onto the seam, then rolled off it along the strip: a report
-    // each step after one in which it touched any piece, one only.
-    int mostPiecesTouched = 0, stepsTouching = 0;
-    size_t touchedBefore = 0;
-    for (int step = 0; step < 90; ++step) {
-        body->ApplyForceToCenter(b2Vec2(step < 30 ? 0.0f : 12.0f, -20.0f), true);
-        reports.thisStep = 0;
-        steps(1);
-        EXPECT_EQ(reports.thisStep, touchedBefore > 0 ? 1 : 0) << "step " << step;
-        std::set<b2Body*> pieces;
-        for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next)
-            if (edge->contact->IsTouching())
-                pieces.insert(edge->other);
-        touchedBefore = pieces.size();
-        mostPiecesTouched = std::max(mostPiecesTouched, static_cast<int>(pieces.size()));
-        stepsTouching += reports.thisStep > 0;
+    std::vector<Vec2> seams;
+    std::set<std::set<b2Body*>> met;
+    bool firstBodyMet = false; // the body the joined ones are reported as
+    for (Vec2 at(-89.0f, 1.5f); at.x < 89.0f; at.x += 0.25f) {
+        const std::set<b2Body*> under = bodiesUnder(at);
+        if (under.size() >= 2 && met.insert(under).second) {
+            seams.push_back(at);
+            firstBodyMet = firstBodyMet || under.count(walls->getBodies().front()) != 0;
+        }
     }
-    EXPECT_GE(mostPiecesTouched, 2) << "the drone should lie across two of the wall's bodies";
-    EXPECT_GE(stepsTouching, 50);
-    EXPECT_GT(body->GetPosition().x, seam.x + 2.0f) << "the drone should have rolled off the seam";
+    ASSERT_FALSE(seams.empty()) << "no seam on the strip";
+    EXPECT_TRUE(firstBodyMet) << "no seam at the wall's first body";
 
-    // The walls go while the drone still touches them: no report is left.
+    // Onto every seam from either side and back: a drone led along the
+    // strip touches one piece, then two, then the first again (so the piece
+    // it touched last is the one it leaves). It hears of the wall once each
+    // step after one in which it touched any piece.
+    int mostPiecesTouched = 0;
+    for (const Vec2& seam : seams)
+        for (float side : {-1.0f, 1.0f}) {
+            SCOPED_TRACE(testing::Message() << "seam at x = " << seam.x << " from the " << (side < 0 ? "left" : "right"));
+            FieldBody* drone = makeBody(Vec2(seam.x + 1.5f * side, seam.y));
+            reports.drone = static_cast<int>(drone->getId());
+            b2Body* body = drone->getBody();
+            ASSERT_NE(body, nullptr);
+            size_t touchedBefore = 0;
+            for (int step = 0; step <= 60; ++step) {
+                const float off = 0.05f * static_cast<float>(std::abs(30 - step)); // 1.5 to 0 and back
+                body->SetTransform(b2Vec2(seam.x + off * side, seam.y), 0.0f);
+                body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+                body->SetAngularVelocity(0.0f);
+                reports.thisStep = 0;
+                steps(1);
+                EXPECT_EQ(reports.thisStep, touchedBefore > 0 ? 1 : 0) << "step " << step;
+                std::set<b2Body*> pieces;
+                for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next)
+                    if (edge->contact->IsTouching())
+                        pieces.insert(edge->other);
+                touchedBefore = pieces.size();
+                mostPiecesTouched = std::max(mostPiecesTouched, static_cast<int>(pieces.size()));
+            }
+            objects()->removeObject(static_cast<int>(drone->getId()));
+            steps(1);
+        }
+    EXPECT_GE(mostPiecesTouched, 2) << "no drone lay across two of the wall's bodies";
+
+    // The walls go while a drone still touches them: no report is left.
+    FieldBody* drone = makeBody(seams.front());
+    steps(10);
+    EXPECT_GT(objects()->getContactCount(), 0u);
     objects()->removeObject(static_cast<int>(walls->getId()));
     steps(1);
     EXPECT_EQ(objects()->getContactCount(), 0u);
+    objects()->removeObject(static_cast<int>(drone->getId()));
     objects()->removeActionListener(&reports);
 }
 
